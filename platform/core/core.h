@@ -1,0 +1,131 @@
+// What drivers and tests see of the core: read-only views of windows, the
+// entry points through which a driver reports the user's actions, and the
+// installation of the driver itself.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/driver.h"
+#include "platform/pmwin.h"
+
+namespace pm {
+
+// A window's pixels: 0x00RRGGBB words, rows stored top row first so that a
+// host can show them as they are. The window's y = 0 is the last row.
+struct Surface {
+  LONG cx = 0;
+  LONG cy = 0;
+  std::vector<std::uint32_t> pixels;
+
+  std::uint32_t At(LONG x, LONG y) const {  // window coordinates, y up
+    return pixels[static_cast<std::size_t>(cy - 1 - y) * static_cast<std::size_t>(cx) + static_cast<std::size_t>(x)];
+  }
+};
+
+enum class WindowKind {
+  Frame,      // a standard frame window (main window)
+  Dialog,     // a dialog frame loaded from a template
+  Painted,    // a window of a registered class: painted through its surface
+  PushButton,
+  CheckBox,
+  StaticText,
+  GroupBox,
+  ScrollBar,
+};
+
+struct WindowView {
+  HWND hwnd = NULLHANDLE;
+  WindowKind kind = WindowKind::Painted;
+  HWND parent = NULLHANDLE;  // HWND_DESKTOP for top-level windows
+  HWND owner = NULLHANDLE;
+  USHORT id = 0;
+  ULONG style = 0;
+  ULONG frameFlags = 0;       // frames and dialogs
+  std::string_view text;      // code page 437 bytes, "~" marks a mnemonic
+  std::string_view className;
+  RECTL rect{};  // in the parent's pixels, y up; for top-level windows the
+                 // screen's, with the window's client area as its size
+  bool visible = false;
+  bool dismissed = false;
+  const Surface* surface = nullptr;  // painted windows only
+  const MENUDEF* menu = nullptr;     // frames with FCF_MENU
+  // Control state.
+  bool isDefault = false;  // push button with BS_DEFAULT
+  bool checked = false;    // check box
+  SHORT scrollPos = 0, scrollFirst = 0, scrollLast = 0;
+};
+
+namespace core {
+
+// Installs the driver that WinInitialize uses; without one, WinInitialize
+// asks the factory set by the program's entry point.
+void SetDriver(std::unique_ptr<Driver> driver);
+void SetDriverFactory(std::function<std::unique_ptr<Driver>()> factory);
+Driver* GetDriver();
+
+// Forgets every window, class, timer and queued message, as at process
+// start. For tests; WinTerminate does the same.
+void ResetForTests();
+
+bool QueryWindow(HWND hwnd, WindowView* view);
+std::vector<HWND> Children(HWND hwnd);  // in creation order
+std::vector<HWND> TopLevelWindows();    // live, in creation order
+HWND FrameClient(HWND frame);
+std::size_t LiveWindowCount();
+std::size_t QueuedMessageCount();
+bool HasActiveTimer(HWND hwnd, ULONG id);
+std::size_t ActiveTimerCount();
+
+// Text conversions for hosts.
+std::string Cp437ToUtf8(std::string_view text);
+
+// ---- user actions, reported by drivers (and by tests acting as the user)
+// A menu item was chosen in `frame`'s menu.
+void InputMenuCommand(HWND frame, USHORT id);
+// A key went down in the top-level window `topLevel` and no host control
+// consumed it; it reaches the core's focus window (or the top-level).
+// `vk` is a VK_* key or 0, `ch` a character or 0.
+void InputKey(HWND topLevel, USHORT vk, USHORT ch, USHORT kcFlags);
+// A push button or check box was pressed by the user.
+void InputButtonClicked(HWND button);
+// The user acted on a scroll bar; it reports and does not move by itself.
+void InputScroll(HWND bar, USHORT command, SHORT sliderPos);
+// The user (window manager) resized a top-level window's client area.
+void InputResized(HWND topLevel, LONG cx, LONG cy);
+// The window manager asks a top-level window to close.
+void InputCloseRequest(HWND topLevel);
+// The host moved the keyboard focus to `hwnd` (a control or a top-level).
+void InputFocus(HWND hwnd);
+// A driver timer fired.
+void InputTimerFired(std::uint64_t token);
+
+// Runs every message that is ready (posted, paints, due timer ticks)
+// without waiting. Returns false if WM_QUIT was taken; the quit is then
+// kept pending so that the program's own loop still sees it.
+bool PumpReady();
+
+// ---- drawing trace, for tests: every drawing call in order.
+struct GpiCall {
+  enum Op { Erase, SetColor, Move, Line, Box } op;
+  LONG a = 0, b = 0;  // point, or colour in a
+};
+void SetGpiTrace(std::vector<GpiCall>* trace);  // nullptr stops tracing
+
+// A free-standing presentation space on a surface, for benchmarks and
+// reference pictures; erases to `background` (0xRRGGBB).
+HPS CreateMemoryPS(Surface* surface, std::uint32_t background);
+void DestroyMemoryPS(HPS hps);
+
+// The one conversion of dialog units to pixels.
+RECTL DialogUnitsToPixels(SHORT x, SHORT y, SHORT cx, SHORT cy, const FontMetrics& font);
+
+// 0xRRGGBB of a colour index in the default colour table.
+std::uint32_t ColorToRgb(LONG color, std::uint32_t background);
+
+}  // namespace core
+}  // namespace pm

@@ -1,0 +1,63 @@
+// The interface between the Qt-free core and a host driver.
+//
+// The core owns all window state. A driver mirrors it on a real screen (Qt)
+// or nowhere (headless), provides timers and the wait for events, and
+// reports the user's actions back to the core through the Input* entry
+// points of core.h.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pmwin.h"
+
+namespace pm {
+
+struct FontMetrics {
+  LONG avgCharWidth;
+  LONG charHeight;
+};
+
+class Driver {
+ public:
+  virtual ~Driver() = default;
+
+  // Metrics of the dialog font; dialog units are a quarter of the average
+  // character width and an eighth of the character height.
+  virtual FontMetrics DialogFont() = 0;
+  // 0xRRGGBB of a dialog's background, which its painted items erase to.
+  virtual std::uint32_t DialogBackground() = 0;
+  // Pixel size of the screen, for screen-aligned dialog positions.
+  virtual void ScreenSize(LONG* cx, LONG* cy) = 0;
+  // Name under which the program was started, shown before a task-list
+  // frame's title.
+  virtual const char* ProgramTitle() = 0;
+
+  // Window lifecycle. WindowCreated comes after the record is complete and
+  // before the window's WM_CREATE returns to its creator; WindowDestroyed
+  // comes while the record can still be queried.
+  virtual void WindowCreated(HWND hwnd) = 0;
+  virtual void WindowDestroyed(HWND hwnd) = 0;
+  virtual void WindowShown(HWND hwnd, bool visible) = 0;
+  virtual void WindowTextChanged(HWND hwnd) = 0;
+  virtual void WindowGeometryChanged(HWND hwnd) = 0;
+  // Check state, scroll position or range, or default-button state changed.
+  virtual void ControlStateChanged(HWND hwnd) = 0;
+  // A paint of a window's surface ended; `rect` (window pixels, y up) changed.
+  virtual void SurfacePainted(HWND hwnd, const RECTL& rect) = 0;
+  // The core moved the focus (not echoed for focus the driver reported).
+  virtual void FocusChanged(HWND hwnd) = 0;
+  // A modal dialog's loop begins or ends.
+  virtual void ModalStateChanged(HWND dialog, bool modal) = 0;
+
+  // Timers: the driver calls core::InputTimerFired(token) every `ms`
+  // milliseconds until stopped. Starting a running token restarts it.
+  virtual void StartTimer(std::uint64_t token, ULONG ms) = 0;
+  virtual void StopTimer(std::uint64_t token) = 0;
+
+  // Block until at least one event has reached the core. Never spins.
+  virtual void WaitForEvents() = 0;
+  // WinTerminate: the run is over.
+  virtual void Shutdown() = 0;
+};
+
+}  // namespace pm
