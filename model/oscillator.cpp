@@ -1,0 +1,42 @@
+#include "model/oscillator.h"
+
+#include <cmath>
+
+// The displacement must come out bit for bit the same on every build: no
+// product may be fused with the following sum.
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
+void SetDefaultParams(AxisParams& params) {
+  params.period = kDefaultParams.period;
+  params.amplitude = kDefaultParams.amplitude;
+  params.mass = kDefaultParams.mass;
+  params.spare = kDefaultParams.spare;
+  params.damping = kDefaultParams.damping;
+  params.phase = kDefaultParams.phase;
+  params.timeSpan = kDefaultParams.timeSpan;
+}
+
+void DeriveTerms(double period, double amplitude, double mass, double spare, double damping, double phase,
+                 OscillatorTerms& terms) {
+  terms.period = period;
+  terms.amplitude = amplitude;
+  terms.mass = mass;
+  terms.spare = spare;
+  terms.damping = damping;
+  terms.phase = phase;
+  terms.omega = kTwoPi / terms.period;
+}
+
+double Displacement(const OscillatorTerms& terms, double t) {
+  const double a = terms.mass * 2.0;
+  const double r = terms.damping / a;  // decay rate of the envelope, per second
+  const double e = std::exp((-r) * t);
+  const double f = e * terms.amplitude;  // the envelope at time t
+  const double theta = terms.omega * t + terms.phase;
+  const double c = std::cos(theta);
+  return c * f;
+}
