@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing Vibrelo
+# need. Does nothing (and asks apt nothing) when all of them are present.
+set -euo pipefail
+
+packages=(
+  # Toolchain and build.
+  build-essential cmake ninja-build pkg-config clang clang-format
+  # Qt 6 widgets, its X11 platform plugin and a font for the menu bar.
+  qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
+  # Unit tests and benchmarks.
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # The end-to-end tests: a virtual X server, input, window queries and screenshots.
+  xvfb xauth xdotool x11-utils x11-apps imagemagick python3
+)
+
+missing=()
+for pkg in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
+  if [[ "$status" != "installed" ]]; then
+    missing+=("$pkg")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+echo "deps.sh: installing ${missing[*]}" >&2
+sudo=()
+if ((EUID != 0)); then
+  sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the debug configuration with the tests and
+# runs every test. Exits non-zero when any step or any test fails.
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+# Parallel jobs: the machine's cores, at most 8.
+jobs=$(nproc)
+if ((jobs > 8)); then
+  jobs=8
+fi
+
+scripts/deps.sh
+
+cmake --preset debug
+cmake --build --preset debug -j "$jobs"
+ctest --preset debug -j "$jobs"
+
+# --- Sanitizer pass (AddressSanitizer and UndefinedBehaviorSanitizer) -------
+# To be added here: cmake --preset asan, cmake --build --preset asan,
+# ctest --preset asan.

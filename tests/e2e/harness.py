@@ -1,0 +1,435 @@
+"""A small library for driving Vibrelo in a real X session under Xvfb.
+
+It starts a private X server on a free display, runs the program there, finds
+its windows, sends keys, resizes, asks windows to close the way a window
+manager does, takes screenshots and compares pixels. Only the standard
+library is used, plus the command-line tools Xvfb, xdotool, xprop and
+ImageMagick's import, and libX11 through ctypes for the close request.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+SCREEN = "1280x1024x24"
+
+
+class HarnessError(Exception):
+    pass
+
+
+# --------------------------------------------------------------- images
+
+
+class Image:
+    """An RGB picture: width, height and width * height * 3 bytes, top row first."""
+
+    def __init__(self, width, height, data):
+        if len(data) != width * height * 3:
+            raise HarnessError(f"image data has {len(data)} bytes, expected {width * height * 3}")
+        self.width = width
+        self.height = height
+        self.data = bytes(data)
+
+    @staticmethod
+    def from_pnm(blob):
+        """Parses a binary PPM (P6, maxval 255)."""
+        fields = []
+        pos = 0
+        while len(fields) < 4:
+            while pos < len(blob) and blob[pos : pos + 1].isspace():
+                pos += 1
+            if blob[pos : pos + 1] == b"#":
+                while pos < len(blob) and blob[pos : pos + 1] not in (b"\n", b"\r"):
+                    pos += 1
+                continue
+            start = pos
+            while pos < len(blob) and not blob[pos : pos + 1].isspace():
+                pos += 1
+            if start == pos:
+                raise HarnessError("truncated PPM header")
+            fields.append(blob[start:pos])
+        if fields[0] != b"P6":
+            raise HarnessError(f"not a binary PPM: magic {fields[0]!r}")
+        width, height, maxval = (int(f) for f in fields[1:])
+        if maxval != 255:
+            raise HarnessError(f"PPM maxval {maxval} is not 255")
+        pos += 1  # the single whitespace byte that ends the header
+        data = blob[pos : pos + width * height * 3]
+        return Image(width, height, data)
+
+    @staticmethod
+    def load(path):
+        with open(path, "rb") as f:
+            return Image.from_pnm(f.read())
+
+    def save(self, path):
+        """Writes a PPM; a name ending in .png is converted with ImageMagick."""
+        ppm = b"P6\n%d %d\n255\n" % (self.width, self.height) + self.data
+        if path.endswith(".png"):
+            subprocess.run(["convert", "ppm:-", path], input=ppm, check=True)
+        else:
+            with open(path, "wb") as f:
+                f.write(ppm)
+
+    def pixel(self, x, y):
+        """(r, g, b) at column x, row y counted from the top."""
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i : i + 3])
+
+    def row(self, y):
+        return self.data[y * self.width * 3 : (y + 1) * self.width * 3]
+
+    def crop(self, x, y, width, height):
+        if x < 0 or y < 0 or x + width > self.width or y + height > self.height:
+            raise HarnessError(f"crop {width}x{height}+{x}+{y} outside {self.width}x{self.height}")
+        rows = []
+        for r in range(y, y + height):
+            start = (r * self.width + x) * 3
+            rows.append(self.data[start : start + width * 3])
+        return Image(width, height, b"".join(rows))
+
+    def colours(self):
+        """The set of (r, g, b) colours the picture uses."""
+        return {self.data[i : i + 3] for i in range(0, len(self.data), 3)}
+
+    def differing_pixels(self, other):
+        """Positions (x, y from the top) where the two pictures differ; sizes must match."""
+        if (self.width, self.height) != (other.width, other.height):
+            raise HarnessError(
+                f"size {self.width}x{self.height} differs from {other.width}x{other.height}"
+            )
+        diffs = []
+        if self.data == other.data:
+            return diffs
+        stride = self.width * 3
+        for y in range(self.height):
+            a = self.data[y * stride : (y + 1) * stride]
+            b = other.data[y * stride : (y + 1) * stride]
+            if a == b:
+                continue
+            for x in range(self.width):
+                if a[x * 3 : x * 3 + 3] != b[x * 3 : x * 3 + 3]:
+                    diffs.append((x, y))
+        return diffs
+
+
+def find_client_area(shot, palette):
+    """Finds the client area in a screenshot of a main window.
+
+    The frame's decorations belong to the window manager, outside the
+    screenshot; inside it the menu bar spans the full width at the top and
+    the client fills the rest, down to the bottom edge. The client shows only
+    the plot's colours (`palette`: its background and line colours, as bytes
+    triples), while the menu bar's background and anti-aliased text do not,
+    so the client's top edge is found as the highest row of the unbroken run
+    of rows, counted up from the bottom, whose pixels all lie in the palette.
+    This reads no pixel of the plot's shape: a plot drawn for the wrong size
+    still yields the real client rectangle, and then fails the comparison.
+
+    Returns (x, y, width, height), y counted from the top of the screenshot.
+    """
+    top = shot.height
+    for y in range(shot.height - 1, -1, -1):
+        row = shot.row(y)
+        if any(row[i : i + 3] not in palette for i in range(0, len(row), 3)):
+            break
+        top = y
+    if top == shot.height:
+        raise HarnessError("no client area: the bottom row holds colours the plot never uses")
+    return 0, top, shot.width, shot.height - top
+
+
+# --------------------------------------------------------------- X session
+
+
+class XSession:
+    """A private Xvfb server on a free display, without a window manager."""
+
+    def __init__(self, screen=SCREEN):
+        for tool in ("Xvfb", "xdotool", "xprop", "import", "convert"):
+            if shutil.which(tool) is None:
+                raise HarnessError(f"{tool} is not installed (scripts/deps.sh installs it)")
+        self.tmpdir = tempfile.mkdtemp(prefix="vibrelo-e2e-")
+        self._xvfb_log = open(os.path.join(self.tmpdir, "xvfb.log"), "wb")
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp"],
+            pass_fds=(write_fd,),
+            stdin=subprocess.DEVNULL,
+            stdout=self._xvfb_log,
+            stderr=subprocess.STDOUT,
+        )
+        os.close(write_fd)
+        number = b""
+        deadline = time.monotonic() + 20
+        try:
+            while not number.endswith(b"\n"):
+                if time.monotonic() > deadline or self.xvfb.poll() is not None:
+                    raise HarnessError("Xvfb did not start; see " + self._xvfb_log.name)
+                chunk = os.read(read_fd, 16)
+                if not chunk:
+                    raise HarnessError("Xvfb closed its display pipe; see " + self._xvfb_log.name)
+                number += chunk
+        finally:
+            os.close(read_fd)
+        self.display = ":" + number.decode().strip()
+        runtime = os.path.join(self.tmpdir, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env = {
+            key: value
+            for key, value in os.environ.items()
+            if not key.startswith(("QT_", "WAYLAND_")) and key not in ("DISPLAY", "XAUTHORITY")
+        }
+        self.env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
+
+    def close(self):
+        if self.xvfb.poll() is None:
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(10)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+                self.xvfb.wait()
+        self._xvfb_log.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def run(self, *args, timeout=10, check=True):
+        """Runs an X client on this display; returns its standard output."""
+        try:
+            done = subprocess.run(
+                list(args),
+                env=self.env,
+                stdin=subprocess.DEVNULL,
+                capture_output=True,
+                timeout=timeout,
+            )
+        except subprocess.TimeoutExpired as e:
+            raise HarnessError(f"{' '.join(args)} did not finish within {timeout} s") from e
+        if check and done.returncode != 0:
+            raise HarnessError(
+                f"{' '.join(args)} failed ({done.returncode}): {done.stderr.decode(errors='replace')}"
+            )
+        return done.stdout
+
+    # ---- windows
+
+    def find_windows(self, name_regex, pid=None):
+        """Visible windows whose title matches the (POSIX extended) regex."""
+        args = ["xdotool", "search", "--all", "--onlyvisible", "--name", name_regex]
+        if pid is not None:
+            args[2:2] = ["--pid", str(pid)]
+        out = self.run(*args, check=False)
+        return [int(w) for w in out.split()]
+
+    def wait_for_window(self, name_regex, pid=None, timeout=15, process=None):
+        deadline = time.monotonic() + timeout
+        while True:
+            windows = self.find_windows(name_regex, pid)
+            if windows:
+                return windows[0]
+            if process is not None and process.poll() is not None:
+                raise HarnessError(f"the program ended ({process.returncode}) before its window came up")
+            if time.monotonic() > deadline:
+                raise HarnessError(f"no visible window named /{name_regex}/ within {timeout} s")
+            time.sleep(0.1)
+
+    def window_title(self, window):
+        return self.run("xdotool", "getwindowname", str(window)).decode("utf-8").rstrip("\n")
+
+    def window_size(self, window):
+        out = self.run("xdotool", "getwindowgeometry", "--shell", str(window)).decode()
+        values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def window_protocols(self, window):
+        out = self.run("xprop", "-id", str(window), "WM_PROTOCOLS", check=False).decode()
+        return set(re.findall(r"WM_[A-Z_]+", out.split("=", 1)[1])) if "=" in out else set()
+
+    def screenshot(self, window):
+        return Image.from_pnm(self.run("import", "-window", str(window), "ppm:-", timeout=20))
+
+    # ---- input
+
+    def focus(self, window):
+        # Without a window manager windowactivate cannot work; windowfocus
+        # sets the input focus directly, which Qt takes as activation.
+        self.run("xdotool", "windowfocus", "--sync", str(window))
+
+    def key(self, window, *keys):
+        """Focuses the window and types the keys through XTEST, as a user would."""
+        self.focus(window)
+        self.run("xdotool", "key", *keys)
+
+    def resize(self, window, width, height, timeout=10):
+        """Resizes the window (its X window, the part inside any decorations)."""
+        if self.window_size(window) == (width, height):
+            return
+        self.run("xdotool", "windowsize", "--sync", str(window), str(width), str(height), timeout=timeout)
+
+    def request_close(self, window):
+        """Sends WM_DELETE_WINDOW, exactly the close request a window manager sends.
+
+        xdotool's windowclose destroys the window instead, and wmctrl -c needs
+        a window manager to pass the request on, so the client message is
+        built here with libX11.
+        """
+        send_delete_window(self.display, window)
+
+
+# The close request. Only the fields of XClientMessageEvent up to its data are
+# spelled out; XEvent is a union of 24 longs, so the structure is padded.
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [
+        ("type", ctypes.c_int),
+        ("serial", ctypes.c_ulong),
+        ("send_event", ctypes.c_int),
+        ("display", ctypes.c_void_p),
+        ("window", ctypes.c_ulong),
+        ("message_type", ctypes.c_ulong),
+        ("format", ctypes.c_int),
+        ("data", ctypes.c_long * 5),
+    ]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+_CLIENT_MESSAGE = 33
+
+
+def send_delete_window(display_name, window):
+    path = ctypes.util.find_library("X11")
+    if path is None:
+        raise HarnessError("libX11 not found")
+    x11 = ctypes.CDLL(path)
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display_name.encode())
+    if not dpy:
+        raise HarnessError(f"cannot open display {display_name}")
+    try:
+        event = _XEvent()
+        event.xclient.type = _CLIENT_MESSAGE
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        if not x11.XSendEvent(dpy, window, 0, 0, ctypes.byref(event)):
+            raise HarnessError("XSendEvent failed")
+        x11.XFlush(dpy)
+    finally:
+        x11.XCloseDisplay(dpy)
+
+
+# --------------------------------------------------------------- the program
+
+
+# Notices Qt prints about the environment rather than about the program.
+BENIGN_STDERR = (re.compile(r"^QStandardPaths: "),)
+
+
+class Program:
+    """The program under test, running on an XSession."""
+
+    def __init__(self, session, binary, args=()):
+        self.session = session
+        self.binary = binary
+        fd, self.stdout_path = tempfile.mkstemp(prefix="stdout-", dir=session.tmpdir)
+        os.close(fd)
+        fd, self.stderr_path = tempfile.mkstemp(prefix="stderr-", dir=session.tmpdir)
+        os.close(fd)
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.process = subprocess.Popen(
+                [binary, *args], env=session.env, stdin=subprocess.DEVNULL, stdout=out, stderr=err
+            )
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def wait_exit(self, timeout):
+        """The exit code, or None if the program is still running after `timeout` seconds."""
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def stdout(self):
+        with open(self.stdout_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def stderr(self):
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def stderr_complaints(self):
+        """Lines of standard error other than known notices about the environment."""
+        return [
+            line
+            for line in self.stderr().splitlines()
+            if line.strip() and not any(p.search(line) for p in BENIGN_STDERR)
+        ]
+
+
+def render_reference(plotref, width, height, directory):
+    """The plot as the program must show it in a client of the given size."""
+    path = os.path.join(directory, f"plotref-{width}x{height}.ppm")
+    subprocess.run([plotref, str(width), str(height), path], check=True, timeout=30)
+    return Image.load(path)
+
+
+def wait_for_picture(session, window, plotref, tmpdir, expected_size=None, timeout=10):
+    """Screenshots the window until its client shows the reference plot.
+
+    Painting follows mapping and resizing asynchronously, so the picture is
+    taken again until it matches or the time is up. Returns (matched, shot,
+    client rectangle, client image, reference image) of the last attempt.
+    """
+    references = {}
+
+    def reference_for(width, height):
+        if (width, height) not in references:
+            references[(width, height)] = render_reference(plotref, width, height, tmpdir)
+        return references[(width, height)]
+
+    # The plot's colours do not depend on the size; any reference gives them.
+    palette = reference_for(320, 240).colours()
+    deadline = time.monotonic() + timeout
+    while True:
+        shot = session.screenshot(window)
+        try:
+            rect = find_client_area(shot, palette)
+        except HarnessError:
+            rect = None
+        reference = client = None
+        if rect is not None and (expected_size is None or rect[2:] == tuple(expected_size)):
+            client = shot.crop(*rect)
+            reference = reference_for(rect[2], rect[3])
+            if client.data == reference.data:
+                return True, shot, rect, client, reference
+        if time.monotonic() > deadline:
+            return False, shot, rect, client, reference
+        time.sleep(0.2)

@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""End-to-end tests of Vibrelo's main window in a real X session under Xvfb.
+
+The program runs as a user would start it. Its client area is compared pixel
+for pixel with the plot that vibrelo_plotref renders for the same client size,
+at the first size and after resizes; then the run is ended by F3 and, in a
+second run, by the window manager's close request.
+
+    test_main_window.py --binary build/debug/vibrelo --plotref build/debug/tests/vibrelo_plotref
+"""
+
+import argparse
+import os
+import shutil
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import harness  # noqa: E402
+
+ARGS = None
+TITLE_REGEX = " - Vibrelo$"
+EXIT_TIMEOUT = 5
+
+# Client sizes after resizing: the usual size, an odd width whose grid step
+# has a fraction (eleven grid lines, the last at x = 640) and an odd height
+# (zero line at (H - 1) / 2), and a small window.
+CLIENT_SIZES = [(640, 480), (645, 481), (500, 300)]
+
+
+class MainWindowTest(unittest.TestCase):
+    def setUp(self):
+        self.session = harness.XSession()
+        self.keep_artifacts = False
+        self.program = None
+
+    def tearDown(self):
+        if self.program is not None:
+            self.program.kill()
+        self.session.close()
+        if self.keep_artifacts:
+            print(f"\nartifacts kept in {self.session.tmpdir}", file=sys.stderr)
+        else:
+            shutil.rmtree(self.session.tmpdir, ignore_errors=True)
+
+    # ---- helpers
+
+    def start(self):
+        self.program = harness.Program(self.session, ARGS.binary)
+        window = self.session.wait_for_window(TITLE_REGEX, pid=self.program.pid, process=self.program.process)
+        return window
+
+    def fail_with_output(self, message):
+        self.keep_artifacts = True
+        self.fail(
+            f"{message}\n--- program stderr ---\n{self.program.stderr()}"
+            f"--- program stdout ---\n{self.program.stdout()}"
+        )
+
+    def assert_shows_plot(self, window, label, expected_size=None):
+        """The client shows exactly the reference plot for its size; returns its rectangle."""
+        matched, shot, rect, client, reference = harness.wait_for_picture(
+            self.session, window, ARGS.plotref, self.session.tmpdir, expected_size
+        )
+        if matched:
+            return rect
+        self.keep_artifacts = True
+        base = os.path.join(self.session.tmpdir, label)
+        shot.save(base + "-window.png")
+        detail = f"window {shot.width}x{shot.height}, client found at {rect}"
+        if client is not None and reference is not None:
+            client.save(base + "-client.png")
+            reference.save(base + "-reference.png")
+            diffs = client.differing_pixels(reference)
+            first = ", ".join(
+                f"({x},{y}) {client.pixel(x, y)} vs {reference.pixel(x, y)}" for x, y in diffs[:8]
+            )
+            detail += f"; {len(diffs)} of {client.width * client.height} pixels differ, first: {first}"
+        elif expected_size is not None:
+            detail += f"; expected a client of {expected_size[0]}x{expected_size[1]}"
+        self.fail_with_output(f"{label}: the client does not show the reference plot ({detail}); images in {base}-*")
+
+    def assert_exits_cleanly(self, how):
+        code = self.program.wait_exit(EXIT_TIMEOUT)
+        if code is None:
+            self.fail_with_output(f"the program still runs {EXIT_TIMEOUT} s after {how}")
+        if code != 0:
+            self.fail_with_output(f"{how} ended the program with exit code {code}, not 0")
+        complaints = self.program.stderr_complaints()
+        if complaints:
+            self.fail_with_output("standard error is not clean:\n  " + "\n  ".join(complaints))
+
+    # ---- tests
+
+    def test_plot_follows_the_size_and_f3_exits(self):
+        window = self.start()
+        title = self.session.window_title(window)
+        if not title.endswith(" - Vibrelo") or title == " - Vibrelo":
+            self.fail_with_output(f"title {title!r} is not a program title followed by ' - Vibrelo'")
+
+        _, top, width, height = self.assert_shows_plot(window, "first")
+        window_width, window_height = self.session.window_size(window)
+        self.assertEqual(width, window_width, "the client spans the window's width")
+        menu_height = window_height - height
+        self.assertGreater(menu_height, 0, "a menu bar above the client")
+        self.assertEqual(top, menu_height)
+
+        for cx, cy in CLIENT_SIZES:
+            self.session.resize(window, cx, cy + menu_height)
+            self.assert_shows_plot(window, f"client-{cx}x{cy}", expected_size=(cx, cy))
+
+        self.session.key(window, "F3")
+        self.assert_exits_cleanly("F3")
+
+    def test_close_request_ends_the_run(self):
+        window = self.start()
+        self.assert_shows_plot(window, "before-close")
+        self.assertIn("WM_DELETE_WINDOW", self.session.window_protocols(window))
+        self.session.request_close(window)
+        self.assert_exits_cleanly("the window manager's close request")
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--binary", required=True, help="the vibrelo program")
+    parser.add_argument("--plotref", required=True, help="the vibrelo_plotref tool")
+    ARGS, rest = parser.parse_known_args()
+    for path in (ARGS.binary, ARGS.plotref):
+        if not os.access(path, os.X_OK):
+            parser.error(f"{path} is not an executable")
+    result = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
+    sys.exit(0 if result.wasSuccessful() and result.testsRun > 0 else 1)
+
+
+if __name__ == "__main__":
+    main()
