@@ -254,10 +254,11 @@ class XSession:
 
     def window_protocols(self, window):
         out = self.run("xprop", "-id", str(window), "WM_PROTOCOLS", check=False).decode()
-        return set(re.findall(r"WM_[A-Z_]+", out.split("=", 1)[1])) if "=" in out else set()
+        # "WM_PROTOCOLS(ATOM): protocols  WM_DELETE_WINDOW, WM_TAKE_FOCUS"
+        return set(re.findall(r"\b[A-Z_]+\b", out.split(":", 1)[1])) if ":" in out else set()
 
     def screenshot(self, window):
-        return Image.from_pnm(self.run("import", "-window", str(window), "ppm:-", timeout=20))
+        return Image.from_pnm(self.run("import", "-window", str(window), "-depth", "8", "ppm:-", timeout=20))
 
     # ---- input
 

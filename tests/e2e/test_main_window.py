@@ -48,7 +48,7 @@ class MainWindowTest(unittest.TestCase):
 
     def start(self):
         self.program = harness.Program(self.session, ARGS.binary)
-        window = self.session.wait_for_window(TITLE_REGEX, pid=self.program.pid, process=self.program.process)
+        window = self.session.wait_for_window(TITLE_REGEX, process=self.program.process)
         return window
 
     def fail_with_output(self, message):
