@@ -56,21 +56,45 @@ struct QMSG {
 
 // ------------------------------------------------- parameter packing
 inline MPARAM MPVOID = nullptr;
-inline MPARAM MPFROMLONG(ULONG l) { return reinterpret_cast<MPARAM>(static_cast<std::uintptr_t>(l)); }
-inline MPARAM MPFROMSHORT(USHORT s) { return MPFROMLONG(s); }
+inline MPARAM MPFROMLONG(ULONG l) {
+  return reinterpret_cast<MPARAM>(static_cast<std::uintptr_t>(l));
+}
+inline MPARAM MPFROMSHORT(USHORT s) {
+  return MPFROMLONG(s);
+}
 inline MPARAM MPFROM2SHORT(USHORT lo, USHORT hi) {
   return MPFROMLONG(static_cast<ULONG>(lo) | (static_cast<ULONG>(hi) << 16));
 }
-inline MPARAM MPFROMP(const void* p) { return const_cast<void*>(p); }
-inline MPARAM MPFROMHWND(HWND h) { return MPFROMLONG(h); }
-inline ULONG LONGFROMMP(MPARAM mp) { return static_cast<ULONG>(reinterpret_cast<std::uintptr_t>(mp)); }
-inline USHORT SHORT1FROMMP(MPARAM mp) { return static_cast<USHORT>(LONGFROMMP(mp) & 0xFFFFu); }
-inline USHORT SHORT2FROMMP(MPARAM mp) { return static_cast<USHORT>(LONGFROMMP(mp) >> 16); }
-inline PVOID PVOIDFROMMP(MPARAM mp) { return mp; }
-inline HWND HWNDFROMMP(MPARAM mp) { return LONGFROMMP(mp); }
-inline MRESULT MRFROMLONG(ULONG l) { return MPFROMLONG(l); }
-inline ULONG LONGFROMMR(MRESULT mr) { return LONGFROMMP(mr); }
-inline USHORT SHORT1FROMMR(MRESULT mr) { return SHORT1FROMMP(mr); }
+inline MPARAM MPFROMP(const void* p) {
+  return const_cast<void*>(p);
+}
+inline MPARAM MPFROMHWND(HWND h) {
+  return MPFROMLONG(h);
+}
+inline ULONG LONGFROMMP(MPARAM mp) {
+  return static_cast<ULONG>(reinterpret_cast<std::uintptr_t>(mp));
+}
+inline USHORT SHORT1FROMMP(MPARAM mp) {
+  return static_cast<USHORT>(LONGFROMMP(mp) & 0xFFFFu);
+}
+inline USHORT SHORT2FROMMP(MPARAM mp) {
+  return static_cast<USHORT>(LONGFROMMP(mp) >> 16);
+}
+inline PVOID PVOIDFROMMP(MPARAM mp) {
+  return mp;
+}
+inline HWND HWNDFROMMP(MPARAM mp) {
+  return LONGFROMMP(mp);
+}
+inline MRESULT MRFROMLONG(ULONG l) {
+  return MPFROMLONG(l);
+}
+inline ULONG LONGFROMMR(MRESULT mr) {
+  return LONGFROMMP(mr);
+}
+inline USHORT SHORT1FROMMR(MRESULT mr) {
+  return SHORT1FROMMP(mr);
+}
 
 // -------------------------------------------------------- messages
 inline constexpr ULONG WM_NULL = 0x0000;

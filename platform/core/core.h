@@ -23,14 +23,15 @@ struct Surface {
   std::vector<std::uint32_t> pixels;
 
   std::uint32_t At(LONG x, LONG y) const {  // window coordinates, y up
-    return pixels[static_cast<std::size_t>(cy - 1 - y) * static_cast<std::size_t>(cx) + static_cast<std::size_t>(x)];
+    return pixels[static_cast<std::size_t>(cy - 1 - y) * static_cast<std::size_t>(cx) +
+                  static_cast<std::size_t>(x)];
   }
 };
 
 enum class WindowKind {
-  Frame,      // a standard frame window (main window)
-  Dialog,     // a dialog frame loaded from a template
-  Painted,    // a window of a registered class: painted through its surface
+  Frame,    // a standard frame window (main window)
+  Dialog,   // a dialog frame loaded from a template
+  Painted,  // a window of a registered class: painted through its surface
   PushButton,
   CheckBox,
   StaticText,
@@ -45,8 +46,8 @@ struct WindowView {
   HWND owner = NULLHANDLE;
   USHORT id = 0;
   ULONG style = 0;
-  ULONG frameFlags = 0;       // frames and dialogs
-  std::string_view text;      // code page 437 bytes, "~" marks a mnemonic
+  ULONG frameFlags = 0;   // frames and dialogs
+  std::string_view text;  // code page 437 bytes, "~" marks a mnemonic
   std::string_view className;
   RECTL rect{};  // in the parent's pixels, y up; for top-level windows the
                  // screen's, with the window's client area as its size

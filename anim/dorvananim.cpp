@@ -1,0 +1,122 @@
+#include "anim/dorvananim.h"
+
+#include "mainwnd/appstate.h"
+#include "mainwnd/plot.h"
+#include "model/scales.h"
+#include "resources/ids.h"
+
+DorvanAnimState dorvanAnimState{};
+
+void ResetDorvanAnimState() {
+  dorvanAnimState = DorvanAnimState{};
+}
+
+namespace {
+
+DorvanAnimState& st = dorvanAnimState;
+
+void Create(HWND hwnd) {
+  WinQueryWindowRect(hwnd, &st.rclBounds);
+  const LONG W = st.rclBounds.xRight;
+  const LONG H = st.rclBounds.yTop;
+  st.cyWeight = H / 5;
+  st.cxWeight = W / 5;
+  st.cyTravel = H - st.cyWeight;
+  st.cxTravel = W - st.cxWeight;
+  st.yRest = H / 2 - st.cyWeight / 2;
+  st.xRest = W / 2 - st.cxWeight / 2;
+  st.rclWeight = RECTL{st.xRest, st.yRest, st.xRest + st.cxWeight, st.yRest + st.cyWeight};
+  st.rclWeightOld = st.rclWeight;
+}
+
+void Bind(MPARAM mp1, MPARAM mp2, bool yAxis) {
+  const auto* terms = static_cast<const OscillatorTerms*>(PVOIDFROMMP(mp1));
+  (yAxis ? st.pTermsY : st.pTermsX) = terms;
+  st.hwndReadout = WinWindowFromID(HWNDFROMMP(mp2), IDC_ANIM_TIME);
+  st.animTime = 0.0;
+  SetWindowDouble(st.animTime, st.hwndReadout);
+  if (!terms) return;
+  if (yAxis)
+    st.yPixelsPerUnit = static_cast<double>(st.cyTravel) / (terms->amplitude * 2.0);
+  else
+    st.xPixelsPerUnit = static_cast<double>(st.cxTravel) / (terms->amplitude * 2.0);
+}
+
+void Tick(HWND hwnd) {
+  st.animTime = ANIM_TIME_STEP + st.animTime;
+  if (st.animTime > ANIM_TIME_LIMIT) WinStopTimer(appState.hab, hwnd, ANIM_TIMER_ID);
+  SetWindowDouble(st.animTime, st.hwndReadout);
+  WinInvalidateRect(hwnd, &st.rclBounds, FALSE);
+}
+
+// The lower or left edge of the weight on one axis. Unbound, the weight
+// rests; a displacement that is not finite leaves it where it was.
+LONG Edge(const OscillatorTerms* terms, double pixelsPerUnit, LONG rest, LONG was) {
+  if (!terms) return rest;
+  const double d = Displacement(*terms, st.animTime);
+  const double p = d * pixelsPerUnit;
+  LONG edge;
+  return ToCoordinate(p + static_cast<double>(rest), &edge) ? edge : was;
+}
+
+void Paint(HWND hwnd) {
+  HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+  GpiSetColor(hps, CLR_BACKGROUND);
+  POINTL pt{st.rclWeightOld.xLeft, st.rclWeightOld.yBottom};
+  GpiMove(hps, &pt);
+  pt = POINTL{st.rclWeightOld.xRight, st.rclWeightOld.yTop};
+  GpiBox(hps, DRO_FILL, &pt, 0, 0);
+
+  st.rclWeight.xLeft = Edge(st.pTermsX, st.xPixelsPerUnit, st.xRest, st.rclWeight.xLeft);
+  st.rclWeight.xRight = st.rclWeight.xLeft + st.cxWeight;
+  st.rclWeight.yBottom = Edge(st.pTermsY, st.yPixelsPerUnit, st.yRest, st.rclWeight.yBottom);
+  st.rclWeight.yTop = st.rclWeight.yBottom + st.cyWeight;
+
+  pt = POINTL{st.rclWeight.xLeft, st.rclWeight.yBottom};
+  GpiMove(hps, &pt);
+  GpiSetColor(hps, CLR_RED);
+  pt = POINTL{st.rclWeight.xRight, st.rclWeight.yTop};
+  GpiBox(hps, DRO_FILL, &pt, 0, 0);
+  st.rclWeightOld = st.rclWeight;
+  WinEndPaint(hps);
+}
+
+}  // namespace
+
+MRESULT DorvanAnimWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_CREATE:
+      Create(hwnd);
+      return nullptr;
+    case SAM_SETXTERMS:
+      Bind(mp1, mp2, false);
+      return nullptr;
+    case SAM_SETYTERMS:
+      Bind(mp1, mp2, true);
+      return nullptr;
+    case SAM_RESET:
+      WinStopTimer(appState.hab, hwnd, ANIM_TIMER_ID);
+      st.animTime = 0.0;
+      SetWindowDouble(st.animTime, st.hwndReadout);
+      WinInvalidateRect(hwnd, &st.rclBounds, FALSE);
+      return nullptr;
+    case SAM_STOP:
+      WinStopTimer(appState.hab, hwnd, ANIM_TIMER_ID);
+      return nullptr;
+    case SAM_START:
+      WinStartTimer(appState.hab, hwnd, ANIM_TIMER_ID, ANIM_TIMER_MS);
+      return nullptr;
+    case SAM_STEP:
+      WinStopTimer(appState.hab, hwnd, ANIM_TIMER_ID);
+      Tick(hwnd);
+      return nullptr;
+    case WM_TIMER:
+      Tick(hwnd);
+      return nullptr;
+    case WM_PAINT:
+      Paint(hwnd);
+      return nullptr;
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}

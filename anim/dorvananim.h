@@ -1,0 +1,45 @@
+// The weight animation control: one red box that the X axis moves left and
+// right and the Y axis up and down, at one shared animation time.
+#pragma once
+
+#include "model/oscillator.h"
+#include "platform/pmwin.h"
+
+// Private messages of the control (and SAM_STOP of the animation dialog).
+inline constexpr ULONG SAM_SETXTERMS = WM_USER + 0;  // mp1 terms, mp2 owner
+inline constexpr ULONG SAM_SETYTERMS = WM_USER + 1;  // mp1 terms, mp2 owner
+inline constexpr ULONG SAM_RESET = WM_USER + 2;
+inline constexpr ULONG SAM_STOP = WM_USER + 3;
+inline constexpr ULONG SAM_START = WM_USER + 4;
+inline constexpr ULONG SAM_STEP = WM_USER + 5;
+
+inline constexpr double ANIM_TIME_STEP = 0.05;   // seconds per tick
+inline constexpr double ANIM_TIME_LIMIT = 10.0;  // a tick past this stops
+inline constexpr ULONG ANIM_TIMER_ID = 0;
+inline constexpr ULONG ANIM_TIMER_MS = 50;
+
+// The one record that every DorvanAnim window shares.
+struct DorvanAnimState {
+  RECTL rclBounds;  // the control at creation; invalidated after each tick
+  RECTL rclWeight;  // the weight as the last paint computed it
+  LONG cyWeight;
+  LONG cxWeight;
+  LONG cyTravel;
+  LONG cxTravel;
+  double yPixelsPerUnit;
+  double xPixelsPerUnit;
+  LONG yRest;  // yBottom of the weight at zero displacement
+  LONG xRest;  // xLeft of the weight at zero displacement
+  const OscillatorTerms* pTermsX;
+  const OscillatorTerms* pTermsY;
+  HWND hwndReadout;
+  RECTL rclWeightOld;  // the weight last drawn, erased by the next paint
+  double animTime;     // seconds
+};
+
+extern DorvanAnimState dorvanAnimState;
+
+// Back to all zero, as at process start.
+void ResetDorvanAnimState();
+
+MRESULT DorvanAnimWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

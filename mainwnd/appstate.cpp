@@ -1,0 +1,7 @@
+#include "mainwnd/appstate.h"
+
+AppState appState{};
+
+void ResetAppState() {
+  appState = AppState{};
+}

@@ -1,0 +1,86 @@
+#include "mainwnd/plot.h"
+
+#include <cmath>
+
+#include "mainwnd/appstate.h"
+#include "model/oscillator.h"
+
+bool ToCoordinate(double v, LONG* out) {
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return false;  // NaN fails too
+  *out = static_cast<LONG>(v);
+  return true;
+}
+
+namespace {
+
+// One curve's chain of segments: each column adds a line from the previous
+// point; a column that cannot be drawn breaks the chain, and the next
+// drawable point starts it again with a move.
+struct Curve {
+  POINTL prev;
+  bool joined;
+
+  void Column(HPS hps, LONG color, const OscillatorTerms& terms, double t, LONG x, double scale, LONG mid) {
+    LONG y;
+    if (!ToCoordinate(Displacement(terms, t) * scale + static_cast<double>(mid), &y)) {
+      joined = false;
+      return;
+    }
+    const POINTL pt{x, y};
+    GpiMove(hps, joined ? &prev : &pt);
+    GpiSetColor(hps, color);
+    GpiLine(hps, &pt);
+    prev = pt;
+    joined = true;
+  }
+};
+
+}  // namespace
+
+void PaintPlot(HPS hps, HWND hwnd) {
+  RECTL rcl;
+  WinQueryWindowRect(hwnd, &rcl);
+  const LONG W = rcl.xRight;
+  const LONG H = rcl.yTop;
+
+  const AxisParams& px = appState.paramsX;
+  const AxisParams& py = appState.paramsY;
+  DeriveTerms(px.period, px.amplitude, px.mass, px.spare, px.damping, px.phase, appState.termsX);
+  DeriveTerms(py.period, py.amplitude, py.mass, py.spare, py.damping, py.phase, appState.termsY);
+
+  const LONG M = H / 2;
+  const double S = static_cast<double>(M) / px.amplitude;
+  const double dt = px.timeSpan / static_cast<double>(W);
+
+  // Zero line, one pixel past the last curve column.
+  GpiSetColor(hps, CLR_BLACK);
+  POINTL pt{0, M};
+  GpiMove(hps, &pt);
+  pt = POINTL{W, M};
+  GpiLine(hps, &pt);
+
+  // One grid line a second. Each step adds the pixels per second to the
+  // last whole position and truncates; a step below one pixel still moves
+  // on by one, so the loop always ends.
+  GpiSetColor(hps, CLR_PALEGRAY);
+  const double step = static_cast<double>(W) / px.timeSpan;
+  for (LONG x = 0; x < W;) {
+    pt = POINTL{x, 0};
+    GpiMove(hps, &pt);
+    pt = POINTL{x, H};
+    GpiLine(hps, &pt);
+    LONG next;
+    if (!ToCoordinate(step + static_cast<double>(x), &next)) break;  // beyond any width
+    x = next > x ? next : x + 1;
+  }
+
+  // Both curves, column by column, the Y segment over the X segment.
+  Curve cx{POINTL{0, M}, true};
+  Curve cy{POINTL{0, M}, true};
+  double t = 0.0;
+  for (LONG x = 0; x < W; ++x) {
+    cx.Column(hps, CLR_DARKRED, appState.termsX, t, x, S, M);
+    cy.Column(hps, CLR_DARKBLUE, appState.termsY, t, x, S, M);
+    t += dt;
+  }
+}

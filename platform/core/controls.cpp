@@ -1,0 +1,161 @@
+// The built-in window classes: frame, button, static text and scroll bar.
+// Their state lives in the window record; a host only mirrors it.
+#include <algorithm>
+
+#include "platform/core/core_internal.h"
+
+namespace pm::core {
+
+namespace {
+
+void StateChanged(HWND hwnd) {
+  if (S().driver) S().driver->ControlStateChanged(hwnd);
+}
+
+// Reports a user's scroll action to the owner; the bar itself stays put
+// until its owner sets it.
+void ReportScroll(Window& bar, USHORT command, SHORT pos) {
+  WinSendMsg(bar.owner, WM_HSCROLL, MPFROM2SHORT(bar.id, 0), MPFROM2SHORT(static_cast<USHORT>(pos), command));
+}
+
+}  // namespace
+
+MRESULT FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Window* w = Get(hwnd);
+  if (!w) return nullptr;
+  switch (msg) {
+    case WM_COMMAND:
+      // Menu and accelerator commands are the client's to handle.
+      return w->client ? WinSendMsg(w->client, msg, mp1, mp2) : nullptr;
+    case WM_CLOSE:
+      if (w->client) return WinSendMsg(w->client, msg, mp1, mp2);
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_CHAR:
+      return nullptr;
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+MRESULT ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Window* w = Get(hwnd);
+  if (!w) return nullptr;
+  switch (msg) {
+    case BM_CLICK:
+      if (w->kind == WindowKind::CheckBox) {
+        if (w->style & BS_AUTOCHECKBOX) {
+          w->checked = !w->checked;
+          StateChanged(hwnd);
+        }
+        WinSendMsg(w->owner, WM_CONTROL, MPFROM2SHORT(w->id, BN_CLICKED), MPFROMHWND(hwnd));
+      } else {
+        // Like a click: the command reaches the owner through the queue.
+        WinPostMsg(w->owner, WM_COMMAND, MPFROMSHORT(w->id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+      }
+      return nullptr;
+    case BM_QUERYCHECK:
+      return MRFROMLONG(w->checked ? 1 : 0);
+    case BM_SETCHECK: {
+      const bool was = w->checked;
+      w->checked = SHORT1FROMMP(mp1) != 0;
+      if (was != w->checked) StateChanged(hwnd);
+      return MRFROMLONG(was ? 1 : 0);
+    }
+    case BM_SETDEFAULT:
+      w->isDefault = SHORT1FROMMP(mp1) != 0;
+      StateChanged(hwnd);
+      return MRFROMLONG(1);
+    case WM_CHAR: {
+      const USHORT fs = SHORT1FROMMP(mp1);
+      const USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
+      if (vk == VK_SPACE && !(fs & KC_KEYUP)) {
+        PressButton(hwnd);
+        return nullptr;
+      }
+      if (vk == VK_SPACE) return nullptr;
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+MRESULT StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Window* w = Get(hwnd);
+  if (!w) return nullptr;
+  switch (msg) {
+    case SBM_SETSCROLLBAR: {
+      // The position is a signed 16-bit value; outside the range it becomes
+      // the nearer end.
+      const SHORT first = static_cast<SHORT>(SHORT1FROMMP(mp2));
+      const SHORT last = static_cast<SHORT>(SHORT2FROMMP(mp2));
+      w->scrollFirst = std::min(first, last);
+      w->scrollLast = std::max(first, last);
+      w->scrollPos = std::clamp(static_cast<SHORT>(SHORT1FROMMP(mp1)), w->scrollFirst, w->scrollLast);
+      StateChanged(hwnd);
+      return MRFROMLONG(TRUE);
+    }
+    case SBM_SETPOS:
+      w->scrollPos = std::clamp(static_cast<SHORT>(SHORT1FROMMP(mp1)), w->scrollFirst, w->scrollLast);
+      StateChanged(hwnd);
+      return MRFROMLONG(TRUE);
+    case SBM_QUERYPOS:
+      return MRFROMLONG(static_cast<USHORT>(w->scrollPos));
+    case SBM_QUERYRANGE:
+      return MRFROMLONG(static_cast<ULONG>(static_cast<USHORT>(w->scrollFirst)) |
+                        (static_cast<ULONG>(static_cast<USHORT>(w->scrollLast)) << 16));
+    case WM_CHAR: {
+      // A focused bar answers the keys as a desktop scroll bar does.
+      const USHORT fs = SHORT1FROMMP(mp1);
+      const USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
+      USHORT cmd = 0;
+      SHORT pos = w->scrollPos;
+      switch (vk) {
+        case VK_LEFT:
+          cmd = SB_LINELEFT;
+          break;
+        case VK_RIGHT:
+          cmd = SB_LINERIGHT;
+          break;
+        case VK_PAGEUP:
+          cmd = SB_PAGELEFT;
+          break;
+        case VK_PAGEDOWN:
+          cmd = SB_PAGERIGHT;
+          break;
+        case VK_HOME:
+          cmd = SB_SLIDERPOSITION;
+          pos = w->scrollFirst;
+          break;
+        case VK_END:
+          cmd = SB_SLIDERPOSITION;
+          pos = w->scrollLast;
+          break;
+        default:
+          return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      }
+      ReportScroll(*w, (fs & KC_KEYUP) ? SB_ENDSCROLL : cmd, pos);
+      return nullptr;
+    }
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+// ---- input from drivers
+
+void InputScroll(HWND bar, USHORT command, SHORT sliderPos) {
+  Window* w = Get(bar);
+  if (!w || w->kind != WindowKind::ScrollBar) return;
+  State& s = S();
+  if (s.modalDialog && !IsAncestor(s.modalDialog, bar)) return;
+  // Reported through the queue, in the order the user acted.
+  WinPostMsg(w->owner, WM_HSCROLL, MPFROM2SHORT(w->id, 0),
+             MPFROM2SHORT(static_cast<USHORT>(sliderPos), command));
+}
+
+}  // namespace pm::core

@@ -1,0 +1,142 @@
+// The core's records: the handle table, classes, windows, the queue and the
+// timers. Shared by the core's translation units only.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/core.h"
+#include "platform/core/driver.h"
+#include "platform/pmwin.h"
+
+namespace pm::core {
+
+// A presentation space: where drawing goes, with its current colour and
+// position. Every painted window has one; memory spaces stand alone.
+struct PresentationSpace {
+  Surface* surface = nullptr;
+  std::uint32_t background = 0xFFFFFF;
+  std::uint32_t rgb = 0;  // current colour, resolved
+  LONG color = CLR_BLACK;
+  POINTL pos{0, 0};
+  HWND hwnd = NULLHANDLE;
+  // Bounding box of what was drawn since the paint began (x1/y1 exclusive).
+  LONG dirtyX0 = 0, dirtyY0 = 0, dirtyX1 = 0, dirtyY1 = 0;
+  bool dirty = false;
+};
+
+struct WindowClass {
+  std::string name;
+  PFNWP proc = nullptr;
+  ULONG style = 0;
+  bool builtIn = false;
+};
+
+struct Window {
+  HWND hwnd = NULLHANDLE;
+  bool live = false;
+  WindowKind kind = WindowKind::Painted;
+  const WindowClass* cls = nullptr;
+  PFNWP proc = nullptr;
+  HWND parent = NULLHANDLE;
+  HWND owner = NULLHANDLE;
+  USHORT id = 0;
+  ULONG style = 0;
+  ULONG frameFlags = 0;
+  std::string text;
+  RECTL rect{};  // in the parent's pixels (the screen's for top-level windows)
+  bool visible = false;
+  std::vector<HWND> children;
+
+  // Painting.
+  bool painted = false;
+  Surface surface;
+  PresentationSpace ps;
+  bool invalid = false;
+
+  // Dialogs.
+  bool isDialog = false;
+  bool dismissed = false;
+  bool modal = false;
+  ULONG result = 0;
+
+  // Frames.
+  const MENUDEF* menu = nullptr;
+  const ACCELTABLEDEF* accel = nullptr;
+  HWND client = NULLHANDLE;
+
+  // Controls.
+  bool isDefault = false;
+  bool checked = false;
+  SHORT scrollPos = 0, scrollFirst = 0, scrollLast = 0;
+};
+
+struct Timer {
+  HWND hwnd;
+  ULONG id;
+  ULONG ms;
+  std::uint64_t token;
+  bool pending;
+};
+
+struct State {
+  std::unique_ptr<Driver> driver;
+  std::function<std::unique_ptr<Driver>()> factory;
+  // Slots never move (a deque grows at the end without relocating), so a
+  // Window& stays valid while procedures create further windows.
+  std::deque<Window> slots;
+  std::vector<std::uint16_t> generations;  // per slot
+  std::deque<std::uint32_t> freeSlots;     // reused oldest first
+  std::vector<std::unique_ptr<WindowClass>> classes;
+  std::deque<QMSG> queue;
+  std::vector<Timer> timers;
+  std::uint64_t nextTimerToken = 1;
+  std::size_t timerCursor = 0;  // round robin among pending timers
+  std::vector<HWND> invalidWindows;
+  std::vector<HWND> dismissedDialogs;  // hidden, to be reclaimed
+  HWND focus = NULLHANDLE;
+  HWND modalDialog = NULLHANDLE;
+  const RESOURCETABLE* resources = nullptr;  // override for tests
+  std::vector<GpiCall>* trace = nullptr;
+  std::size_t liveCount = 0;
+  ULONG clock = 0;  // message time stamps
+};
+
+State& S();
+
+// The live window behind a handle, or nullptr for null, stale or
+// never-issued handles.
+Window* Get(HWND hwnd);
+HWND TopLevelOf(HWND hwnd);
+bool IsAncestor(HWND ancestor, HWND hwnd);
+bool IsShowing(const Window& w);  // it and all its ancestors are visible
+
+HWND CreateWindowRecord(HWND parent, PCSZ className, PCSZ text, ULONG style, const RECTL& rect, HWND owner,
+                        USHORT id, ULONG frameFlags, bool isDialog, PFNWP procOverride);
+void DestroyWindowTree(HWND hwnd);
+void ShowWindowRecord(Window& w, bool show);
+void ResizeWindow(Window& w, LONG cx, LONG cy);
+void InvalidateWhole(Window& w);
+void ReclaimDismissedDialogs();
+void SetFocusWindow(HWND hwnd, bool fromDriver);
+void RegisterBuiltInClasses();
+const RESOURCETABLE& Resources();
+
+// Built-in procedures.
+MRESULT FrameWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT ButtonWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT StaticWndProc(HWND, ULONG, MPARAM, MPARAM);
+MRESULT ScrollBarWndProc(HWND, ULONG, MPARAM, MPARAM);
+
+// Presses a push button or check box as the user would.
+void PressButton(HWND button);
+
+void PsBegin(PresentationSpace& ps);
+void PsInit(PresentationSpace& ps, Surface* surface, std::uint32_t background, HWND hwnd);
+void SurfaceResize(Surface& s, LONG cx, LONG cy, std::uint32_t fill);
+
+}  // namespace pm::core

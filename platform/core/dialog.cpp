@@ -1,0 +1,212 @@
+// Dialogs: templates in dialog units, modeless and modal loading, dismissal
+// and the default dialog procedure.
+#include <algorithm>
+#include <cctype>
+
+#include "platform/core/core_internal.h"
+
+namespace pm::core {
+
+// Dialog units: a quarter of the dialog font's average character width
+// across, an eighth of its height up. Truncated, as integer pixels are.
+RECTL DialogUnitsToPixels(SHORT x, SHORT y, SHORT cx, SHORT cy, const FontMetrics& font) {
+  const auto hx = [&](LONG v) { return v * font.avgCharWidth / 4; };
+  const auto vy = [&](LONG v) { return v * font.charHeight / 8; };
+  const LONG left = hx(x), bottom = vy(y);
+  return RECTL{left, bottom, left + hx(cx), bottom + vy(cy)};
+}
+
+namespace {
+
+const DLGTEMPLATEDEF* FindTemplate(ULONG id) {
+  const RESOURCETABLE& res = Resources();
+  for (std::size_t i = 0; i < res.dialogCount; ++i)
+    if (res.dialogs[i].id == id) return &res.dialogs[i];
+  return nullptr;
+}
+
+bool IsTabStop(const Window& w) {
+  return (w.style & WS_TABSTOP) && w.visible && !(w.style & WS_DISABLED);
+}
+
+HWND FirstTabStop(const Window& dlg) {
+  for (HWND k : dlg.children)
+    if (Window* c = Get(k); c && IsTabStop(*c)) return k;
+  return NULLHANDLE;
+}
+
+HWND DefaultButton(const Window& dlg) {
+  for (HWND k : dlg.children)
+    if (Window* c = Get(k); c && c->kind == WindowKind::PushButton && c->isDefault) return k;
+  return NULLHANDLE;
+}
+
+// The push button whose "~" mnemonic is `ch`, if any.
+HWND MnemonicButton(const Window& dlg, USHORT ch) {
+  if (ch == 0 || ch > 0x7F) return NULLHANDLE;
+  const int want = std::tolower(static_cast<unsigned char>(ch));
+  for (HWND k : dlg.children) {
+    Window* c = Get(k);
+    if (!c || (c->kind != WindowKind::PushButton && c->kind != WindowKind::CheckBox)) continue;
+    const auto t = c->text.find('~');
+    if (t != std::string::npos && t + 1 < c->text.size() &&
+        std::tolower(static_cast<unsigned char>(c->text[t + 1])) == want)
+      return k;
+  }
+  return NULLHANDLE;
+}
+
+void MoveTabFocus(Window& dlg, bool forward) {
+  std::vector<HWND> stops;
+  for (HWND k : dlg.children)
+    if (Window* c = Get(k); c && IsTabStop(*c)) stops.push_back(k);
+  if (stops.empty()) return;
+  const HWND cur = S().focus;
+  auto it = std::find(stops.begin(), stops.end(), cur);
+  std::size_t i = 0;
+  if (it == stops.end())
+    i = forward ? 0 : stops.size() - 1;
+  else {
+    const std::size_t at = static_cast<std::size_t>(it - stops.begin());
+    i = forward ? (at + 1) % stops.size() : (at + stops.size() - 1) % stops.size();
+  }
+  SetFocusWindow(stops[i], false);
+}
+
+HWND LoadDialog(HWND parent, HWND owner, PFNWP proc, ULONG id, PVOID createParams, bool modal) {
+  State& s = S();
+  const DLGTEMPLATEDEF* t = FindTemplate(id);
+  if (!t) return NULLHANDLE;
+  const FontMetrics font = s.driver ? s.driver->DialogFont() : FontMetrics{8, 16};
+  const RECTL frameRect = DialogUnitsToPixels(t->x, t->y, t->cx, t->cy, font);
+  const HWND dlg = CreateWindowRecord(parent == NULLHANDLE ? HWND_DESKTOP : parent, WC_FRAME, t->title,
+                                      t->style & ~WS_VISIBLE, frameRect, owner, t->id, t->frameFlags, true,
+                                      proc ? proc : WinDefDlgProc);
+  if (!dlg) return NULLHANDLE;
+  for (std::size_t i = 0; i < t->count; ++i) {
+    const DLGITEMDEF& it = t->items[i];
+    const RECTL r = DialogUnitsToPixels(it.x, it.y, it.cx, it.cy, font);
+    if (!Get(dlg)) return NULLHANDLE;
+    CreateWindowRecord(dlg, it.windowClass, it.text, it.style, r, dlg, it.id, 0, false, nullptr);
+  }
+  Window* w = Get(dlg);
+  if (!w) return NULLHANDLE;
+  const HWND firstStop = FirstTabStop(*w);
+  MRESULT r = w->proc(dlg, WM_INITDLG, MPFROMHWND(firstStop), createParams);
+  w = Get(dlg);
+  if (!w) return NULLHANDLE;
+  // FALSE from WM_INITDLG leaves the focus to the platform: the first tab
+  // stop takes it.
+  if (LONGFROMMR(r) == 0 && !w->dismissed) {
+    const HWND stop = FirstTabStop(*w);
+    SetFocusWindow(stop ? stop : dlg, false);
+  }
+  if (modal) {
+    w->modal = true;
+    s.modalDialog = dlg;
+    if (s.driver) s.driver->ModalStateChanged(dlg, true);
+  }
+  if ((t->style & WS_VISIBLE) && !w->dismissed) ShowWindowRecord(*w, true);
+  return dlg;
+}
+
+}  // namespace
+
+void PressButton(HWND button) {
+  WinSendMsg(button, BM_CLICK, nullptr, nullptr);
+}
+
+}  // namespace pm::core
+
+using namespace pm::core;
+
+HWND WinLoadDlg(HWND parent, HWND owner, PFNWP proc, ULONG, ULONG id, PVOID createParams) {
+  return LoadDialog(parent, owner, proc, id, createParams, false);
+}
+
+ULONG WinDlgBox(HWND parent, HWND owner, PFNWP proc, ULONG, ULONG id, PVOID createParams) {
+  State& s = S();
+  const HWND previousModal = s.modalDialog;
+  const HWND dlg = LoadDialog(parent, owner, proc, id, createParams, true);
+  if (!dlg) return DID_ERROR;
+  QMSG m{};
+  for (;;) {
+    Window* w = Get(dlg);
+    if (!w || w->dismissed) break;
+    if (!WinGetMsg(1, &m, NULLHANDLE, 0, 0)) {
+      // The run is ending: leave the quit for the program's own loop.
+      WinPostMsg(NULLHANDLE, WM_QUIT, nullptr, nullptr);
+      break;
+    }
+    WinDispatchMsg(1, &m);
+  }
+  ULONG result = DID_ERROR;
+  if (Window* w = Get(dlg)) {
+    result = w->result;
+    if (s.driver) s.driver->ModalStateChanged(dlg, false);
+    DestroyWindowTree(dlg);
+  }
+  s.modalDialog = Get(previousModal) ? previousModal : NULLHANDLE;
+  return result;
+}
+
+BOOL WinDismissDlg(HWND dialog, ULONG result) {
+  Window* w = Get(dialog);
+  if (!w || !w->isDialog || w->dismissed) return FALSE;
+  w->result = result;
+  ShowWindowRecord(*w, false);
+  w->dismissed = true;
+  State& s = S();
+  if (IsAncestor(dialog, s.focus)) {
+    // The focus goes back to the owner's window.
+    SetFocusWindow(Get(w->owner) ? w->owner : NULLHANDLE, false);
+  }
+  if (!w->modal) s.dismissedDialogs.push_back(dialog);
+  return TRUE;
+}
+
+MRESULT WinDefDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Window* w = Get(dialog);
+  if (!w) return nullptr;
+  switch (msg) {
+    case WM_INITDLG:
+      return nullptr;
+    case WM_COMMAND:
+      WinDismissDlg(dialog, SHORT1FROMMP(mp1));
+      return nullptr;
+    case WM_CLOSE:
+      WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+      return nullptr;
+    case WM_CHAR: {
+      const USHORT fs = SHORT1FROMMP(mp1);
+      if (fs & KC_KEYUP) return nullptr;
+      const USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
+      const USHORT ch = (fs & KC_CHAR) ? SHORT1FROMMP(mp2) : 0;
+      if (vk == VK_ESC) {
+        WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        return nullptr;
+      }
+      if (vk == VK_NEWLINE || vk == VK_ENTER) {
+        // Enter presses the push button that has the focus, else the default.
+        Window* f = Get(S().focus);
+        HWND target =
+            (f && f->kind == pm::WindowKind::PushButton && f->parent == dialog) ? f->hwnd : DefaultButton(*w);
+        if (target) PressButton(target);
+        return nullptr;
+      }
+      if (vk == VK_TAB || vk == VK_BACKTAB) {
+        MoveTabFocus(*w, vk == VK_TAB && !(fs & KC_SHIFT));
+        return nullptr;
+      }
+      if ((fs & KC_ALT) && ch) {
+        if (HWND b = MnemonicButton(*w, ch)) {
+          PressButton(b);
+          return nullptr;
+        }
+      }
+      return WinDefWindowProc(dialog, msg, mp1, mp2);
+    }
+    default:
+      return WinDefWindowProc(dialog, msg, mp1, mp2);
+  }
+}

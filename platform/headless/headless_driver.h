@@ -1,0 +1,84 @@
+// A driver without a screen, for tests: a virtual clock for timers, fixed
+// font metrics, and methods through which a test acts as the user.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/core/core.h"
+#include "platform/core/driver.h"
+
+namespace pm {
+
+class HeadlessDriver : public Driver {
+ public:
+  HeadlessDriver() = default;
+
+  // Installs a new headless driver and returns it; the core owns it.
+  static HeadlessDriver& Install();
+
+  FontMetrics DialogFont() override { return font; }
+  std::uint32_t DialogBackground() override { return dialogBackground; }
+  void ScreenSize(LONG* cx, LONG* cy) override {
+    *cx = screenCx;
+    *cy = screenCy;
+  }
+  const char* ProgramTitle() override { return programTitle.c_str(); }
+
+  void WindowCreated(HWND) override {}
+  void WindowDestroyed(HWND) override {}
+  void WindowShown(HWND, bool) override {}
+  void WindowTextChanged(HWND) override {}
+  void WindowGeometryChanged(HWND) override {}
+  void ControlStateChanged(HWND) override {}
+  void SurfacePainted(HWND, const RECTL&) override { ++paintsEnded; }
+  void FocusChanged(HWND) override {}
+  void ModalStateChanged(HWND, bool) override {}
+
+  void StartTimer(std::uint64_t token, ULONG ms) override;
+  void StopTimer(std::uint64_t token) override;
+  void WaitForEvents() override;
+  void Shutdown() override { ++shutdowns; }
+
+  // ---- the test acting as the user; each runs the ready messages after.
+  void ChooseMenu(HWND frame, USHORT id);
+  void PressKey(HWND topLevel, USHORT vk, USHORT kcFlags = 0);
+  void TypeChar(HWND topLevel, char ch, USHORT kcFlags = 0);
+  void Click(HWND button);
+  void Scroll(HWND bar, USHORT command, SHORT pos);
+  void Resize(HWND topLevel, LONG cx, LONG cy);
+  void Close(HWND topLevel);
+  // Moves the virtual clock on; every timer that falls due ticks, and each
+  // tick is handled before the next one falls due.
+  void AdvanceTime(std::uint64_t ms);
+  void Pump() { core::PumpReady(); }
+
+  std::uint64_t Now() const { return now; }
+  std::size_t RunningTimers() const { return timers.size(); }
+
+  // Called when the program's loop has nothing to do; it acts as the user
+  // and returns true, or returns false to let the virtual clock run to the
+  // next timer. With nothing to do and no timer, the run is ended by a
+  // WM_QUIT so that a test cannot hang.
+  std::function<bool(HeadlessDriver&)> onIdle;
+
+  FontMetrics font{8, 16};
+  std::uint32_t dialogBackground = 0xCCCCCC;
+  LONG screenCx = 1280, screenCy = 1024;
+  std::string programTitle = "vibrelo";
+  int paintsEnded = 0;
+  int shutdowns = 0;
+  bool starved = false;
+
+ private:
+  struct Due {
+    std::uint64_t at;
+    ULONG ms;
+  };
+  std::map<std::uint64_t, Due> timers;  // by token
+  std::uint64_t now = 0;
+};
+
+}  // namespace pm
