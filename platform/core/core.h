@@ -69,6 +69,10 @@ void SetDriver(std::unique_ptr<Driver> driver);
 void SetDriverFactory(std::function<std::unique_ptr<Driver>()> factory);
 Driver* GetDriver();
 
+// Replaces the program's resources, for tests of the platform itself;
+// nullptr goes back to the program's own.
+void SetResourcesForTests(const RESOURCETABLE* resources);
+
 // Forgets every window, class, timer and queued message, as at process
 // start. For tests; WinTerminate does the same.
 void ResetForTests();

@@ -66,6 +66,8 @@ Driver* GetDriver() {
   return S().driver.get();
 }
 
+void SetResourcesForTests(const RESOURCETABLE* resources) { S().resources = resources; }
+
 const RESOURCETABLE& Resources() {
   return S().resources ? *S().resources : PmModuleResources();
 }
