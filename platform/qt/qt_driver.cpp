@@ -1,0 +1,523 @@
+#include "platform/qt/qt_driver.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+#include <QPointer>
+#include <QScreen>
+#include <QTimerEvent>
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/core.h"
+#include "platform/qt/qt_widgets.h"
+
+namespace pm::qt {
+
+namespace {
+
+// Receives the driver's timers and the application's focus changes.
+class Hub : public QObject {
+ public:
+  void start(std::uint64_t token, ULONG ms) {
+    stop(token);
+    const int id = startTimer(static_cast<int>(std::min<ULONG>(ms, 0x7FFFFFFF)), Qt::PreciseTimer);
+    if (id == 0) return;
+    byToken_[token] = id;
+    byId_[id] = token;
+  }
+
+  void stop(std::uint64_t token) {
+    const auto it = byToken_.find(token);
+    if (it == byToken_.end()) return;
+    killTimer(it->second);
+    byId_.erase(it->second);
+    byToken_.erase(it);
+  }
+
+  void stopAll() {
+    for (const auto& [token, id] : byToken_) killTimer(id);
+    byToken_.clear();
+    byId_.clear();
+  }
+
+ protected:
+  void timerEvent(QTimerEvent* event) override {
+    const auto it = byId_.find(event->timerId());
+    if (it == byId_.end()) return;
+    InputScope scope;
+    core::InputTimerFired(it->second);
+  }
+
+ private:
+  std::unordered_map<std::uint64_t, int> byToken_;
+  std::unordered_map<int, std::uint64_t> byId_;
+};
+
+LONG Width(const RECTL& r) {
+  return std::max<LONG>(r.xRight - r.xLeft, 0);
+}
+LONG Height(const RECTL& r) {
+  return std::max<LONG>(r.yTop - r.yBottom, 0);
+}
+
+Qt::WindowFlags TopLevelFlags(bool dialog, ULONG fcf) {
+  const Qt::WindowFlags type = dialog ? Qt::Dialog : Qt::Window;
+  if (!(fcf & FCF_TITLEBAR)) return type | Qt::FramelessWindowHint;
+  Qt::WindowFlags f = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (fcf & FCF_SYSMENU) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (fcf & FCF_MINBUTTON) f |= Qt::WindowMinimizeButtonHint;
+  if (fcf & FCF_MAXBUTTON) f |= Qt::WindowMaximizeButtonHint;
+  return f;
+}
+
+Qt::Alignment LabelAlignment(ULONG style) {
+  Qt::Alignment a = Qt::AlignLeft;
+  if (style & DT_RIGHT)
+    a = Qt::AlignRight;
+  else if (style & DT_CENTER)
+    a = Qt::AlignHCenter;
+  if (style & DT_VCENTER)
+    a |= Qt::AlignVCenter;
+  else if (style & DT_BOTTOM)
+    a |= Qt::AlignBottom;
+  else
+    a |= Qt::AlignTop;
+  return a;
+}
+
+template <typename Container>
+void AddMenuItems(Container* container, HWND frame, const MENUITEMDEF* items, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const MENUITEMDEF& item = items[i];
+    if (item.style & MIS_SEPARATOR) {
+      container->addSeparator();
+      continue;
+    }
+    const QString text = MenuItemText(item.text ? item.text : "");
+    QAction* action = nullptr;
+    if (item.style & MIS_SUBMENU) {
+      QMenu* sub = container->addMenu(text);
+      AddMenuItems(sub, frame, item.submenu, item.submenu ? item.submenuCount : 0);
+      action = sub->menuAction();
+    } else {
+      action = container->addAction(text);
+      const USHORT id = item.id;
+      QObject::connect(action, &QAction::triggered, action, [frame, id] {
+        InputScope scope;
+        core::InputMenuCommand(frame, id);
+      });
+    }
+    action->setEnabled(!(item.attribute & MIA_DISABLED));
+  }
+}
+
+}  // namespace
+
+struct QtDriver::Impl {
+  std::string title;
+  std::unique_ptr<QApplication> ownApp;
+  std::unique_ptr<Hub> hub;
+  std::unordered_map<HWND, QPointer<QWidget>> widgets;
+  // Widgets whose window went while a Qt handler of theirs may still run.
+  std::vector<QPointer<QWidget>> retired;
+
+  QWidget* Find(HWND hwnd) const {
+    const auto it = widgets.find(hwnd);
+    return it == widgets.end() ? nullptr : it->second.data();
+  }
+
+  TopLevelWidget* FindTop(HWND hwnd) const { return dynamic_cast<TopLevelWidget*>(Find(hwnd)); }
+
+  void ScreenHeight(LONG* cy) const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    *cy = screen ? screen->size().height() : 768;
+  }
+
+  // The frame's client, also while the core is still creating it.
+  static bool IsFrameClient(const WindowView& view, const WindowView& parent) {
+    if (parent.kind != WindowKind::Frame) return false;
+    const HWND client = core::FrameClient(parent.hwnd);
+    return client == view.hwnd || (client == NULLHANDLE && view.kind == WindowKind::Painted);
+  }
+
+  QWidget* CreateTopLevel(const WindowView& view) {
+    QWidget* ownerWidget = nullptr;
+    if (QWidget* o = Find(view.owner)) ownerWidget = o->window();
+    const bool dialog = view.kind != WindowKind::Frame;
+    auto* top = new TopLevelWidget(view.hwnd, !dialog, ownerWidget, TopLevelFlags(dialog, view.frameFlags));
+    top->setAttribute(Qt::WA_DeleteOnClose, false);
+    // A dialog without a title bar shows its dialog border itself.
+    top->setDrawnBorder(!(view.frameFlags & FCF_TITLEBAR) && (view.style & FS_DLGBORDER));
+    top->setWindowTitle(PlainText(view.text));
+    return top;
+  }
+
+  QWidget* CreateChild(const WindowView& view, QWidget* parent, HWND frame) {
+    const bool tabStop = (view.style & WS_TABSTOP) != 0;
+    switch (view.kind) {
+      case WindowKind::Painted: {
+        // Until the core's surface covers it, the area shows what the core
+        // erases to: white in a main window, the dialog colour elsewhere.
+        const std::uint32_t background = frame != NULLHANDLE ? 0xFFFFFFu : DialogBackground();
+        auto* w = new PaintedWidget(view.hwnd, frame, background, parent);
+        // The main window's client takes keys, so that its accelerators work.
+        w->setFocusPolicy(frame != NULLHANDLE ? Qt::StrongFocus : Qt::NoFocus);
+        return w;
+      }
+      case WindowKind::PushButton: {
+        auto* w = new PushButtonWidget(view.hwnd, parent);
+        w->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+        return w;
+      }
+      case WindowKind::CheckBox: {
+        auto* w = new CheckBoxWidget(view.hwnd, parent);
+        w->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+        return w;
+      }
+      case WindowKind::StaticText: {
+        auto* w = new QLabel(parent);
+        w->setTextFormat(Qt::PlainText);
+        w->setAlignment(LabelAlignment(view.style));
+        w->setProperty(kHwndProperty, QVariant::fromValue(static_cast<uint>(view.hwnd)));
+        return w;
+      }
+      case WindowKind::GroupBox: {
+        auto* w = new QGroupBox(parent);
+        w->setFocusPolicy(Qt::NoFocus);
+        w->setProperty(kHwndProperty, QVariant::fromValue(static_cast<uint>(view.hwnd)));
+        return w;
+      }
+      case WindowKind::ScrollBar: {
+        auto* w = new ScrollBarWidget(view.hwnd, parent);
+        w->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+        return w;
+      }
+      case WindowKind::Frame:
+      case WindowKind::Dialog:
+        break;
+    }
+    // A frame inside a window: shown as a plain area.
+    auto* w = new QWidget(parent);
+    w->setProperty(kHwndProperty, QVariant::fromValue(static_cast<uint>(view.hwnd)));
+    return w;
+  }
+
+  std::uint32_t DialogBackground() const {
+    return QApplication::palette().color(QPalette::Window).rgb() & 0xFFFFFFu;
+  }
+
+  void ApplyText(QWidget* w, const WindowView& view) {
+    if (w->isWindow()) {
+      w->setWindowTitle(PlainText(view.text));
+      return;
+    }
+    switch (view.kind) {
+      case WindowKind::PushButton:
+      case WindowKind::CheckBox:
+        static_cast<QAbstractButton*>(w)->setText(MnemonicText(view.text));
+        break;
+      case WindowKind::StaticText:
+        static_cast<QLabel*>(w)->setText(PlainText(view.text));
+        break;
+      case WindowKind::GroupBox:
+        static_cast<QGroupBox*>(w)->setTitle(MnemonicText(view.text));
+        break;
+      default:
+        break;
+    }
+  }
+
+  void ApplyState(QWidget* w, const WindowView& view) {
+    if (auto* b = dynamic_cast<PushButtonWidget*>(w)) {
+      // The look of the default button only: its Enter goes to the core.
+      b->setDefault(view.isDefault);
+    } else if (auto* c = dynamic_cast<CheckBoxWidget*>(w)) {
+      const QSignalBlocker block(c);
+      c->setChecked(view.checked);
+    } else if (auto* s = dynamic_cast<ScrollBarWidget*>(w)) {
+      s->setFromCore(view.scrollPos, view.scrollFirst, view.scrollLast);
+    }
+  }
+
+  void EnsureMenu(TopLevelWidget* top, const WindowView& view) {
+    if (!top->isFrame() || top->menuBar() || !view.menu) return;
+    auto* bar = new QMenuBar(top);
+    bar->setNativeMenuBar(false);  // the menu belongs inside the window
+    AddMenuItems(bar, view.hwnd, view.menu->items, view.menu->count);
+    top->setMenuBar(bar);
+    bar->show();
+  }
+
+  // Sizes a main window so that its client has the core's size.
+  void SizeFrame(TopLevelWidget* top, const WindowView& frame) {
+    WindowView client;
+    RECTL r = frame.rect;
+    const HWND ch = core::FrameClient(frame.hwnd);
+    if (ch != NULLHANDLE && core::QueryWindow(ch, &client)) r = client.rect;
+    const int cx = static_cast<int>(Width(r));
+    const int cy = static_cast<int>(Height(r)) + top->menuHeightFor(cx);
+    if (frame.frameFlags & FCF_SIZEBORDER) {
+      if (top->size() != QSize(cx, cy)) top->resize(cx, cy);
+    } else {
+      top->setFixedSize(cx, cy);
+    }
+    if (!(frame.frameFlags & FCF_SHELLPOSITION)) {
+      LONG sh = 0;
+      ScreenHeight(&sh);
+      top->move(static_cast<int>(frame.rect.xLeft), static_cast<int>(sh - frame.rect.yTop));
+    }
+  }
+
+  void PlaceTopLevel(QWidget* w, const WindowView& view) {
+    if (auto* top = dynamic_cast<TopLevelWidget*>(w); top && top->isFrame()) {
+      SizeFrame(top, view);
+      return;
+    }
+    LONG sh = 0;
+    ScreenHeight(&sh);
+    const int cx = static_cast<int>(Width(view.rect)), cy = static_cast<int>(Height(view.rect));
+    w->setFixedSize(cx, cy);
+    w->setGeometry(static_cast<int>(view.rect.xLeft), static_cast<int>(sh - view.rect.yTop), cx, cy);
+  }
+
+  // Places a child by its rectangle in the parent's pixels, y up.
+  void PlaceChild(QWidget* w, const WindowView& view) {
+    WindowView parent;
+    if (!core::QueryWindow(view.parent, &parent)) return;
+    if (IsFrameClient(view, parent)) {
+      if (TopLevelWidget* top = FindTop(view.parent)) SizeFrame(top, parent);
+      return;
+    }
+    const LONG ph = Height(parent.rect);
+    w->setGeometry(static_cast<int>(view.rect.xLeft), static_cast<int>(ph - view.rect.yTop),
+                   static_cast<int>(Width(view.rect)), static_cast<int>(Height(view.rect)));
+  }
+
+  void Place(QWidget* w, const WindowView& view) {
+    if (view.parent == HWND_DESKTOP)
+      PlaceTopLevel(w, view);
+    else
+      PlaceChild(w, view);
+  }
+
+  // Children hang from their parent's lower edge, so a new height moves them.
+  void PlaceChildren(HWND hwnd) {
+    for (HWND child : core::Children(hwnd)) {
+      QWidget* w = Find(child);
+      WindowView view;
+      if (w && core::QueryWindow(child, &view)) {
+        PlaceChild(w, view);
+        PlaceChildren(child);
+      }
+    }
+  }
+
+  void Retire(QWidget* w) {
+    w->setProperty(kHwndProperty, QVariant());
+    if (InputScope::Depth() > 0) {
+      w->hide();
+      retired.emplace_back(w);
+    } else {
+      delete w;
+    }
+  }
+
+  void DeleteRetired() {
+    std::vector<QPointer<QWidget>> list;
+    list.swap(retired);
+    for (const QPointer<QWidget>& w : list) delete w.data();
+  }
+
+  void OnFocusChanged(QWidget* now) {
+    if (!now || now->window()->windowType() == Qt::Popup) return;
+    const HWND hwnd = HwndOf(now);
+    if (hwnd == NULLHANDLE || Find(hwnd) == nullptr) return;
+    if (WinQueryFocus(HWND_DESKTOP) == hwnd) return;  // the core put it there
+    InputScope scope;
+    core::InputFocus(hwnd);
+  }
+
+  void DeleteAllWidgets() {
+    DeleteRetired();
+    std::vector<QPointer<QWidget>> tops;
+    for (const auto& [hwnd, w] : widgets)
+      if (w && w->isWindow() && !w->parentWidget()) tops.push_back(w);
+    widgets.clear();
+    for (const QPointer<QWidget>& w : tops) delete w.data();
+  }
+};
+
+QtDriver::QtDriver(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
+  std::string name = (argc > 0 && argv && argv[0]) ? argv[0] : "";
+  if (const std::size_t slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  d_->title = name;
+  if (!QCoreApplication::instance()) d_->ownApp = std::make_unique<QApplication>(argc, argv);
+  // The program ends when it says so, not when its last window closes.
+  QApplication::setQuitOnLastWindowClosed(false);
+  d_->hub = std::make_unique<Hub>();
+  Impl* d = d_.get();
+  QObject::connect(qApp, &QApplication::focusChanged, d_->hub.get(),
+                   [d](QWidget*, QWidget* now) { d->OnFocusChanged(now); });
+}
+
+QtDriver::~QtDriver() {
+  if (!QCoreApplication::instance()) {
+    // Qt is gone already: its objects went with it or cannot be touched.
+    (void)d_->hub.release();
+    d_->widgets.clear();
+    d_->retired.clear();
+    return;
+  }
+  Shutdown();
+}
+
+FontMetrics QtDriver::DialogFont() {
+  const QFontMetrics fm(QApplication::font());
+  return FontMetrics{fm.averageCharWidth(), fm.height()};
+}
+
+std::uint32_t QtDriver::DialogBackground() {
+  return d_->DialogBackground();
+}
+
+void QtDriver::ScreenSize(LONG* cx, LONG* cy) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize size = screen ? screen->size() : QSize(1024, 768);
+  if (cx) *cx = size.width();
+  if (cy) *cy = size.height();
+}
+
+const char* QtDriver::ProgramTitle() {
+  return d_->title.c_str();
+}
+
+void QtDriver::WindowCreated(HWND hwnd) {
+  if (!d_->hub) return;
+  WindowView view;
+  if (!core::QueryWindow(hwnd, &view)) return;
+  QWidget* w = nullptr;
+  HWND frame = NULLHANDLE;
+  if (view.parent == HWND_DESKTOP) {
+    w = (view.kind == WindowKind::Frame || view.kind == WindowKind::Dialog)
+            ? d_->CreateTopLevel(view)
+            : d_->CreateChild(view, nullptr, NULLHANDLE);
+  } else {
+    QWidget* parent = d_->Find(view.parent);
+    WindowView parentView;
+    if (!parent || !core::QueryWindow(view.parent, &parentView)) return;
+    if (Impl::IsFrameClient(view, parentView)) frame = view.parent;
+    w = d_->CreateChild(view, parent, frame);
+  }
+  d_->widgets[hwnd] = w;
+  if (auto* top = dynamic_cast<TopLevelWidget*>(w)) d_->EnsureMenu(top, view);
+  d_->ApplyText(w, view);
+  d_->ApplyState(w, view);
+  w->setEnabled(!(view.style & WS_DISABLED));
+  if (frame != NULLHANDLE) {
+    if (TopLevelWidget* top = d_->FindTop(frame)) top->setClient(w);
+  }
+  d_->Place(w, view);
+  w->setVisible(view.visible);
+}
+
+void QtDriver::WindowDestroyed(HWND hwnd) {
+  const auto it = d_->widgets.find(hwnd);
+  if (it == d_->widgets.end()) return;
+  const QPointer<QWidget> w = it->second;
+  d_->widgets.erase(it);
+  if (!w) return;  // went with its parent
+  if (auto* top = dynamic_cast<TopLevelWidget*>(w->parentWidget()); top && top->client() == w)
+    top->setClient(nullptr);
+  d_->Retire(w);
+}
+
+void QtDriver::WindowShown(HWND hwnd, bool visible) {
+  if (QWidget* w = d_->Find(hwnd)) w->setVisible(visible);
+}
+
+void QtDriver::WindowTextChanged(HWND hwnd) {
+  QWidget* w = d_->Find(hwnd);
+  WindowView view;
+  if (w && core::QueryWindow(hwnd, &view)) d_->ApplyText(w, view);
+}
+
+void QtDriver::WindowGeometryChanged(HWND hwnd) {
+  QWidget* w = d_->Find(hwnd);
+  WindowView view;
+  if (!w || !core::QueryWindow(hwnd, &view)) return;
+  if (auto* top = dynamic_cast<TopLevelWidget*>(w)) d_->EnsureMenu(top, view);
+  d_->Place(w, view);
+  d_->PlaceChildren(hwnd);
+}
+
+void QtDriver::ControlStateChanged(HWND hwnd) {
+  QWidget* w = d_->Find(hwnd);
+  WindowView view;
+  if (w && core::QueryWindow(hwnd, &view)) d_->ApplyState(w, view);
+}
+
+void QtDriver::SurfacePainted(HWND hwnd, const RECTL& rect) {
+  if (auto* w = dynamic_cast<PaintedWidget*>(d_->Find(hwnd))) w->surfaceChanged(rect);
+}
+
+void QtDriver::FocusChanged(HWND hwnd) {
+  QWidget* w = d_->Find(hwnd);
+  if (!w) return;
+  w->setFocus(Qt::OtherFocusReason);
+  QWidget* window = w->window();
+  if (window->isVisible() && !window->isActiveWindow()) window->activateWindow();
+}
+
+void QtDriver::ModalStateChanged(HWND dialog, bool modal) {
+  QWidget* w = d_->Find(dialog);
+  if (!w || !w->isWindow()) return;
+  const Qt::WindowModality wanted = modal ? Qt::ApplicationModal : Qt::NonModal;
+  if (w->windowModality() == wanted) return;
+  // Qt takes a new modality only while the window is hidden.
+  const bool shown = w->isVisible();
+  if (shown) w->hide();
+  w->setWindowModality(wanted);
+  if (shown) w->show();
+}
+
+void QtDriver::StartTimer(std::uint64_t token, ULONG ms) {
+  if (d_->hub) d_->hub->start(token, ms);
+}
+
+void QtDriver::StopTimer(std::uint64_t token) {
+  if (d_->hub) d_->hub->stop(token);
+}
+
+void QtDriver::WaitForEvents() {
+  if (!d_->hub) return;
+  if (InputScope::Depth() == 0) {
+    // No Qt handler is running now, so nothing deleted here is in use.
+    d_->DeleteRetired();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void QtDriver::Shutdown() {
+  if (!d_->hub) return;
+  d_->DeleteAllWidgets();
+  d_->hub->stopAll();
+  if (d_->ownApp) {
+    d_->hub.reset();
+    d_->ownApp.reset();
+  }
+}
+
+QWidget* QtDriver::WidgetFor(HWND hwnd) const {
+  return d_->Find(hwnd);
+}
+
+}  // namespace pm::qt

@@ -1,0 +1,53 @@
+// The Qt 6 Widgets driver: shows the core's windows as widgets and reports
+// what the user does to them back to the core.
+#pragma once
+
+#include <memory>
+
+#include "platform/core/driver.h"
+#include "platform/pmwin.h"
+
+class QWidget;
+
+namespace pm::qt {
+
+class QtDriver final : public Driver {
+ public:
+  // Creates the QApplication from the process's arguments unless one exists
+  // already; `argc` must outlive the driver. The program title is the base
+  // name of argv[0].
+  QtDriver(int& argc, char** argv);
+  ~QtDriver() override;
+  QtDriver(const QtDriver&) = delete;
+  QtDriver& operator=(const QtDriver&) = delete;
+
+  FontMetrics DialogFont() override;
+  std::uint32_t DialogBackground() override;
+  void ScreenSize(LONG* cx, LONG* cy) override;
+  const char* ProgramTitle() override;
+
+  void WindowCreated(HWND hwnd) override;
+  void WindowDestroyed(HWND hwnd) override;
+  void WindowShown(HWND hwnd, bool visible) override;
+  void WindowTextChanged(HWND hwnd) override;
+  void WindowGeometryChanged(HWND hwnd) override;
+  void ControlStateChanged(HWND hwnd) override;
+  void SurfacePainted(HWND hwnd, const RECTL& rect) override;
+  void FocusChanged(HWND hwnd) override;
+  void ModalStateChanged(HWND dialog, bool modal) override;
+
+  void StartTimer(std::uint64_t token, ULONG ms) override;
+  void StopTimer(std::uint64_t token) override;
+
+  void WaitForEvents() override;
+  void Shutdown() override;
+
+  // The widget that shows `hwnd`, or nullptr.
+  QWidget* WidgetFor(HWND hwnd) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
+}  // namespace pm::qt

@@ -1,0 +1,432 @@
+#include "platform/qt/qt_widgets.h"
+
+#include <QCloseEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QRegion>
+#include <QResizeEvent>
+#include <QVariant>
+#include <algorithm>
+#include <string>
+
+#include "platform/core/core.h"
+
+#include <qdrawutil.h>
+
+namespace pm::qt {
+
+namespace {
+
+int g_inputDepth = 0;
+
+QString FromCp437(std::string_view text) {
+  return QString::fromStdString(core::Cp437ToUtf8(text));
+}
+
+USHORT VirtualKeyOf(int key) {
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return static_cast<USHORT>(VK_F1 + (key - Qt::Key_F1));
+  switch (key) {
+    case Qt::Key_Backspace:
+      return VK_BACKSPACE;
+    case Qt::Key_Tab:
+      return VK_TAB;
+    case Qt::Key_Backtab:
+      return VK_BACKTAB;
+    case Qt::Key_Return:
+      return VK_NEWLINE;
+    case Qt::Key_Enter:
+      return VK_ENTER;  // the keypad's
+    case Qt::Key_Escape:
+      return VK_ESC;
+    case Qt::Key_Space:
+      return VK_SPACE;
+    case Qt::Key_PageUp:
+      return VK_PAGEUP;
+    case Qt::Key_PageDown:
+      return VK_PAGEDOWN;
+    case Qt::Key_End:
+      return VK_END;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_Left:
+      return VK_LEFT;
+    case Qt::Key_Up:
+      return VK_UP;
+    case Qt::Key_Right:
+      return VK_RIGHT;
+    case Qt::Key_Down:
+      return VK_DOWN;
+    default:
+      return 0;
+  }
+}
+
+bool IsEnterKey(int key) {
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+HWND HwndOf(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    const QVariant v = w->property(kHwndProperty);
+    if (v.isValid()) return static_cast<HWND>(v.toUInt());
+  }
+  return NULLHANDLE;
+}
+
+InputScope::InputScope() {
+  ++g_inputDepth;
+}
+InputScope::~InputScope() {
+  --g_inputDepth;
+}
+int InputScope::Depth() {
+  return g_inputDepth;
+}
+
+QString PlainText(std::string_view cp437) {
+  return FromCp437(cp437);
+}
+
+QString MnemonicText(std::string_view cp437) {
+  QString s = FromCp437(cp437);
+  s.replace(QLatin1Char('&'), QLatin1String("&&"));
+  s.replace(QLatin1Char('~'), QLatin1Char('&'));
+  return s;
+}
+
+QString MenuItemText(std::string_view cp437) {
+  const std::size_t tab = cp437.find('\t');
+  if (tab == std::string_view::npos) return MnemonicText(cp437);
+  return MnemonicText(cp437.substr(0, tab)) + QLatin1Char('\t') + FromCp437(cp437.substr(tab + 1));
+}
+
+bool TranslateKey(const QKeyEvent& event, bool released, USHORT* vk, USHORT* ch, USHORT* kcFlags) {
+  const int key = event.key();
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  *vk = VirtualKeyOf(key);
+  *ch = 0;
+  const QString text = event.text();
+  if (text.size() == 1 && text[0].unicode() >= 0x20 && text[0].unicode() < 0x7F) {
+    *ch = text[0].unicode();
+  } else if ((mods & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z) {
+    // Qt gives control characters as text; the message API gives the letter.
+    const char base = (mods & Qt::ShiftModifier) ? 'A' : 'a';
+    *ch = static_cast<USHORT>(base + (key - Qt::Key_A));
+  }
+  if (*vk == 0 && *ch == 0) return false;
+  USHORT fs = 0;
+  if (*vk) fs |= KC_VIRTUALKEY;
+  if (*ch) fs |= KC_CHAR;
+  if (mods & Qt::ShiftModifier) fs |= KC_SHIFT;
+  if (mods & Qt::ControlModifier) fs |= KC_CTRL;
+  if (mods & Qt::AltModifier) fs |= KC_ALT;
+  if (released) fs |= KC_KEYUP;
+  *kcFlags = fs;
+  return true;
+}
+
+// ------------------------------------------------------------ top level
+
+TopLevelWidget::TopLevelWidget(HWND hwnd, bool isFrame, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), hwnd_(hwnd), isFrame_(isFrame) {
+  setProperty(kHwndProperty, QVariant::fromValue(static_cast<uint>(hwnd)));
+}
+
+void TopLevelWidget::setMenuBar(QMenuBar* bar) {
+  menuBar_ = bar;
+  layoutFrame();
+}
+
+void TopLevelWidget::setClient(QWidget* client) {
+  client_ = client;
+  layoutFrame();
+}
+
+int TopLevelWidget::menuHeightFor(int width) const {
+  if (!menuBar_) return 0;
+  const int h = menuBar_->heightForWidth(width);
+  return h >= 0 ? h : menuBar_->sizeHint().height();
+}
+
+void TopLevelWidget::setDrawnBorder(bool on) {
+  drawnBorder_ = on;
+  update();
+}
+
+void TopLevelWidget::layoutFrame() {
+  if (!isFrame_) return;
+  const int mh = menuHeightFor(width());
+  if (menuBar_) menuBar_->setGeometry(0, 0, width(), mh);
+  if (client_) client_->setGeometry(0, mh, width(), std::max(height() - mh, 0));
+}
+
+void TopLevelWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layoutFrame();
+}
+
+void TopLevelWidget::closeEvent(QCloseEvent* event) {
+  // The program decides whether the window goes; the core tells us.
+  event->ignore();
+  InputScope scope;
+  core::InputCloseRequest(hwnd_);
+}
+
+void TopLevelWidget::reportKey(QKeyEvent* event, bool released) {
+  if (released && event->isAutoRepeat()) {
+    event->accept();  // a held key is one press and one release
+    return;
+  }
+  USHORT vk = 0, ch = 0, fs = 0;
+  if (!TranslateKey(*event, released, &vk, &ch, &fs)) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  InputScope scope;
+  core::InputKey(hwnd_, vk, ch, fs);
+}
+
+void TopLevelWidget::keyPressEvent(QKeyEvent* event) {
+  reportKey(event, false);
+}
+void TopLevelWidget::keyReleaseEvent(QKeyEvent* event) {
+  reportKey(event, true);
+}
+
+void TopLevelWidget::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (!drawnBorder_) return;
+  QPainter p(this);
+  qDrawWinPanel(&p, rect(), palette(), false);
+}
+
+// ------------------------------------------------------------ painted
+
+PaintedWidget::PaintedWidget(HWND hwnd, HWND frame, std::uint32_t background, QWidget* parent)
+    : QWidget(parent), hwnd_(hwnd), frame_(frame), background_(QColor::fromRgb(background)) {
+  setProperty(kHwndProperty, QVariant::fromValue(static_cast<uint>(hwnd)));
+  // Every pixel comes from the surface or the background fill.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void PaintedWidget::surfaceChanged(const RECTL& rect) {
+  // The surface sits on the widget's bottom edge, as y = 0 is its last row.
+  const int top = height() - static_cast<int>(rect.yTop);
+  update(QRect(static_cast<int>(rect.xLeft), top, static_cast<int>(rect.xRight - rect.xLeft),
+               static_cast<int>(rect.yTop - rect.yBottom)));
+}
+
+void PaintedWidget::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  const QRect area = event->rect();
+  QRegion rest(area);
+  WindowView view;
+  if (core::QueryWindow(hwnd_, &view) && view.surface) {
+    const Surface& s = *view.surface;
+    const std::size_t need =
+        static_cast<std::size_t>(std::max<LONG>(s.cx, 0)) * static_cast<std::size_t>(std::max<LONG>(s.cy, 0));
+    if (s.cx > 0 && s.cy > 0 && s.pixels.size() >= need) {
+      // The words are 0x00RRGGBB, which RGB32 reads as they are.
+      const QImage image(reinterpret_cast<const uchar*>(s.pixels.data()), static_cast<int>(s.cx),
+                         static_cast<int>(s.cy), static_cast<qsizetype>(s.cx) * 4, QImage::Format_RGB32);
+      const QRect placed(0, height() - image.height(), image.width(), image.height());
+      const QRect target = area & placed;
+      if (!target.isEmpty()) {
+        p.drawImage(target.topLeft(), image, target.translated(0, -placed.top()));
+        rest -= QRegion(target);
+      }
+    }
+  }
+  for (const QRect& r : rest) p.fillRect(r, background_);
+}
+
+void PaintedWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (frame_ == NULLHANDLE) return;
+  // Only a size the core does not have yet is news: our own sizing of the
+  // window to the core's client comes back here too.
+  WindowView view;
+  if (!core::QueryWindow(hwnd_, &view)) return;
+  const LONG cx = width(), cy = height();
+  if (view.rect.xRight - view.rect.xLeft == cx && view.rect.yTop - view.rect.yBottom == cy) return;
+  InputScope scope;
+  core::InputResized(frame_, cx, cy);
+}
+
+// ------------------------------------------------------------ buttons
+
+PushButtonWidget::PushButtonWidget(HWND hwnd, QWidget* parent) : QPushButton(parent) {
+  setProperty(kHwndProperty, QVariant::fromValue(static_cast<uint>(hwnd)));
+  setAutoDefault(false);
+  connect(this, &QPushButton::clicked, this, [hwnd] {
+    InputScope scope;
+    core::InputButtonClicked(hwnd);
+  });
+}
+
+void PushButtonWidget::keyPressEvent(QKeyEvent* event) {
+  if (IsEnterKey(event->key())) {
+    event->ignore();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
+}
+
+CheckBoxWidget::CheckBoxWidget(HWND hwnd, QWidget* parent) : QCheckBox(parent) {
+  setProperty(kHwndProperty, QVariant::fromValue(static_cast<uint>(hwnd)));
+  connect(this, &QCheckBox::clicked, this, [hwnd] {
+    InputScope scope;
+    core::InputButtonClicked(hwnd);
+  });
+}
+
+void CheckBoxWidget::keyPressEvent(QKeyEvent* event) {
+  if (IsEnterKey(event->key())) {
+    event->ignore();
+    return;
+  }
+  QCheckBox::keyPressEvent(event);
+}
+
+// ------------------------------------------------------------ scroll bar
+
+ScrollBarWidget::ScrollBarWidget(HWND hwnd, QWidget* parent)
+    : QScrollBar(Qt::Horizontal, parent), hwnd_(hwnd) {
+  setProperty(kHwndProperty, QVariant::fromValue(static_cast<uint>(hwnd)));
+  // Its "Scroll here" entries would move the bar behind the core's back.
+  setContextMenuPolicy(Qt::NoContextMenu);
+  setSingleStep(1);
+  connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) { onAction(action); });
+  connect(this, &QAbstractSlider::sliderReleased, this, [this] { onSliderReleased(); });
+}
+
+void ScrollBarWidget::setFromCore(SHORT pos, SHORT first, SHORT last) {
+  const QSignalBlocker block(this);
+  setRange(first, last);
+  // The thumb keeps a fixed share of the groove, about a tenth.
+  setPageStep(std::max((static_cast<int>(last) - static_cast<int>(first)) / 10, 1));
+  setValue(pos);
+}
+
+SHORT ScrollBarWidget::corePos() const {
+  WindowView view;
+  if (!core::QueryWindow(hwnd_, &view)) return static_cast<SHORT>(value());
+  return view.scrollPos;
+}
+
+void ScrollBarWidget::report(USHORT command, SHORT pos) {
+  InputScope scope;
+  core::InputScroll(hwnd_, command, pos);
+}
+
+void ScrollBarWidget::onAction(int action) {
+  const int wanted = sliderPosition();
+  SHORT pos = corePos();
+  WindowView view;
+  const bool known = core::QueryWindow(hwnd_, &view);
+  USHORT command = 0;
+  bool endsAtOnce = false;
+  switch (action) {
+    case SliderSingleStepAdd:
+      command = SB_LINERIGHT;
+      break;
+    case SliderSingleStepSub:
+      command = SB_LINELEFT;
+      break;
+    case SliderPageStepAdd:
+      command = SB_PAGERIGHT;
+      break;
+    case SliderPageStepSub:
+      command = SB_PAGELEFT;
+      break;
+    case SliderToMinimum:
+      command = SB_SLIDERPOSITION;
+      pos = known ? view.scrollFirst : static_cast<SHORT>(minimum());
+      break;
+    case SliderToMaximum:
+      command = SB_SLIDERPOSITION;
+      pos = known ? view.scrollLast : static_cast<SHORT>(maximum());
+      break;
+    case SliderMove:
+      if (isSliderDown() || inMousePress_) {
+        // Dragging, or a click that jumps the thumb to the pointer.
+        dragging_ = true;
+        dragPos_ = static_cast<SHORT>(wanted);
+        command = SB_SLIDERTRACK;
+        pos = dragPos_;
+      } else if (inWheel_) {
+        command = SB_SLIDERPOSITION;
+        pos = static_cast<SHORT>(wanted);
+        endsAtOnce = true;
+      }
+      break;
+    default:
+      break;
+  }
+  // The bar stays where the core has it; the owner moves it if it likes.
+  setSliderPosition(corePos());
+  if (command == 0) return;
+  if (command != SB_SLIDERTRACK && !endsAtOnce) {
+    if (inKeyPress_)
+      keyActionPending_ = true;
+    else
+      mouseActionPending_ = true;
+  }
+  report(command, pos);
+  if (endsAtOnce) report(SB_ENDSCROLL, pos);
+}
+
+void ScrollBarWidget::onSliderReleased() {
+  if (!dragging_) return;
+  dragging_ = false;
+  const SHORT pos = dragPos_;
+  report(SB_SLIDERPOSITION, pos);
+  report(SB_ENDSCROLL, pos);
+}
+
+void ScrollBarWidget::mousePressEvent(QMouseEvent* event) {
+  inMousePress_ = true;
+  QScrollBar::mousePressEvent(event);
+  inMousePress_ = false;
+}
+
+void ScrollBarWidget::mouseReleaseEvent(QMouseEvent* event) {
+  const bool wasDragging = dragging_;
+  QScrollBar::mouseReleaseEvent(event);
+  // A click that jumped the thumb ends like a drag even without a move.
+  if (wasDragging && dragging_) onSliderReleased();
+  if (mouseActionPending_) {
+    mouseActionPending_ = false;
+    report(SB_ENDSCROLL, corePos());
+  }
+}
+
+void ScrollBarWidget::keyPressEvent(QKeyEvent* event) {
+  inKeyPress_ = true;
+  QScrollBar::keyPressEvent(event);
+  inKeyPress_ = false;
+}
+
+void ScrollBarWidget::keyReleaseEvent(QKeyEvent* event) {
+  if (keyActionPending_ && !event->isAutoRepeat()) {
+    keyActionPending_ = false;
+    event->accept();
+    report(SB_ENDSCROLL, corePos());
+    return;
+  }
+  QScrollBar::keyReleaseEvent(event);
+}
+
+void ScrollBarWidget::wheelEvent(QWheelEvent* event) {
+  inWheel_ = true;
+  QScrollBar::wheelEvent(event);
+  inWheel_ = false;
+}
+
+}  // namespace pm::qt
