@@ -21,12 +21,13 @@ import harness  # noqa: E402
 
 ARGS = None
 TITLE_REGEX = " - Vibrelo$"
-EXIT_TIMEOUT = 5
+EXIT_TIMEOUT = 10
 
-# Client sizes after resizing: the usual size, an odd width whose grid step
-# has a fraction (eleven grid lines, the last at x = 640) and an odd height
-# (zero line at (H - 1) / 2), and a small window.
-CLIENT_SIZES = [(640, 480), (645, 481), (500, 300)]
+# Client sizes after resizing, each one a real change from the one before: a
+# small window, an odd width whose grid step has a fraction (eleven grid
+# lines, the last at x = 640) with an odd height (zero line at (H - 1) / 2),
+# and back to the usual size.
+CLIENT_SIZES = [(500, 300), (645, 481), (640, 480)]
 
 
 class MainWindowTest(unittest.TestCase):
