@@ -327,9 +327,10 @@ void ScrollBarWidget::report(USHORT command, SHORT pos) {
 
 void ScrollBarWidget::onAction(int action) {
   const int wanted = sliderPosition();
-  SHORT pos = corePos();
   WindowView view;
   const bool known = core::QueryWindow(hwnd_, &view);
+  const SHORT current = known ? view.scrollPos : static_cast<SHORT>(value());
+  SHORT pos = current;
   USHORT command = 0;
   bool endsAtOnce = false;
   switch (action) {
@@ -369,15 +370,11 @@ void ScrollBarWidget::onAction(int action) {
     default:
       break;
   }
-  // The bar stays where the core has it; the owner moves it if it likes.
-  setSliderPosition(corePos());
+  // The bar stays where the core has it; its owner moves it if it likes.
+  setSliderPosition(current);
   if (command == 0) return;
-  if (command != SB_SLIDERTRACK && !endsAtOnce) {
-    if (inKeyPress_)
-      keyActionPending_ = true;
-    else
-      mouseActionPending_ = true;
-  }
+  // An arrow or page area held with the mouse ends when the button comes up.
+  if (command != SB_SLIDERTRACK && !endsAtOnce) mouseActionPending_ = true;
   report(command, pos);
   if (endsAtOnce) report(SB_ENDSCROLL, pos);
 }
@@ -408,19 +405,13 @@ void ScrollBarWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ScrollBarWidget::keyPressEvent(QKeyEvent* event) {
-  inKeyPress_ = true;
-  QScrollBar::keyPressEvent(event);
-  inKeyPress_ = false;
+  // Keys are the core's: it scrolls the bar that has its focus, and ends the
+  // scroll when the key comes up.
+  event->ignore();
 }
 
 void ScrollBarWidget::keyReleaseEvent(QKeyEvent* event) {
-  if (keyActionPending_ && !event->isAutoRepeat()) {
-    keyActionPending_ = false;
-    event->accept();
-    report(SB_ENDSCROLL, corePos());
-    return;
-  }
-  QScrollBar::keyReleaseEvent(event);
+  event->ignore();
 }
 
 void ScrollBarWidget::wheelEvent(QWheelEvent* event) {

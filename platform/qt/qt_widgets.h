@@ -141,10 +141,8 @@ class ScrollBarWidget : public QScrollBar {
 
   HWND hwnd_;
   bool inMousePress_ = false;
-  bool inKeyPress_ = false;
   bool inWheel_ = false;
   bool mouseActionPending_ = false;  // an arrow or page area is held
-  bool keyActionPending_ = false;    // a key moved the bar
   bool dragging_ = false;
   SHORT dragPos_ = 0;
 };

@@ -1,0 +1,684 @@
+// The Qt driver on Qt's offscreen platform: windows created through the
+// message API show up as the right widgets, and what a user does to those
+// widgets reaches the program as messages.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/core.h"
+#include "platform/pmwin.h"
+#include "platform/qt/qt_driver.h"
+
+// The platform asks the program for its resources; these tests bring their
+// own through the core's test hook instead.
+const RESOURCETABLE& PmModuleResources() {
+  static const RESOURCETABLE none{};
+  return none;
+}
+
+namespace {
+
+using pm::qt::QtDriver;
+
+// ---------------------------------------------------------- resources
+
+constexpr USHORT kMenuId = 1;
+constexpr USHORT kCmdExit = 4, kCmdAnimate = 5, kCmdAbout = 6, kCmdSaveGo = 7, kCmdDisabled = 8;
+
+const MENUITEMDEF kFileItems[] = {
+    {"E~xit\tF3", MIS_TEXT, 0, kCmdExit, nullptr, 0},
+    {nullptr, MIS_SEPARATOR, MIA_DISABLED, 0xFFFF, nullptr, 0},
+    {"A~bout", MIS_TEXT, 0, kCmdAbout, nullptr, 0},
+    {"~Gone", MIS_TEXT, MIA_DISABLED, kCmdDisabled, nullptr, 0},
+};
+const MENUITEMDEF kBarItems[] = {
+    {"~File", MIS_SUBMENU | MIS_TEXT, 0, 2, kFileItems, std::size(kFileItems)},
+    {"F5=~Animate", MIS_TEXT, 0, kCmdAnimate, nullptr, 0},
+    {"Save & ~Go", MIS_TEXT, 0, kCmdSaveGo, nullptr, 0},
+};
+const MENUDEF kMenus[] = {{kMenuId, kBarItems, std::size(kBarItems)}};
+
+constexpr USHORT kDlgControls = 100, kDlgBorderless = 101;
+constexpr USHORT kIdBack = 201, kIdPlay = 202, kIdAutoCheck = 203, kIdBar = 204, kIdLabel = 205,
+                 kIdGroup = 206, kIdPlainCheck = 207;
+
+const DLGITEMDEF kControlItems[] = {
+    {WC_STATIC, "Group", kIdGroup, 4, 4, 150, 90, WS_VISIBLE | SS_GROUPBOX},
+    {WC_BUTTON, "\x11~Back", kIdBack, 10, 10, 40, 13, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
+    {WC_BUTTON, "\x10", kIdPlay, 60, 10, 17, 13, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT},
+    {WC_BUTTON, "Sync X & Y", kIdAutoCheck, 10, 30, 60, 10, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
+    {WC_BUTTON, "Plain", kIdPlainCheck, 80, 30, 60, 10, WS_VISIBLE | BS_CHECKBOX},
+    {WC_SCROLLBAR, nullptr, kIdBar, 10, 60, 92, 9, WS_VISIBLE | SBS_HORZ},
+    {WC_STATIC, "Right:", kIdLabel, 10, 75, 50, 8, WS_VISIBLE | SS_TEXT | DT_RIGHT | DT_VCENTER},
+};
+const DLGITEMDEF kBorderlessItems[] = {
+    {WC_BUTTON, "~Thanks!", 310, 61, 16, 56, 13, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
+};
+const DLGTEMPLATEDEF kDialogs[] = {
+    {kDlgControls, "Controls", 20, 30, 160, 100, WS_VISIBLE | FS_SCREENALIGN | FS_DLGBORDER, FCF_TITLEBAR,
+     kControlItems, std::size(kControlItems)},
+    {kDlgBorderless, "", 52, 41, 190, 84, WS_VISIBLE | FS_SCREENALIGN | FS_DLGBORDER, 0, kBorderlessItems,
+     std::size(kBorderlessItems)},
+};
+
+const RESOURCETABLE kResources{kMenus, std::size(kMenus), nullptr, 0, kDialogs, std::size(kDialogs)};
+
+// ---------------------------------------------------------- procedures
+
+struct Message {
+  HWND hwnd;
+  ULONG msg;
+  ULONG mp1;
+  ULONG mp2;
+};
+
+std::vector<Message> g_log;
+bool g_barFollows = false;  // the dialog sets its bar where the user put it
+
+MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  g_log.push_back({hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2)});
+  if (msg == WM_PAINT) {
+    // White with a red box over the lower-left quarter.
+    RECTL r;
+    WinQueryWindowRect(hwnd, &r);
+    const HPS ps = WinBeginPaint(hwnd, 0, nullptr);
+    GpiErase(ps);
+    GpiSetColor(ps, CLR_RED);
+    const POINTL origin{0, 0}, corner{r.xRight / 4 - 1, r.yTop / 4 - 1};
+    GpiMove(ps, &origin);
+    GpiBox(ps, DRO_FILL, &corner, 0, 0);
+    WinEndPaint(ps);
+    return nullptr;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT DialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  g_log.push_back({hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2)});
+  switch (msg) {
+    case WM_INITDLG:
+      WinSendMsg(WinWindowFromID(hwnd, kIdBar), SBM_SETSCROLLBAR, MPFROMSHORT(50), MPFROM2SHORT(0, 100));
+      return nullptr;
+    case WM_COMMAND:
+      return nullptr;  // stays open
+    case WM_HSCROLL: {
+      const USHORT cmd = SHORT2FROMMP(mp2);
+      if (g_barFollows && (cmd == SB_SLIDERTRACK || cmd == SB_SLIDERPOSITION))
+        WinSendMsg(WinWindowFromID(hwnd, SHORT1FROMMP(mp1)), SBM_SETSCROLLBAR, MPFROMSHORT(SHORT1FROMMP(mp2)),
+                   MPFROM2SHORT(0, 100));
+      return nullptr;
+    }
+    default:
+      return WinDefDlgProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+std::vector<Message> Logged(ULONG msg) {
+  std::vector<Message> out;
+  for (const Message& m : g_log)
+    if (m.msg == msg) out.push_back(m);
+  return out;
+}
+
+// ---------------------------------------------------------- Qt set-up
+
+int g_argc = 1;
+char g_arg0[] = "/opt/tests/vibrelo-test";
+char* g_argv[] = {g_arg0, nullptr};
+
+// One application for the whole run, made before any driver so that no
+// driver owns it; it outlives the core's last driver on purpose.
+void EnsureApplication() {
+  if (QCoreApplication::instance()) return;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  new QApplication(g_argc, g_argv);
+}
+
+void SendKey(QWidget* w, QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString& text) {
+  QKeyEvent event(type, key, mods, text);
+  QCoreApplication::sendEvent(w, &event);
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint at) {
+  const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+  QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &event);
+}
+
+class QtDriverTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { EnsureApplication(); }
+
+  void SetUp() override {
+    pm::core::ResetForTests();
+    pm::core::SetResourcesForTests(&kResources);
+    auto driver = std::make_unique<QtDriver>(g_argc, g_argv);
+    driver_ = driver.get();
+    pm::core::SetDriver(std::move(driver));
+    hab_ = WinInitialize(0);
+    hmq_ = WinCreateMsgQueue(hab_, 0);
+    WinRegisterClass(hab_, "QtTestClient", ClientProc, CS_SIZEREDRAW, 0);
+    g_log.clear();
+    g_barFollows = false;
+  }
+
+  void TearDown() override {
+    WinDestroyMsgQueue(hmq_);
+    WinTerminate(hab_);
+    pm::core::SetResourcesForTests(nullptr);
+    pm::core::SetDriver(nullptr);
+  }
+
+  HWND CreateMainWindow(ULONG flags) {
+    frame_ = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "QtTestClient", " - Test", 0, 0, kMenuId,
+                                &client_);
+    return frame_;
+  }
+
+  static constexpr ULONG kMainFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON |
+                                      FCF_MAXBUTTON | FCF_SHELLPOSITION | FCF_TASKLIST;
+
+  HWND LoadControls() {
+    dialog_ = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, DialogProc, 0, kDlgControls, nullptr);
+    g_log.clear();
+    return dialog_;
+  }
+
+  template <typename T>
+  T* Widget(HWND hwnd) const {
+    return dynamic_cast<T*>(driver_->WidgetFor(hwnd));
+  }
+  template <typename T>
+  T* Item(USHORT id) const {
+    return Widget<T>(WinWindowFromID(dialog_, id));
+  }
+
+  QtDriver* driver_ = nullptr;
+  HAB hab_ = 0;
+  HMQ hmq_ = 0;
+  HWND frame_ = NULLHANDLE, client_ = NULLHANDLE, dialog_ = NULLHANDLE;
+};
+
+// ---------------------------------------------------------- main window
+
+TEST_F(QtDriverTest, MenuBarShowsTheMenuWithQtMnemonics) {
+  CreateMainWindow(kMainFlags);
+  QWidget* top = driver_->WidgetFor(frame_);
+  ASSERT_NE(top, nullptr);
+  auto* bar = top->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+
+  const QList<QAction*> items = bar->actions();
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_EQ(items[0]->text(), "&File");
+  EXPECT_EQ(items[1]->text(), "F5=&Animate");
+  EXPECT_EQ(items[2]->text(), "Save && &Go");  // a literal ampersand stays one
+  EXPECT_EQ(items[1]->menu(), nullptr);        // a command right on the bar
+
+  QMenu* file = items[0]->menu();
+  ASSERT_NE(file, nullptr);
+  const QList<QAction*> sub = file->actions();
+  ASSERT_EQ(sub.size(), 4);
+  EXPECT_EQ(sub[0]->text(), "E&xit\tF3");  // the key in the shortcut column
+  EXPECT_TRUE(sub[1]->isSeparator());
+  EXPECT_EQ(sub[2]->text(), "A&bout");
+  EXPECT_FALSE(sub[3]->isEnabled());
+  // The key named in the text is the core's accelerator, not a Qt shortcut.
+  EXPECT_TRUE(sub[0]->shortcut().isEmpty());
+}
+
+TEST_F(QtDriverTest, ChoosingAMenuItemSendsItsCommandToTheClient) {
+  CreateMainWindow(kMainFlags);
+  auto* bar = driver_->WidgetFor(frame_)->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  const QList<QAction*> file = bar->actions()[0]->menu()->actions();
+  const struct {
+    QAction* action;
+    USHORT id;
+  } cases[] = {{file[0], kCmdExit},
+               {file[2], kCmdAbout},
+               {bar->actions()[1], kCmdAnimate},
+               {bar->actions()[2], kCmdSaveGo}};
+  for (const auto& c : cases) {
+    g_log.clear();
+    c.action->trigger();
+    pm::core::PumpReady();
+    const auto commands = Logged(WM_COMMAND);
+    ASSERT_EQ(commands.size(), 1u) << "id " << c.id;
+    EXPECT_EQ(commands[0].hwnd, client_);
+    EXPECT_EQ(commands[0].mp1 & 0xFFFF, c.id);
+    EXPECT_EQ(commands[0].mp2 & 0xFFFF, CMDSRC_MENU);
+  }
+}
+
+TEST_F(QtDriverTest, MainWindowHasTitleButtonsAndTheClientBelowTheMenu) {
+  CreateMainWindow(kMainFlags);
+  QWidget* top = driver_->WidgetFor(frame_);
+  QWidget* client = driver_->WidgetFor(client_);
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(client, nullptr);
+  EXPECT_TRUE(top->isWindow());
+  EXPECT_TRUE(top->isVisible());
+  EXPECT_EQ(top->windowTitle(), "vibrelo-test - Test");
+  const Qt::WindowFlags flags = top->windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(client->focusPolicy(), Qt::StrongFocus);
+
+  RECTL r;
+  WinQueryWindowRect(client_, &r);
+  const int menuHeight = top->findChild<QMenuBar*>()->height();
+  EXPECT_GT(menuHeight, 0);
+  EXPECT_EQ(client->geometry(), QRect(0, menuHeight, r.xRight, r.yTop));
+  EXPECT_EQ(top->size(), QSize(r.xRight, r.yTop + menuHeight));
+}
+
+TEST_F(QtDriverTest, ResizingTheWindowResizesTheClientInTheCore) {
+  CreateMainWindow(kMainFlags);
+  QWidget* top = driver_->WidgetFor(frame_);
+  const int menuHeight = top->findChild<QMenuBar*>()->height();
+  pm::core::PumpReady();
+  g_log.clear();
+
+  top->resize(500, 300 + menuHeight);
+  QCoreApplication::processEvents();
+  RECTL r;
+  WinQueryWindowRect(client_, &r);
+  EXPECT_EQ(r.xRight, 500);
+  EXPECT_EQ(r.yTop, 300);
+  const auto sizes = Logged(WM_SIZE);
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes.back().mp2, (300u << 16) | 500u);
+  // The new size is painted anew.
+  pm::core::PumpReady();
+  EXPECT_FALSE(Logged(WM_PAINT).empty());
+}
+
+TEST_F(QtDriverTest, CloseRequestIsLeftToTheProgram) {
+  CreateMainWindow(kMainFlags);
+  QWidget* top = driver_->WidgetFor(frame_);
+  pm::core::PumpReady();
+  g_log.clear();
+  EXPECT_FALSE(top->close());
+  EXPECT_TRUE(top->isVisible());
+  pm::core::PumpReady();
+  const auto closes = Logged(WM_CLOSE);
+  ASSERT_EQ(closes.size(), 1u);
+  EXPECT_EQ(closes[0].hwnd, client_);
+}
+
+TEST_F(QtDriverTest, KeysReachTheClientAsVirtualKeysAndCharacters) {
+  CreateMainWindow(kMainFlags);
+  WinSetFocus(HWND_DESKTOP, client_);
+  QWidget* client = driver_->WidgetFor(client_);
+  pm::core::PumpReady();
+  const struct {
+    int key;
+    Qt::KeyboardModifiers mods;
+    QString text;
+    USHORT vk, ch, flags;
+  } cases[] = {
+      {Qt::Key_F3, Qt::NoModifier, "", VK_F3, 0, KC_VIRTUALKEY},
+      {Qt::Key_F12, Qt::NoModifier, "", VK_F12, 0, KC_VIRTUALKEY},
+      {Qt::Key_Return, Qt::NoModifier, "\r", VK_NEWLINE, 0, KC_VIRTUALKEY},
+      {Qt::Key_Enter, Qt::KeypadModifier, "\r", VK_ENTER, 0, KC_VIRTUALKEY},
+      {Qt::Key_Escape, Qt::NoModifier, "\x1b", VK_ESC, 0, KC_VIRTUALKEY},
+      {Qt::Key_Left, Qt::NoModifier, "", VK_LEFT, 0, KC_VIRTUALKEY},
+      {Qt::Key_PageDown, Qt::ShiftModifier, "", VK_PAGEDOWN, 0, KC_VIRTUALKEY | KC_SHIFT},
+      {Qt::Key_Space, Qt::NoModifier, " ", VK_SPACE, ' ', KC_VIRTUALKEY | KC_CHAR},
+      {Qt::Key_A, Qt::NoModifier, "a", 0, 'a', KC_CHAR},
+      {Qt::Key_A, Qt::ControlModifier, "\x01", 0, 'a', KC_CHAR | KC_CTRL},
+      {Qt::Key_X, Qt::AltModifier, "x", 0, 'x', KC_CHAR | KC_ALT},
+  };
+  for (const auto& c : cases) {
+    g_log.clear();
+    SendKey(client, QEvent::KeyPress, c.key, c.mods, c.text);
+    SendKey(client, QEvent::KeyRelease, c.key, c.mods, c.text);
+    pm::core::PumpReady();
+    const auto chars = Logged(WM_CHAR);
+    ASSERT_EQ(chars.size(), 2u) << "key " << c.key;
+    for (std::size_t i = 0; i < 2; ++i) {
+      const USHORT flags = i == 0 ? c.flags : static_cast<USHORT>(c.flags | KC_KEYUP);
+      EXPECT_EQ(chars[i].hwnd, client_);
+      EXPECT_EQ(chars[i].mp1 & 0xFFFF, flags) << "key " << c.key;
+      EXPECT_EQ(chars[i].mp2 >> 16, c.vk) << "key " << c.key;
+      EXPECT_EQ(chars[i].mp2 & 0xFFFF, c.ch) << "key " << c.key;
+    }
+  }
+}
+
+TEST_F(QtDriverTest, ClientShowsItsSurfaceWithTheOriginAtTheLowerLeft) {
+  CreateMainWindow(kMainFlags);
+  pm::core::PumpReady();
+  ASSERT_FALSE(Logged(WM_PAINT).empty());
+  QWidget* client = driver_->WidgetFor(client_);
+  const QImage shot = client->grab().toImage();
+  pm::WindowView view;
+  ASSERT_TRUE(pm::core::QueryWindow(client_, &view));
+  ASSERT_NE(view.surface, nullptr);
+  const pm::Surface& s = *view.surface;
+  ASSERT_EQ(shot.size(), QSize(s.cx, s.cy));
+
+  const std::uint32_t red = pm::core::ColorToRgb(CLR_RED, 0);
+  EXPECT_EQ(shot.pixel(2, s.cy - 3) & 0xFFFFFFu, red);  // inside the box, near the bottom
+  EXPECT_EQ(shot.pixel(2, 2) & 0xFFFFFFu, 0xFFFFFFu);   // top left is erased
+  for (LONG x : {LONG{0}, s.cx / 4 - 1, s.cx / 4, s.cx / 2, s.cx - 1})
+    for (LONG y : {LONG{0}, s.cy / 4 - 1, s.cy / 4, s.cy - 1})
+      EXPECT_EQ(shot.pixel(x, s.cy - 1 - y) & 0xFFFFFFu, s.At(x, y)) << x << "," << y;
+}
+
+// ---------------------------------------------------------- dialogs
+
+TEST_F(QtDriverTest, DialogItemsShowTheirTextsAndStyles) {
+  LoadControls();
+  ASSERT_NE(Item<QPushButton>(kIdBack), nullptr);
+  EXPECT_EQ(Item<QPushButton>(kIdBack)->text(), QString::fromUtf8("\u25C4&Back"));
+  EXPECT_EQ(Item<QPushButton>(kIdPlay)->text(), QString::fromUtf8("\u25BA"));
+  EXPECT_EQ(Item<QCheckBox>(kIdAutoCheck)->text(), "Sync X && Y");
+  EXPECT_EQ(Item<QGroupBox>(kIdGroup)->title(), "Group");
+  ASSERT_NE(Item<QLabel>(kIdLabel), nullptr);
+  EXPECT_EQ(Item<QLabel>(kIdLabel)->text(), "Right:");
+  EXPECT_EQ(Item<QLabel>(kIdLabel)->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+
+  // The default button looks it; none of them takes Enter by itself.
+  EXPECT_TRUE(Item<QPushButton>(kIdPlay)->isDefault());
+  EXPECT_FALSE(Item<QPushButton>(kIdBack)->isDefault());
+  EXPECT_FALSE(Item<QPushButton>(kIdPlay)->autoDefault());
+  EXPECT_EQ(Item<QPushButton>(kIdBack)->focusPolicy(), Qt::StrongFocus);
+  EXPECT_NE(Item<QCheckBox>(kIdPlainCheck)->focusPolicy(), Qt::StrongFocus);  // no tab stop
+
+  WinSendMsg(WinWindowFromID(dialog_, kIdBack), BM_SETDEFAULT, MPFROMSHORT(TRUE), nullptr);
+  EXPECT_TRUE(Item<QPushButton>(kIdBack)->isDefault());
+  WinSetWindowText(WinWindowFromID(dialog_, kIdLabel), "\x18 up");
+  EXPECT_EQ(Item<QLabel>(kIdLabel)->text(), QString::fromUtf8("\u2191 up"));
+}
+
+TEST_F(QtDriverTest, DialogAndItemsTakeTheCoresPlacesWithYTurnedDown) {
+  LoadControls();
+  QWidget* dlg = driver_->WidgetFor(dialog_);
+  ASSERT_NE(dlg, nullptr);
+  pm::WindowView view;
+  ASSERT_TRUE(pm::core::QueryWindow(dialog_, &view));
+  const int cx = view.rect.xRight - view.rect.xLeft, cy = view.rect.yTop - view.rect.yBottom;
+  const int screenHeight = QGuiApplication::primaryScreen()->size().height();
+  EXPECT_EQ(dlg->geometry(), QRect(view.rect.xLeft, screenHeight - view.rect.yTop, cx, cy));
+  EXPECT_EQ(dlg->minimumSize(), dlg->maximumSize());  // dialogs keep their size
+  EXPECT_TRUE(dlg->windowFlags() & Qt::WindowTitleHint);
+  EXPECT_FALSE(dlg->windowFlags() & Qt::WindowCloseButtonHint);  // no system menu
+
+  const std::vector<HWND> kids = pm::core::Children(dialog_);
+  ASSERT_EQ(kids.size(), std::size(kControlItems));
+  for (HWND kid : kids) {
+    pm::WindowView k;
+    ASSERT_TRUE(pm::core::QueryWindow(kid, &k));
+    const QRect expected(k.rect.xLeft, cy - k.rect.yTop, k.rect.xRight - k.rect.xLeft,
+                         k.rect.yTop - k.rect.yBottom);
+    EXPECT_EQ(driver_->WidgetFor(kid)->geometry(), expected) << "item " << k.id;
+  }
+  // The group box lies under the items created after it.
+  const QObjectList order = dlg->children();
+  EXPECT_LT(order.indexOf(Item<QGroupBox>(kIdGroup)), order.indexOf(Item<QPushButton>(kIdBack)));
+}
+
+TEST_F(QtDriverTest, DialogWithoutTitleBarHasNoWindowFrame) {
+  const HWND about = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, DialogProc, 0, kDlgBorderless, nullptr);
+  QWidget* w = driver_->WidgetFor(about);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isWindow());
+  EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_FALSE(w->windowFlags() & Qt::WindowTitleHint);
+  EXPECT_EQ(w->findChild<QPushButton*>()->text(), "&Thanks!");
+}
+
+TEST_F(QtDriverTest, PushButtonClickPostsItsCommandToTheOwner) {
+  LoadControls();
+  Item<QPushButton>(kIdBack)->click();
+  EXPECT_TRUE(Logged(WM_COMMAND).empty());  // posted, not sent
+  pm::core::PumpReady();
+  const auto commands = Logged(WM_COMMAND);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].hwnd, dialog_);
+  EXPECT_EQ(commands[0].mp1 & 0xFFFF, kIdBack);
+  EXPECT_EQ(commands[0].mp2 & 0xFFFF, CMDSRC_PUSHBUTTON);
+}
+
+TEST_F(QtDriverTest, EnterOnTheDefaultButtonIsTheCoresToHandle) {
+  LoadControls();
+  // With the focus on a check box, Enter presses the default button.
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog_, kIdAutoCheck));
+  QPushButton* play = Item<QPushButton>(kIdPlay);
+  int qtClicks = 0;
+  QObject::connect(play, &QPushButton::clicked, [&qtClicks] { ++qtClicks; });
+  SendKey(play, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  SendKey(play, QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+  pm::core::PumpReady();
+  EXPECT_EQ(qtClicks, 0);
+  const auto commands = Logged(WM_COMMAND);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].mp1 & 0xFFFF, kIdPlay);
+}
+
+TEST_F(QtDriverTest, CheckMarksChangeOnlyWhenTheCoreSaysSo) {
+  LoadControls();
+  QCheckBox* automatic = Item<QCheckBox>(kIdAutoCheck);
+  QCheckBox* plain = Item<QCheckBox>(kIdPlainCheck);
+  ASSERT_NE(automatic, nullptr);
+  ASSERT_NE(plain, nullptr);
+
+  automatic->click();  // the core toggles an automatic check box
+  EXPECT_TRUE(automatic->isChecked());
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(WinWindowFromID(dialog_, kIdAutoCheck), BM_QUERYCHECK, nullptr, nullptr)),
+            1u);
+  automatic->click();
+  EXPECT_FALSE(automatic->isChecked());
+
+  plain->click();  // a plain one only notifies its owner
+  EXPECT_FALSE(plain->isChecked());
+  EXPECT_FALSE(Logged(WM_CONTROL).empty());
+  WinSendMsg(WinWindowFromID(dialog_, kIdPlainCheck), BM_SETCHECK, MPFROMSHORT(1), nullptr);
+  EXPECT_TRUE(plain->isChecked());
+}
+
+// ---------------------------------------------------------- scroll bar
+
+TEST_F(QtDriverTest, ScrollBarMirrorsTheCoresRangeAndPosition) {
+  LoadControls();
+  QScrollBar* bar = Item<QScrollBar>(kIdBar);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->orientation(), Qt::Horizontal);
+  EXPECT_EQ(bar->value(), 50);
+  EXPECT_EQ(bar->minimum(), 0);
+  EXPECT_EQ(bar->maximum(), 100);
+  WinSendMsg(WinWindowFromID(dialog_, kIdBar), SBM_SETSCROLLBAR, MPFROMSHORT(7), MPFROM2SHORT(1, 100));
+  EXPECT_EQ(bar->value(), 7);
+  EXPECT_EQ(bar->minimum(), 1);
+  EXPECT_TRUE(Logged(WM_HSCROLL).empty());  // setting reports nothing
+}
+
+TEST_F(QtDriverTest, ScrollBarActionsAreReportedAndDoNotMoveTheBar) {
+  LoadControls();
+  QScrollBar* bar = Item<QScrollBar>(kIdBar);
+  ASSERT_NE(bar, nullptr);
+  const struct {
+    QAbstractSlider::SliderAction action;
+    USHORT command;
+    SHORT pos;
+  } cases[] = {
+      {QAbstractSlider::SliderSingleStepAdd, SB_LINERIGHT, 50},
+      {QAbstractSlider::SliderSingleStepSub, SB_LINELEFT, 50},
+      {QAbstractSlider::SliderPageStepAdd, SB_PAGERIGHT, 50},
+      {QAbstractSlider::SliderPageStepSub, SB_PAGELEFT, 50},
+      {QAbstractSlider::SliderToMinimum, SB_SLIDERPOSITION, 0},
+      {QAbstractSlider::SliderToMaximum, SB_SLIDERPOSITION, 100},
+  };
+  for (const auto& c : cases) {
+    g_log.clear();
+    bar->triggerAction(c.action);
+    pm::core::PumpReady();
+    EXPECT_EQ(bar->value(), 50) << "action " << c.action;
+    EXPECT_EQ(bar->sliderPosition(), 50) << "action " << c.action;
+    const auto scrolls = Logged(WM_HSCROLL);
+    ASSERT_EQ(scrolls.size(), 1u) << "action " << c.action;
+    EXPECT_EQ(scrolls[0].hwnd, dialog_);
+    EXPECT_EQ(scrolls[0].mp1 & 0xFFFF, kIdBar);
+    EXPECT_EQ(scrolls[0].mp2 >> 16, c.command) << "action " << c.action;
+    EXPECT_EQ(static_cast<SHORT>(scrolls[0].mp2 & 0xFFFF), c.pos) << "action " << c.action;
+  }
+}
+
+TEST_F(QtDriverTest, DraggingTracksThenSetsThePositionAndEnds) {
+  LoadControls();
+  QScrollBar* bar = Item<QScrollBar>(kIdBar);
+  ASSERT_NE(bar, nullptr);
+  for (bool follows : {false, true}) {
+    g_barFollows = follows;
+    WinSendMsg(WinWindowFromID(dialog_, kIdBar), SBM_SETSCROLLBAR, MPFROMSHORT(50), MPFROM2SHORT(0, 100));
+    g_log.clear();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(70);
+    EXPECT_EQ(bar->value(), 50);  // until the owner has heard of it
+    pm::core::PumpReady();
+    EXPECT_EQ(bar->value(), follows ? 70 : 50);
+    bar->setSliderDown(false);
+    pm::core::PumpReady();
+    EXPECT_EQ(bar->value(), follows ? 70 : 50);
+    const auto scrolls = Logged(WM_HSCROLL);
+    ASSERT_EQ(scrolls.size(), 3u);
+    EXPECT_EQ(scrolls[0].mp2, (static_cast<ULONG>(SB_SLIDERTRACK) << 16) | 70u);
+    EXPECT_EQ(scrolls[1].mp2, (static_cast<ULONG>(SB_SLIDERPOSITION) << 16) | 70u);
+    EXPECT_EQ(scrolls[2].mp2 >> 16, SB_ENDSCROLL);
+  }
+}
+
+TEST_F(QtDriverTest, ClickOnAnArrowReportsALineThenTheEnd) {
+  LoadControls();
+  QScrollBar* bar = Item<QScrollBar>(kIdBar);
+  ASSERT_NE(bar, nullptr);
+  const QPoint rightArrow(bar->width() - 3, bar->height() / 2);
+  SendMouse(bar, QEvent::MouseButtonPress, rightArrow);
+  SendMouse(bar, QEvent::MouseButtonRelease, rightArrow);
+  pm::core::PumpReady();
+  EXPECT_EQ(bar->value(), 50);
+  const auto scrolls = Logged(WM_HSCROLL);
+  ASSERT_EQ(scrolls.size(), 2u);
+  EXPECT_EQ(scrolls[0].mp2 >> 16, SB_LINERIGHT);
+  EXPECT_EQ(scrolls[1].mp2 >> 16, SB_ENDSCROLL);
+}
+
+TEST_F(QtDriverTest, KeysOnAFocusedScrollBarScrollThroughTheCore) {
+  LoadControls();
+  const HWND hbar = WinWindowFromID(dialog_, kIdBar);
+  WinSetFocus(HWND_DESKTOP, hbar);
+  QScrollBar* bar = Item<QScrollBar>(kIdBar);
+  SendKey(bar, QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, "");
+  SendKey(bar, QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, "");
+  pm::core::PumpReady();
+  EXPECT_EQ(bar->value(), 50);
+  const auto scrolls = Logged(WM_HSCROLL);
+  ASSERT_EQ(scrolls.size(), 2u);
+  EXPECT_EQ(scrolls[0].mp2 >> 16, SB_LINERIGHT);
+  EXPECT_EQ(scrolls[1].mp2 >> 16, SB_ENDSCROLL);
+}
+
+// ---------------------------------------------------------- focus, lifetime
+
+TEST_F(QtDriverTest, FocusFollowsTheCoreAndIsReportedBack) {
+  LoadControls();
+  QWidget* dlg = driver_->WidgetFor(dialog_);
+  const HWND back = WinWindowFromID(dialog_, kIdBack), play = WinWindowFromID(dialog_, kIdPlay);
+  WinSetFocus(HWND_DESKTOP, play);
+  EXPECT_EQ(dlg->focusWidget(), driver_->WidgetFor(play));
+
+  dlg->activateWindow();
+  QCoreApplication::processEvents();
+  if (!dlg->isActiveWindow()) GTEST_SKIP() << "the platform did not activate the dialog";
+  driver_->WidgetFor(back)->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), back);
+}
+
+TEST_F(QtDriverTest, DestroyedWindowsTakeTheirWidgetsWithThem) {
+  LoadControls();
+  const QPointer<QWidget> dlg = driver_->WidgetFor(dialog_);
+  const QPointer<QWidget> button = Item<QWidget>(kIdBack);
+  ASSERT_TRUE(dlg && button);
+  WinDestroyWindow(dialog_);
+  EXPECT_TRUE(dlg.isNull());
+  EXPECT_TRUE(button.isNull());
+  EXPECT_EQ(driver_->WidgetFor(dialog_), nullptr);
+}
+
+TEST_F(QtDriverTest, ModalDialogRunsModalInQtUntilItsButtonDismissesIt) {
+  CreateMainWindow(kMainFlags);
+  bool wasModal = false;
+  // Runs inside the modal loop, as the user would: looks, then clicks.
+  QTimer::singleShot(0, [&] {
+    const HWND dlg = pm::core::TopLevelWindows().back();
+    QWidget* w = driver_->WidgetFor(dlg);
+    if (!w) return;
+    wasModal = w->isVisible() && w->windowModality() == Qt::ApplicationModal;
+    if (auto* thanks = w->findChild<QPushButton*>()) thanks->click();
+  });
+  const ULONG result = WinDlgBox(HWND_DESKTOP, client_, WinDefDlgProc, 0, kDlgBorderless, nullptr);
+  EXPECT_EQ(result, 310u);
+  EXPECT_TRUE(wasModal);
+  EXPECT_EQ(pm::core::TopLevelWindows().size(), 1u);
+}
+
+// ---------------------------------------------------------- timers, waiting
+
+TEST_F(QtDriverTest, TimerTicksReachTheWindowUntilStopped) {
+  CreateMainWindow(kMainFlags);
+  pm::core::PumpReady();
+  g_log.clear();
+  WinStartTimer(hab_, client_, 1, 10);
+  // A guard wakes the wait should the timer never fire.
+  QTimer guard;
+  guard.start(3000);
+  QElapsedTimer clock;
+  clock.start();
+  int waits = 0;
+  while (Logged(WM_TIMER).empty() && clock.elapsed() < 3000) {
+    driver_->WaitForEvents();
+    ++waits;
+    pm::core::PumpReady();
+  }
+  ASSERT_FALSE(Logged(WM_TIMER).empty());
+  EXPECT_EQ(Logged(WM_TIMER)[0].mp1 & 0xFFFF, 1u);
+  // Waiting blocks until something happens; it does not spin.
+  EXPECT_LT(waits, 50);
+
+  WinStopTimer(hab_, client_, 1);
+  g_log.clear();
+  QTimer later;
+  later.setSingleShot(true);
+  later.start(60);
+  while (later.isActive()) driver_->WaitForEvents();
+  pm::core::PumpReady();
+  EXPECT_TRUE(Logged(WM_TIMER).empty());
+}
+
+TEST_F(QtDriverTest, ProgramTitleIsTheBaseNameOfTheCommand) {
+  EXPECT_STREQ(driver_->ProgramTitle(), "vibrelo-test");
+}
+
+}  // namespace
