@@ -14,6 +14,16 @@ char** g_argv = nullptr;
 
 }  // namespace
 
+// Qt's libraries keep a few blocks of their own until the process ends (the
+// session bus connection, the font configuration); the leak checker of
+// sanitizer builds is told to leave those to them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+
 int main(int argc, char** argv) {
   g_argc = argc;
   g_argv = argv;
