@@ -1,0 +1,1122 @@
+// The main window on the headless driver: the plot's drawing calls and
+// pixels, the client's commands, and the program's start-up and run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "anim/dorvananim.h"
+#include "mainwnd/appstate.h"
+#include "mainwnd/mainwnd.h"
+#include "mainwnd/plot.h"
+#include "model/oscillator.h"
+#include "platform/core/core.h"
+#include "platform/headless/headless_driver.h"
+#include "platform/pmwin.h"
+#include "resources/ids.h"
+
+namespace {
+
+using pm::HeadlessDriver;
+using pm::core::GpiCall;
+using Trace = std::vector<GpiCall>;
+
+// ------------------------------------------------------------ drawing calls
+
+std::string Str(const GpiCall& c) {
+  switch (c.op) {
+    case GpiCall::Erase:
+      return "Erase";
+    case GpiCall::SetColor:
+      return "SetColor(" + std::to_string(c.a) + ")";
+    case GpiCall::Move:
+      return "Move(" + std::to_string(c.a) + "," + std::to_string(c.b) + ")";
+    case GpiCall::Line:
+      return "Line(" + std::to_string(c.a) + "," + std::to_string(c.b) + ")";
+    case GpiCall::Box:
+      return "Box(" + std::to_string(c.a) + "," + std::to_string(c.b) + ")";
+  }
+  return "?";
+}
+
+std::vector<std::string> Strs(const Trace& t) {
+  std::vector<std::string> out;
+  for (const GpiCall& c : t) out.push_back(Str(c));
+  return out;
+}
+
+std::string Color(LONG c) {
+  return "SetColor(" + std::to_string(c) + ")";
+}
+std::string Move(LONG x, LONG y) {
+  return "Move(" + std::to_string(x) + "," + std::to_string(y) + ")";
+}
+std::string Line(LONG x, LONG y) {
+  return "Line(" + std::to_string(x) + "," + std::to_string(y) + ")";
+}
+
+// Empty when equal; else the first difference with a little context, so a
+// failure in a sequence of thousands of calls stays readable.
+std::string Diff(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
+  const std::size_t n = std::min(actual.size(), expected.size());
+  std::size_t i = 0;
+  while (i < n && actual[i] == expected[i]) ++i;
+  if (i == n && actual.size() == expected.size()) return "";
+  std::string s = "first difference at call " + std::to_string(i) + " of " + std::to_string(actual.size()) +
+                  " (expected " + std::to_string(expected.size()) + ")\n  actual:  ";
+  for (std::size_t k = i; k < std::min(actual.size(), i + 6); ++k) s += actual[k] + " ";
+  s += "\n  expected: ";
+  for (std::size_t k = i; k < std::min(expected.size(), i + 6); ++k) s += expected[k] + " ";
+  return s;
+}
+
+// The plot as the window's paint must draw it, call by call: erase, zero
+// line, time grid, then per column the X segment and the Y segment. A point
+// that cannot become a coordinate breaks its curve, which starts again at
+// its next drawable point with a move onto that point.
+std::vector<std::string> ExpectedPaint(LONG W, LONG H, const AxisParams& px, const AxisParams& py) {
+  OscillatorTerms tx{}, ty{};
+  DeriveTerms(px.period, px.amplitude, px.mass, px.spare, px.damping, px.phase, tx);
+  DeriveTerms(py.period, py.amplitude, py.mass, py.spare, py.damping, py.phase, ty);
+  const LONG M = H / 2;
+  const double S = static_cast<double>(M) / px.amplitude;
+  const double dt = px.timeSpan / static_cast<double>(W);
+
+  std::vector<std::string> e{"Erase", Color(CLR_BLACK), Move(0, M), Line(W, M), Color(CLR_PALEGRAY)};
+  const double perSecond = static_cast<double>(W) / px.timeSpan;
+  for (LONG x = 0; x < W;) {
+    e.push_back(Move(x, 0));
+    e.push_back(Line(x, H));
+    const double next = std::trunc(perSecond + static_cast<double>(x));
+    x = next > static_cast<double>(x) ? static_cast<LONG>(next) : x + 1;
+  }
+  struct Chain {
+    LONG px, py;
+    bool joined;
+  };
+  Chain cx{0, M, true}, cy{0, M, true};
+  double t = 0.0;
+  auto column = [&](Chain& c, const OscillatorTerms& terms, LONG color, LONG x) {
+    const double v = Displacement(terms, t) * S + static_cast<double>(M);
+    if (!(v > -2147483649.0 && v < 2147483648.0)) {
+      c.joined = false;
+      return;
+    }
+    const LONG y = static_cast<LONG>(v);
+    e.push_back(c.joined ? Move(c.px, c.py) : Move(x, y));
+    e.push_back(Color(color));
+    e.push_back(Line(x, y));
+    c = Chain{x, y, true};
+  };
+  for (LONG x = 0; x < W; ++x) {
+    column(cx, tx, CLR_DARKRED, x);
+    column(cy, ty, CLR_DARKBLUE, x);
+    t += dt;
+  }
+  return e;
+}
+
+struct Segment {
+  LONG color;
+  POINTL from, to;
+};
+
+// Replays the calls: every line with the colour and position it was drawn
+// with.
+std::vector<Segment> Segments(const Trace& trace) {
+  std::vector<Segment> out;
+  LONG color = CLR_BLACK;
+  POINTL pos{0, 0};
+  for (const GpiCall& c : trace) {
+    if (c.op == GpiCall::SetColor) color = c.a;
+    if (c.op == GpiCall::Move) pos = POINTL{c.a, c.b};
+    if (c.op == GpiCall::Line) {
+      out.push_back(Segment{color, pos, POINTL{c.a, c.b}});
+      pos = POINTL{c.a, c.b};
+    }
+  }
+  return out;
+}
+
+// The end point of each column's segment of one curve, by column.
+std::map<LONG, LONG> CurveYs(const Trace& trace, LONG color) {
+  std::map<LONG, LONG> ys;
+  for (const Segment& s : Segments(trace))
+    if (s.color == color) ys[s.to.x] = s.to.y;
+  return ys;
+}
+
+std::vector<LONG> GridXs(const Trace& trace) {
+  std::vector<LONG> xs;
+  for (const Segment& s : Segments(trace))
+    if (s.color == CLR_PALEGRAY) xs.push_back(s.to.x);
+  return xs;
+}
+
+// Each segment of a curve either goes on from the curve's previous point in
+// the column before, or, after a gap, starts on its own point; none spans
+// a gap. Empty when that holds.
+std::string ChainFault(const Trace& trace, LONG color, LONG M) {
+  std::optional<POINTL> prev;
+  for (const Segment& s : Segments(trace)) {
+    if (s.color != color) continue;
+    const bool first = !prev;
+    const bool goesOn = first ? (s.to.x == 0 && s.from.x == 0 && s.from.y == M)
+                              : (s.to.x == prev->x + 1 && s.from.x == prev->x && s.from.y == prev->y);
+    const bool restarts =
+        (first ? s.to.x > 0 : s.to.x > prev->x + 1) && s.from.x == s.to.x && s.from.y == s.to.y;
+    if (!goesOn && !restarts)
+      return "segment (" + std::to_string(s.from.x) + "," + std::to_string(s.from.y) + ")-(" +
+             std::to_string(s.to.x) + "," + std::to_string(s.to.y) + ")";
+    prev = s.to;
+  }
+  return "";
+}
+
+AxisParams Defaults() {
+  AxisParams p{};
+  SetDefaultParams(p);
+  return p;
+}
+
+// ------------------------------------------------------------ fixtures
+
+// The program's start-up done by hand, up to the loop: the main window is
+// shown and its first paint is pending.
+class AppFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pm::core::ResetForTests();
+    ResetAppState();
+    ResetDorvanAnimState();
+    driver = &HeadlessDriver::Install();
+    SetDefaultParams(appState.paramsX);
+    SetDefaultParams(appState.paramsY);
+    appState.hab = WinInitialize(0);
+    WinCreateMsgQueue(appState.hab, 0);
+    WinRegisterClass(appState.hab, kClientClass, DorvanWndProc, CS_SIZEREDRAW, 0);
+    WinRegisterClass(appState.hab, kAnimClass, DorvanAnimWndProc, 0, 0);
+    ULONG flags = kMainFrameFlags;
+    frame =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kClientClass, kTitle, 0, 0, ID_MAINWND, &client);
+  }
+
+  void TearDown() override {
+    pm::core::SetGpiTrace(nullptr);
+    pm::core::ResetForTests();
+    pm::core::SetDriverFactory(nullptr);
+  }
+
+  // The calls of the client's next paint at the given size: a resize when
+  // the size changes, else an invalidation.
+  Trace PaintAt(LONG cx, LONG cy) {
+    driver->Pump();
+    Trace trace;
+    pm::core::SetGpiTrace(&trace);
+    RECTL r{};
+    WinQueryWindowRect(client, &r);
+    if (r.xRight != cx || r.yTop != cy) {
+      driver->Resize(frame, cx, cy);
+    } else {
+      WinInvalidateRect(client, nullptr, FALSE);
+      driver->Pump();
+    }
+    pm::core::SetGpiTrace(nullptr);
+    return trace;
+  }
+
+  const pm::Surface& ClientSurface() {
+    pm::WindowView v;
+    EXPECT_TRUE(pm::core::QueryWindow(client, &v));
+    return *v.surface;
+  }
+
+  HeadlessDriver* driver = nullptr;
+  HWND frame = NULLHANDLE;
+  HWND client = NULLHANDLE;
+};
+
+class PlotTest : public AppFixture {};
+class MainWndTest : public AppFixture {};
+
+// ------------------------------------------------------------ the plot
+
+TEST_F(PlotTest, DefaultsIn640x480DrawTheWholeSequence) {
+  const Trace trace = PaintAt(640, 480);
+  const std::vector<std::string> calls = Strs(trace);
+
+  // The frame of the picture, spelled out.
+  std::vector<std::string> head{"Erase", Color(CLR_BLACK), Move(0, 240), Line(640, 240), Color(CLR_PALEGRAY)};
+  for (LONG x = 0; x < 640; x += 64) {
+    head.push_back(Move(x, 0));
+    head.push_back(Line(x, 480));
+  }
+  ASSERT_GE(calls.size(), head.size());
+  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(head.size())),
+            head);
+  // Six calls a column, nothing after the last.
+  ASSERT_EQ(calls.size(), head.size() + 640 * 6);
+
+  // Every column: move to the curve's previous point, colour, line; X then Y.
+  const auto ys = CurveYs(trace, CLR_DARKBLUE);
+  ASSERT_EQ(ys.size(), 640u);
+  LONG prevX = 0, prevYx = 240, prevYy = 240;
+  for (LONG x = 0; x < 640; ++x) {
+    const std::size_t at = head.size() + static_cast<std::size_t>(x) * 6;
+    const LONG y = ys.at(x);
+    const std::vector<std::string> want{Move(prevX, prevYx), Color(CLR_DARKRED),  Line(x, y),
+                                        Move(prevX, prevYy), Color(CLR_DARKBLUE), Line(x, y)};
+    const std::vector<std::string> got(calls.begin() + static_cast<std::ptrdiff_t>(at),
+                                       calls.begin() + static_cast<std::ptrdiff_t>(at + 6));
+    ASSERT_EQ(got, want) << "column " << x;
+    prevX = x;
+    prevYx = prevYy = y;
+  }
+
+  // The curve's values at known times.
+  const std::map<LONG, LONG> known{{0, 480},   {1, 478},   {2, 476},  {80, 94},
+                                   {160, 328}, {320, 272}, {639, 244}};
+  for (const auto& [x, y] : known) EXPECT_EQ(ys.at(x), y) << "column " << x;
+  EXPECT_EQ(CurveYs(trace, CLR_DARKRED), ys);
+
+  // And every value, with t accumulated column by column.
+  EXPECT_EQ(Diff(calls, ExpectedPaint(640, 480, Defaults(), Defaults())), "");
+}
+
+TEST_F(PlotTest, PaintPlotDrawsOnAnErasedSpaceWithoutErasingItself) {
+  pm::Surface surface;
+  surface.cx = 640;
+  surface.cy = 480;
+  surface.pixels.assign(640u * 480u, 0xFFFFFF);
+  const HPS hps = pm::core::CreateMemoryPS(&surface, 0xFFFFFF);
+  Trace trace;
+  pm::core::SetGpiTrace(&trace);
+  PaintPlot(hps, client);
+  pm::core::SetGpiTrace(nullptr);
+  pm::core::DestroyMemoryPS(hps);
+
+  std::vector<std::string> expected = ExpectedPaint(640, 480, Defaults(), Defaults());
+  expected.erase(expected.begin());  // the caller's erase
+  EXPECT_EQ(Diff(Strs(trace), expected), "");
+}
+
+struct SizeCase {
+  const char* name;
+  LONG cx, cy;
+  LONG zeroY;
+  std::vector<LONG> grid;      // x of every grid line, in drawing order
+  std::map<LONG, LONG> curve;  // column -> y of both curves
+};
+
+TEST_F(PlotTest, ClientSizesSetScaleGridAndCurve) {
+  std::vector<LONG> every7{0, 1, 2, 3, 4, 5, 6};
+  std::vector<LONG> every15;
+  for (LONG x = 0; x < 15; ++x) every15.push_back(x);
+  std::vector<LONG> step2;
+  for (LONG x = 0; x < 25; x += 2) step2.push_back(x);
+  std::vector<LONG> grid500;
+  for (LONG x = 0; x <= 450; x += 50) grid500.push_back(x);
+  std::vector<LONG> grid645;
+  for (LONG x = 0; x <= 640; x += 64) grid645.push_back(x);
+  std::vector<LONG> grid640;
+  for (LONG x = 0; x <= 576; x += 64) grid640.push_back(x);
+
+  const std::vector<SizeCase> cases{
+      {"500x300", 500, 300, 150, grid500, {{0, 300}, {499, 152}}},
+      // 64.5 pixels a second, truncated at every step: 11 lines, to 640.
+      {"645x480", 645, 480, 240, grid645, {{0, 480}}},
+      // An odd height loses its half pixel.
+      {"640x481", 640, 481, 240, grid640, {{0, 480}}},
+      // A step below one pixel still moves on one pixel: a line at every x.
+      {"7x480", 7, 480, 240, every7, {{0, 480}}},
+      {"1x480", 1, 480, 240, {0}, {{0, 480}}},
+      // 1.5 pixels a second lose their half at every step.
+      {"15x480", 15, 480, 240, every15, {{0, 480}}},
+      {"25x480", 25, 480, 240, step2, {{0, 480}}},
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Trace trace = PaintAt(c.cx, c.cy);
+    const std::vector<std::string> calls = Strs(trace);
+    ASSERT_GE(calls.size(), 5u);
+    EXPECT_EQ(calls[2], Move(0, c.zeroY));
+    EXPECT_EQ(calls[3], Line(c.cx, c.zeroY));
+    EXPECT_EQ(GridXs(trace), c.grid);
+    for (const Segment& s : Segments(trace))
+      if (s.color == CLR_PALEGRAY) {
+        EXPECT_EQ(s.from.y, 0);
+        EXPECT_EQ(s.to.y, c.cy);
+      }
+    const auto ys = CurveYs(trace, CLR_DARKBLUE);
+    EXPECT_EQ(ys.size(), static_cast<std::size_t>(c.cx));
+    for (const auto& [x, y] : c.curve) EXPECT_EQ(ys.at(x), y) << "column " << x;
+    EXPECT_EQ(ChainFault(trace, CLR_DARKBLUE, c.zeroY), "");
+    EXPECT_EQ(Diff(calls, ExpectedPaint(c.cx, c.cy, Defaults(), Defaults())), "");
+    // The picture matches the new size.
+    EXPECT_EQ(ClientSurface().cx, c.cx);
+    EXPECT_EQ(ClientSurface().cy, c.cy);
+  }
+}
+
+TEST_F(PlotTest, WidthZeroDrawsOnlyTheZeroLinePoint) {
+  const Trace trace = PaintAt(0, 480);
+  const std::vector<std::string> want{"Erase", Color(CLR_BLACK), Move(0, 240), Line(0, 240),
+                                      Color(CLR_PALEGRAY)};
+  EXPECT_EQ(Strs(trace), want);
+}
+
+TEST_F(PlotTest, HeightZeroPutsEveryPointOnTheBottomRow) {
+  const Trace trace = PaintAt(640, 0);
+  const std::vector<Segment> segs = Segments(trace);
+  ASSERT_EQ(segs.size(), 1u + 10u + 2u * 640u);
+  for (const Segment& s : segs) {
+    EXPECT_EQ(s.to.y, 0);
+    if (s.color != CLR_PALEGRAY) {
+      EXPECT_EQ(s.from.y, 0);
+    }
+  }
+  EXPECT_EQ(Diff(Strs(trace), ExpectedPaint(640, 0, Defaults(), Defaults())), "");
+}
+
+// Degenerate parameters on one axis; the other curve must not notice.
+struct ParamCase {
+  const char* name;
+  std::function<void(AxisParams& x, AxisParams& y)> set;
+  std::function<bool(LONG x)> xDrawn;  // columns where the X curve has a segment
+  std::function<bool(LONG x)> yDrawn;
+};
+
+TEST_F(PlotTest, UndrawablePointsBreakTheCurveAndNeverJoinAcrossAGap) {
+  const auto all = [](LONG) { return true; };
+  const auto none = [](LONG) { return false; };
+  const std::vector<ParamCase> cases{
+      {"X mass 0, damping 0.8", [](AxisParams& x, AxisParams&) { x.mass = 0.0; },
+       [](LONG c) { return c > 0; }, all},
+      {"X mass 0, damping 0", [](AxisParams& x, AxisParams&) { x.mass = x.damping = 0.0; }, none, all},
+      {"X period 0", [](AxisParams& x, AxisParams&) { x.period = 0.0; }, none, all},
+      {"Y period 0", [](AxisParams&, AxisParams& y) { y.period = 0.0; }, all, none},
+      // A scale of about 1.6e302 pixels a unit: the X curve, which carries
+      // the same tiny amplitude, stays in range; no Y value fits 32 bits.
+      {"X amplitude 2^-996", [](AxisParams& x, AxisParams&) { x.amplitude = std::ldexp(1.0, -996); }, all,
+       none},
+      // An infinite scale: 0 x inf and +-inf, nothing drawable.
+      {"X amplitude 0", [](AxisParams& x, AxisParams&) { x.amplitude = 0.0; }, none, none},
+  };
+  for (const ParamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AxisParams px = Defaults(), py = Defaults();
+    c.set(px, py);
+    appState.paramsX = px;
+    appState.paramsY = py;
+    const Trace trace = PaintAt(640, 480);
+    for (const auto& [color, drawn] : {std::pair{CLR_DARKRED, c.xDrawn}, std::pair{CLR_DARKBLUE, c.yDrawn}}) {
+      const auto ys = CurveYs(trace, color);
+      for (LONG x = 0; x < 640; ++x)
+        EXPECT_EQ(ys.count(x) == 1, drawn(x)) << "colour " << color << " column " << x;
+      EXPECT_EQ(ChainFault(trace, color, 240), "") << "colour " << color;
+    }
+    // The zero line and the grid do not depend on the curves.
+    EXPECT_EQ(GridXs(trace).size(), 10u);
+    EXPECT_EQ(Diff(Strs(trace), ExpectedPaint(640, 480, px, py)), "");
+  }
+}
+
+TEST_F(PlotTest, MassZeroRestartsTheCurveOnTheZeroLineWithAMove) {
+  appState.paramsX.mass = 0.0;
+  const std::vector<std::string> calls = Strs(PaintAt(640, 480));
+  const std::size_t curves = 5 + 2 * 10;
+  ASSERT_GE(calls.size(), curves + 9);
+  const std::vector<std::string> start(calls.begin() + curves, calls.begin() + curves + 12);
+  const std::vector<std::string> want{// Column 0: the X point is not a number; only the Y segment.
+                                      Move(0, 240), Color(CLR_DARKBLUE), Line(0, 480),
+                                      // Column 1: X starts again on its own point, on the zero line.
+                                      Move(1, 240), Color(CLR_DARKRED), Line(1, 240), Move(0, 480),
+                                      Color(CLR_DARKBLUE), Line(1, 478),
+                                      // Column 2: and goes on from there.
+                                      Move(1, 240), Color(CLR_DARKRED), Line(2, 240)};
+  EXPECT_EQ(start, want);
+  const auto xs = CurveYs(PaintAt(640, 480), CLR_DARKRED);
+  ASSERT_EQ(xs.size(), 639u);
+  for (const auto& [x, y] : xs) EXPECT_EQ(y, 240) << "column " << x;
+}
+
+TEST_F(PlotTest, ScaledValuesBeyond32BitsLeaveGapsInTheCurve) {
+  // 240 x 2^25 pixels a unit: the Y curve fits 32 bits only near its zero
+  // crossings and, late on, under its decayed envelope, so it breaks and
+  // starts again several times; the X curve, scaled by its own amplitude,
+  // is the default one exactly.
+  appState.paramsX.amplitude = std::ldexp(1.0, -25);
+  const Trace trace = PaintAt(640, 480);
+  const auto ys = CurveYs(trace, CLR_DARKBLUE);
+  EXPECT_FALSE(ys.count(0));
+  EXPECT_TRUE(ys.count(40));  // a quarter period: the first crossing
+  EXPECT_FALSE(ys.count(80));
+  EXPECT_TRUE(ys.count(639));
+  int restarts = 0;
+  for (const Segment& s : Segments(trace))
+    if (s.color == CLR_DARKBLUE && s.from.x == s.to.x && s.to.x > 0) ++restarts;
+  EXPECT_GE(restarts, 3);
+  EXPECT_EQ(ChainFault(trace, CLR_DARKBLUE, 240), "");
+
+  const auto xs = CurveYs(trace, CLR_DARKRED);
+  appState.paramsX.amplitude = 1.0;
+  EXPECT_EQ(xs, CurveYs(PaintAt(640, 480), CLR_DARKBLUE));
+}
+
+TEST_F(PlotTest, PhaseAndDampingShapeOneCurve) {
+  // Phase π starts the X curve at the bottom; Y keeps its start at the top.
+  appState.paramsX.phase = std::numbers::pi;
+  Trace trace = PaintAt(640, 480);
+  auto xs = CurveYs(trace, CLR_DARKRED);
+  EXPECT_EQ(xs.at(0), 0);
+  EXPECT_EQ(CurveYs(trace, CLR_DARKBLUE).at(0), 480);
+  const std::vector<Segment> segs = Segments(trace);
+  const auto first =
+      std::find_if(segs.begin(), segs.end(), [](const Segment& s) { return s.color == CLR_DARKRED; });
+  ASSERT_NE(first, segs.end());
+  EXPECT_EQ(first->from.x, 0);
+  EXPECT_EQ(first->from.y, 240);
+  EXPECT_EQ(first->to.x, 0);
+  EXPECT_EQ(first->to.y, 0);
+
+  // No damping: still the full swing three and a half periods on, where the
+  // damped curve has all but settled.
+  appState.paramsX = Defaults();
+  appState.paramsX.damping = 0.0;
+  trace = PaintAt(640, 480);
+  xs = CurveYs(trace, CLR_DARKRED);
+  const auto damped = CurveYs(trace, CLR_DARKBLUE);
+  EXPECT_EQ(xs.at(560), 0);        // t = 8.75 s, cosine -1
+  EXPECT_GE(xs.at(480), 479);      // t = 7.5 s, cosine 1
+  EXPECT_EQ(damped.at(560), 232);  // 240 - 240 e^-3.5
+  EXPECT_EQ(damped.at(480), 251);  // 240 + 240 e^-3
+  EXPECT_EQ(Diff(Strs(trace), ExpectedPaint(640, 480, appState.paramsX, Defaults())), "");
+}
+
+TEST_F(PlotTest, BothCurvesUseTheXAxisScaleAndSpan) {
+  // The X amplitude sets the pixels per unit for both curves; the Y
+  // amplitude only its own displacement; the Y time span nothing.
+  appState.paramsX.amplitude = 2.0;
+  appState.paramsY.amplitude = 0.5;
+  appState.paramsY.timeSpan = 1.0;
+  Trace trace = PaintAt(640, 480);
+  EXPECT_EQ(CurveYs(trace, CLR_DARKRED).at(0), 480);
+  EXPECT_EQ(CurveYs(trace, CLR_DARKBLUE).at(0), 300);
+  EXPECT_EQ(GridXs(trace).size(), 10u);
+
+  // The X time span sets the grid and the time per column for both.
+  appState.paramsX = Defaults();
+  appState.paramsY = Defaults();
+  appState.paramsX.timeSpan = 5.0;
+  trace = PaintAt(640, 480);
+  EXPECT_EQ(GridXs(trace), (std::vector<LONG>{0, 128, 256, 384, 512}));
+  EXPECT_EQ(CurveYs(trace, CLR_DARKBLUE).at(160), 94);  // t = 1.25 s
+  EXPECT_EQ(Diff(Strs(trace), ExpectedPaint(640, 480, appState.paramsX, appState.paramsY)), "");
+}
+
+TEST_F(PlotTest, EveryPaintDerivesTheTermsAnew) {
+  const OscillatorTerms zero{};
+  EXPECT_EQ(std::memcmp(&appState.termsX, &zero, sizeof zero), 0) << "no terms before the first paint";
+  driver->Pump();
+  EXPECT_EQ(appState.termsX.period, 2.5);
+  EXPECT_EQ(appState.termsX.omega, kTwoPi / 2.5);
+  EXPECT_EQ(appState.termsY.damping, 0.8);
+
+  // A change reaches the terms only with the next paint.
+  appState.paramsX.period = 5.0;
+  appState.paramsY.mass = 2.0;
+  EXPECT_EQ(appState.termsX.period, 2.5);
+  PaintAt(640, 480);
+  EXPECT_EQ(appState.termsX.period, 5.0);
+  EXPECT_EQ(appState.termsX.omega, kTwoPi / 5.0);
+  EXPECT_EQ(appState.termsY.mass, 2.0);
+  EXPECT_EQ(appState.termsY.period, 2.5);
+
+  // Unchanged parameters are derived again all the same.
+  appState.termsX = OscillatorTerms{};
+  appState.termsY.omega = 99.0;
+  PaintAt(640, 480);
+  EXPECT_EQ(appState.termsX.omega, kTwoPi / 5.0);
+  EXPECT_EQ(appState.termsX.amplitude, 1.0);
+  EXPECT_EQ(appState.termsY.omega, kTwoPi / 2.5);
+}
+
+TEST_F(PlotTest, CoordinatesTruncateAndRefuseWhatDoesNotFit) {
+  struct Case {
+    double v;
+    std::optional<LONG> want;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {0.0, 0},
+      {-0.0, 0},
+      {479.999, 479},
+      {-0.75, 0},
+      {-1.5, -1},
+      {2147483647.9, 2147483647},
+      {2147483648.0, std::nullopt},
+      {-2147483648.9, -2147483647 - 1},
+      {-2147483649.0, std::nullopt},
+      {1e302, std::nullopt},
+      {inf, std::nullopt},
+      {-inf, std::nullopt},
+      {std::nan(""), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    LONG out = 12345;
+    const bool ok = ToCoordinate(c.v, &out);
+    EXPECT_EQ(ok, c.want.has_value()) << c.v;
+    if (c.want) {
+      EXPECT_EQ(out, *c.want) << c.v;
+    }
+  }
+}
+
+TEST_F(PlotTest, PixelsShowBackgroundZeroLineGridAndTheBlueCurveOnTop) {
+  driver->Pump();
+  const pm::Surface& s = ClientSurface();
+  ASSERT_EQ(s.cx, 640);
+  ASSERT_EQ(s.cy, 480);
+  const std::uint32_t white = 0xFFFFFF;
+  const std::uint32_t black = pm::core::ColorToRgb(CLR_BLACK, white);
+  const std::uint32_t grey = pm::core::ColorToRgb(CLR_PALEGRAY, white);
+  const std::uint32_t blue = pm::core::ColorToRgb(CLR_DARKBLUE, white);
+  const std::uint32_t red = pm::core::ColorToRgb(CLR_DARKRED, white);
+
+  EXPECT_EQ(s.At(300, 460), white);  // above the decayed curve
+  EXPECT_EQ(s.At(10, 100), white);
+  EXPECT_EQ(s.At(10, 240), black);   // zero line, the curve high above
+  EXPECT_EQ(s.At(639, 240), black);  // it runs to the right edge
+  EXPECT_EQ(s.At(64, 400), grey);    // grid line at one second
+  EXPECT_EQ(s.At(64, 240), grey);    // drawn over the zero line
+  EXPECT_EQ(s.At(0, 100), grey);     // the grid line at 0 below the curve
+  // The first, vertical segment of the curve covers column 0 from the zero
+  // line to the top.
+  EXPECT_EQ(s.At(0, 240), blue);
+  EXPECT_EQ(s.At(0, 479), blue);
+  EXPECT_EQ(s.At(80, 94), blue);    // t = 1.25 s
+  EXPECT_EQ(s.At(160, 328), blue);  // t = 2.5 s
+
+  // Equal parameters: the Y curve covers the X curve everywhere.
+  std::size_t reds = 0;
+  for (std::uint32_t p : s.pixels) reds += p == red;
+  EXPECT_EQ(reds, 0u);
+
+  // With X turned over, its first segment shows in red below the zero line.
+  appState.paramsX.phase = std::numbers::pi;
+  PaintAt(640, 480);
+  EXPECT_EQ(ClientSurface().At(0, 100), red);
+  EXPECT_EQ(ClientSurface().At(0, 300), blue);
+}
+
+// ------------------------------------------------------------ the client
+
+TEST_F(MainWndTest, CreationStoresTheClientAndTitlesTheFrame) {
+  ASSERT_NE(client, NULLHANDLE);
+  EXPECT_EQ(appState.hwndClient, client);
+  EXPECT_EQ(pm::core::FrameClient(frame), client);
+  pm::WindowView v;
+  ASSERT_TRUE(pm::core::QueryWindow(frame, &v));
+  EXPECT_EQ(v.text, "vibrelo - Vibrelo");
+  EXPECT_EQ(v.frameFlags, 0x8C3Fu);
+  EXPECT_TRUE(WinIsWindowVisible(frame));
+  ASSERT_TRUE(pm::core::QueryWindow(client, &v));
+  EXPECT_EQ(v.className, "Dorvan");
+}
+
+TEST_F(MainWndTest, UnknownCommandsDoNothing) {
+  driver->Pump();
+  const std::size_t windows = pm::core::LiveWindowCount();
+  const int paints = driver->paintsEnded;
+  for (USHORT id : {USHORT{0}, USHORT{1}, USHORT{2}, USHORT{7}, USHORT{8}, USHORT{256}, USHORT{0xFFFF}}) {
+    SCOPED_TRACE(id);
+    const MRESULT r = WinSendMsg(client, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    EXPECT_EQ(LONGFROMMR(r), 0u);
+    EXPECT_EQ(pm::core::QueuedMessageCount(), 0u) << "no quit, nothing posted";
+    EXPECT_EQ(pm::core::LiveWindowCount(), windows);
+    EXPECT_EQ(appState.hwndParmsDlg, NULLHANDLE);
+    EXPECT_EQ(appState.hwndAnimDlg, NULLHANDLE);
+    driver->Pump();
+    EXPECT_EQ(driver->paintsEnded, paints);
+  }
+}
+
+TEST_F(MainWndTest, CommandIdIsTheLowHalfOnly) {
+  // The high half of the first parameter and the source are not looked at.
+  WinSendMsg(client, WM_COMMAND, MPFROM2SHORT(IDM_PARMS, 0xFFFF), MPFROM2SHORT(CMDSRC_ACCELERATOR, TRUE));
+  EXPECT_NE(appState.hwndParmsDlg, NULLHANDLE);
+  // A set high half does not hide the id either.
+  const HWND first = appState.hwndParmsDlg;
+  WinSendMsg(client, WM_COMMAND, MPFROMLONG(0x00010003u), nullptr);
+  EXPECT_NE(appState.hwndParmsDlg, first);
+}
+
+TEST_F(MainWndTest, ExitWithNoDialogEverOpenedEndsTheLoop) {
+  driver->Pump();
+  ASSERT_EQ(appState.hwndAnimDlg, NULLHANDLE);
+  ASSERT_EQ(appState.hwndParmsDlg, NULLHANDLE);
+  const MRESULT r = WinSendMsg(client, WM_COMMAND, MPFROMSHORT(IDM_EXIT), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  EXPECT_EQ(LONGFROMMR(r), 0u);
+  EXPECT_EQ(pm::core::QueuedMessageCount(), 1u);
+  QMSG m{};
+  EXPECT_FALSE(WinGetMsg(appState.hab, &m, NULLHANDLE, 0, 0));
+  EXPECT_EQ(m.msg, WM_QUIT);
+  // The client asks for the end; the windows stay until the teardown.
+  EXPECT_TRUE(WinIsWindow(appState.hab, frame));
+  EXPECT_TRUE(WinIsWindow(appState.hab, client));
+}
+
+TEST_F(MainWndTest, ClientCloseGoesToTheDefaultAndPostsQuit) {
+  driver->Pump();
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(client, WM_CLOSE, nullptr, nullptr)), 0u);
+  EXPECT_EQ(pm::core::QueuedMessageCount(), 1u);
+  EXPECT_FALSE(pm::core::PumpReady());
+}
+
+// What the About command showed, and how it ended.
+struct AboutRun {
+  bool found = false;
+  std::string title, line1, line2, line3, button;
+  HWND dialog = NULLHANDLE, owner = NULLHANDLE, parent = NULLHANDLE;
+  ULONG frameFlags = 1;
+  bool parmsOpenedMeanwhile = false;
+  MRESULT result = MRFROMLONG(1);
+  bool starved = false;
+};
+
+// Runs the About command with the user acting from inside the box's loop:
+// look at the box, try F6 on the main window, then press "~Thanks!" by
+// `press`.
+AboutRun RunAbout(HeadlessDriver& driver, HWND frame, HWND client,
+                  const std::function<void(HeadlessDriver&, HWND)>& press) {
+  AboutRun seen;
+  driver.onIdle = [&](HeadlessDriver& d) {
+    if (seen.dialog) return false;  // once only: never loop on a box that stays up
+    for (HWND h : pm::core::TopLevelWindows()) {
+      pm::WindowView v;
+      if (pm::core::QueryWindow(h, &v) && v.kind == pm::WindowKind::Dialog && v.id == IDD_ABOUT)
+        seen.dialog = h;
+    }
+    if (!seen.dialog) return false;
+    seen.found = true;
+    pm::WindowView v;
+    pm::core::QueryWindow(seen.dialog, &v);
+    seen.title = std::string(v.text);
+    seen.owner = v.owner;
+    seen.parent = v.parent;
+    seen.frameFlags = v.frameFlags;
+    auto text = [&](USHORT id) {
+      pm::WindowView item;
+      return pm::core::QueryWindow(WinWindowFromID(seen.dialog, id), &item) ? std::string(item.text)
+                                                                            : "<none>";
+    };
+    seen.line1 = text(IDC_ABOUT_TITLE);
+    seen.line2 = text(IDC_ABOUT_COPYRIGHT);
+    seen.line3 = text(IDC_ABOUT_CREDIT);
+    seen.button = text(IDC_ABOUT_THANKS);
+    // The main window takes no input while the box is up.
+    d.PressKey(frame, VK_F6);
+    seen.parmsOpenedMeanwhile = appState.hwndParmsDlg != NULLHANDLE;
+    press(d, WinWindowFromID(seen.dialog, IDC_ABOUT_THANKS));
+    return true;
+  };
+  seen.result = WinSendMsg(client, WM_COMMAND, MPFROMSHORT(IDM_ABOUT), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  driver.onIdle = nullptr;
+  seen.starved = driver.starved;
+  return seen;
+}
+
+TEST_F(MainWndTest, AboutRunsModallyUntilThanksDismissesIt) {
+  driver->Pump();
+  // The click as a screen driver reports it: the box's own loop takes it.
+  const AboutRun seen = RunAbout(*driver, frame, client,
+                                 [](HeadlessDriver&, HWND thanks) { pm::core::InputButtonClicked(thanks); });
+
+  EXPECT_EQ(LONGFROMMR(seen.result), 0u);
+  ASSERT_TRUE(seen.found);
+  EXPECT_FALSE(seen.starved) << "the box was not dismissed by its button";
+  EXPECT_EQ(seen.title, "");
+  EXPECT_EQ(seen.frameFlags, 0u);
+  EXPECT_EQ(seen.owner, client);
+  EXPECT_EQ(seen.parent, HWND_DESKTOP);
+  EXPECT_EQ(seen.line1, "Vibrelo");
+  EXPECT_NE(seen.line2.find("(C)"), std::string::npos) << seen.line2;
+  EXPECT_FALSE(seen.line3.empty());
+  EXPECT_NE(seen.line3, "<none>");
+  EXPECT_EQ(seen.button, "~Thanks!");
+  EXPECT_FALSE(seen.parmsOpenedMeanwhile);
+  // Gone once the command returns, and the run goes on.
+  EXPECT_FALSE(WinIsWindow(appState.hab, seen.dialog));
+  EXPECT_EQ(pm::core::QueuedMessageCount(), 0u);
+  EXPECT_TRUE(pm::core::PumpReady());
+}
+
+// KNOWN FAULT (platform): HeadlessDriver::Click runs the ready messages at
+// once, so from onIdle the box is dismissed inside the wait of its own
+// loop; WinDlgBox's WinGetMsg then waits on, the driver finds nothing to do
+// and posts WM_QUIT, and the About command ends the whole run instead of
+// returning.
+TEST_F(MainWndTest, AboutThanksClickedThroughTheDriverFromIdleReturns) {
+  driver->Pump();
+  const AboutRun seen =
+      RunAbout(*driver, frame, client, [](HeadlessDriver& d, HWND thanks) { d.Click(thanks); });
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(LONGFROMMR(seen.result), 0u);
+  EXPECT_FALSE(seen.starved) << "the box's loop never saw its dismissal";
+  EXPECT_FALSE(WinIsWindow(appState.hab, seen.dialog));
+  EXPECT_TRUE(pm::core::PumpReady()) << "the run must go on after the About box";
+}
+
+TEST_F(MainWndTest, ParmsAndAnimateLoadANewDialogEachTime) {
+  driver->Pump();
+  struct Kind {
+    USHORT command;
+    HWND AppState::*field;
+    USHORT templateId;
+  };
+  for (const Kind& k : {Kind{IDM_PARMS, &AppState::hwndParmsDlg, IDD_PARMS},
+                        Kind{IDM_ANIMATE, &AppState::hwndAnimDlg, IDD_ANIMATE}}) {
+    SCOPED_TRACE(k.templateId);
+    std::vector<HWND> loaded;
+    for (int i = 0; i < 2; ++i) {
+      const MRESULT r =
+          WinSendMsg(client, WM_COMMAND, MPFROMSHORT(k.command), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+      EXPECT_EQ(LONGFROMMR(r), 0u);
+      const HWND h = appState.*(k.field);
+      pm::WindowView v;
+      ASSERT_TRUE(pm::core::QueryWindow(h, &v));
+      EXPECT_EQ(v.kind, pm::WindowKind::Dialog);
+      EXPECT_EQ(v.id, k.templateId);
+      EXPECT_EQ(v.parent, HWND_DESKTOP);
+      EXPECT_EQ(v.owner, client);
+      EXPECT_TRUE(WinIsWindowVisible(h));
+      for (HWND old : loaded) EXPECT_NE(h, old);
+      loaded.push_back(h);
+      driver->Pump();
+    }
+    for (HWND h : loaded) EXPECT_TRUE(WinIsWindowVisible(h)) << "the earlier one stays";
+  }
+}
+
+TEST_F(MainWndTest, ExitClosesOnlyTheNewestParmsDialog) {
+  driver->Pump();
+  driver->PressKey(frame, VK_F6);
+  const HWND first = appState.hwndParmsDlg;
+  driver->PressKey(frame, VK_F6);
+  const HWND second = appState.hwndParmsDlg;
+  ASSERT_NE(first, NULLHANDLE);
+  ASSERT_NE(second, first);
+  ASSERT_TRUE(WinIsWindowVisible(first));
+  ASSERT_TRUE(WinIsWindowVisible(second));
+
+  const AxisParams before = appState.paramsX;
+  WinSendMsg(client, WM_COMMAND, MPFROMSHORT(IDM_EXIT), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+  EXPECT_FALSE(WinIsWindowVisible(second));
+  EXPECT_TRUE(WinIsWindowVisible(first));
+  pm::WindowView v;
+  ASSERT_TRUE(pm::core::QueryWindow(first, &v));
+  EXPECT_FALSE(v.dismissed);
+  EXPECT_EQ(appState.hwndParmsDlg, second) << "the field keeps naming it";
+  EXPECT_EQ(std::memcmp(&appState.paramsX, &before, sizeof before), 0);
+  EXPECT_FALSE(pm::core::PumpReady()) << "the run ends";
+}
+
+TEST_F(MainWndTest, ExitStopsARunningAnimationAndLeavesItsDialogOpen) {
+  driver->Pump();
+  driver->PressKey(frame, VK_F5);
+  const HWND anim = appState.hwndAnimDlg;
+  ASSERT_NE(anim, NULLHANDLE);
+  driver->Click(WinWindowFromID(anim, IDC_ANIM_PLAY));
+  ASSERT_EQ(pm::core::ActiveTimerCount(), 1u);
+  driver->AdvanceTime(200);
+
+  driver->PressKey(frame, VK_F3);
+  EXPECT_EQ(pm::core::ActiveTimerCount(), 0u);
+  EXPECT_EQ(driver->RunningTimers(), 0u);
+  EXPECT_TRUE(WinIsWindowVisible(anim));
+  EXPECT_FALSE(pm::core::PumpReady());
+}
+
+TEST_F(MainWndTest, MenuAndKeysReachTheClient) {
+  driver->Pump();
+  pm::WindowView v;
+  ASSERT_TRUE(pm::core::QueryWindow(frame, &v));
+  ASSERT_NE(v.menu, nullptr);
+  const MENUDEF& menu = *v.menu;
+  EXPECT_EQ(menu.id, ID_MAINWND);
+  ASSERT_EQ(menu.count, 3u);
+  EXPECT_STREQ(menu.items[0].text, "~File");
+  EXPECT_EQ(menu.items[0].style, MIS_SUBMENU | MIS_TEXT);
+  EXPECT_EQ(menu.items[0].id, IDM_FILE);
+  ASSERT_EQ(menu.items[0].submenuCount, 3u);
+  const MENUITEMDEF* file = menu.items[0].submenu;
+  EXPECT_STREQ(file[0].text, "E~xit\tF3");
+  EXPECT_EQ(file[0].style, MIS_TEXT);
+  EXPECT_EQ(file[0].id, IDM_EXIT);
+  EXPECT_EQ(file[1].text, nullptr);
+  EXPECT_EQ(file[1].style, MIS_SEPARATOR);
+  EXPECT_EQ(file[1].attribute, MIA_DISABLED);
+  EXPECT_EQ(file[1].id, 0xFFFF);
+  EXPECT_STREQ(file[2].text, "A~bout");
+  EXPECT_EQ(file[2].id, IDM_ABOUT);
+  EXPECT_STREQ(menu.items[1].text, "F5=~Animate");
+  EXPECT_EQ(menu.items[1].style, MIS_TEXT);
+  EXPECT_EQ(menu.items[1].id, IDM_ANIMATE);
+  EXPECT_STREQ(menu.items[2].text, "F6=~Parms");
+  EXPECT_EQ(menu.items[2].style, MIS_TEXT);
+  EXPECT_EQ(menu.items[2].id, IDM_PARMS);
+
+  // The action-bar commands and the keys open dialogs; shifted keys do not.
+  driver->ChooseMenu(frame, IDM_PARMS);
+  EXPECT_NE(appState.hwndParmsDlg, NULLHANDLE);
+  driver->ChooseMenu(frame, IDM_ANIMATE);
+  EXPECT_NE(appState.hwndAnimDlg, NULLHANDLE);
+  const HWND parms = appState.hwndParmsDlg, anim = appState.hwndAnimDlg;
+  driver->PressKey(frame, VK_F6, KC_SHIFT);
+  driver->PressKey(frame, VK_F5, KC_CTRL);
+  EXPECT_EQ(appState.hwndParmsDlg, parms);
+  EXPECT_EQ(appState.hwndAnimDlg, anim);
+  driver->PressKey(frame, VK_F6);
+  driver->PressKey(frame, VK_F5);
+  EXPECT_NE(appState.hwndParmsDlg, parms);
+  EXPECT_NE(appState.hwndAnimDlg, anim);
+  EXPECT_TRUE(pm::core::PumpReady());
+  driver->ChooseMenu(frame, IDM_EXIT);
+  EXPECT_FALSE(pm::core::PumpReady());
+}
+
+TEST_F(MainWndTest, EveryResizeRepaintsTheWholeClientForItsSize) {
+  driver->Pump();
+  for (const auto& [cx, cy] : {std::pair{500, 300}, std::pair{800, 600}, std::pair{640, 480}, std::pair{3, 2},
+                               std::pair{640, 480}}) {
+    SCOPED_TRACE(std::to_string(cx) + "x" + std::to_string(cy));
+    const int paints = driver->paintsEnded;
+    const Trace trace = PaintAt(cx, cy);
+    EXPECT_EQ(driver->paintsEnded, paints + 1);
+    EXPECT_EQ(Diff(Strs(trace), ExpectedPaint(cx, cy, Defaults(), Defaults())), "");
+    const pm::Surface& s = ClientSurface();
+    EXPECT_EQ(s.cx, cx);
+    EXPECT_EQ(s.cy, cy);
+    // The erase left no trace of an earlier, larger picture: the top right
+    // corner is background or grid, never curve.
+    EXPECT_NE(s.At(cx - 1, cy - 1), pm::core::ColorToRgb(CLR_DARKBLUE, 0xFFFFFF));
+  }
+}
+
+// ------------------------------------------------------------ start-up
+
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pm::core::ResetForTests();
+    ResetAppState();
+    ResetDorvanAnimState();
+    driver = &HeadlessDriver::Install();
+  }
+  void TearDown() override {
+    pm::core::SetGpiTrace(nullptr);
+    pm::core::ResetForTests();
+    pm::core::SetDriverFactory(nullptr);
+  }
+
+  static HWND MainFrame() {
+    for (HWND h : pm::core::TopLevelWindows()) {
+      pm::WindowView v;
+      if (pm::core::QueryWindow(h, &v) && v.kind == pm::WindowKind::Frame) return h;
+    }
+    return NULLHANDLE;
+  }
+
+  HeadlessDriver* driver = nullptr;
+};
+
+TEST_F(StartupTest, RunsUntilF3AndReturnsZero) {
+  struct Seen {
+    std::string title;
+    RECTL rect{};
+    int paints = 0;
+    std::uint32_t topLeft = 0;
+    const MENUDEF* menu = nullptr;
+    ULONG frameFlags = 0;
+    bool visible = false;
+    OscillatorTerms termsX{};
+  } seen;
+  int idles = 0;
+  driver->onIdle = [&](HeadlessDriver& d) {
+    if (idles++ > 0) return false;  // F3 must have ended the run by now
+    const HWND frame = MainFrame();
+    const HWND client = pm::core::FrameClient(frame);
+    pm::WindowView v;
+    if (!pm::core::QueryWindow(frame, &v)) return false;
+    seen.title = std::string(v.text);
+    seen.menu = v.menu;
+    seen.frameFlags = v.frameFlags;
+    seen.visible = v.visible;
+    WinQueryWindowRect(client, &seen.rect);
+    seen.paints = d.paintsEnded;
+    if (pm::core::QueryWindow(client, &v) && v.surface && v.surface->cx > 0)
+      seen.topLeft = v.surface->At(0, v.surface->cy - 1);
+    seen.termsX = appState.termsX;
+    d.PressKey(frame, VK_F3);
+    return true;
+  };
+  EXPECT_EQ(AppMain(), 0);
+  EXPECT_FALSE(driver->starved) << "F3 did not end the run";
+  EXPECT_EQ(idles, 1);
+  EXPECT_EQ(driver->shutdowns, 1);
+  EXPECT_EQ(pm::core::LiveWindowCount(), 0u);
+
+  EXPECT_EQ(seen.title, "vibrelo - Vibrelo");
+  EXPECT_TRUE(seen.visible);
+  EXPECT_EQ(seen.frameFlags, kMainFrameFlags);
+  EXPECT_EQ(seen.rect.xRight, 640);
+  EXPECT_EQ(seen.rect.yTop, 480);
+  EXPECT_GE(seen.paints, 1) << "the client was painted before the loop waited";
+  EXPECT_EQ(seen.topLeft, pm::core::ColorToRgb(CLR_DARKBLUE, 0xFFFFFF));
+  EXPECT_EQ(seen.termsX.omega, kTwoPi / 2.5);
+  ASSERT_NE(seen.menu, nullptr);
+  EXPECT_EQ(seen.menu->id, ID_MAINWND);
+  ASSERT_EQ(seen.menu->count, 3u);
+  EXPECT_STREQ(seen.menu->items[0].text, "~File");
+  ASSERT_EQ(seen.menu->items[0].submenuCount, 3u);
+  EXPECT_STREQ(seen.menu->items[0].submenu[0].text, "E~xit\tF3");
+  EXPECT_EQ(seen.menu->items[0].submenu[1].style, MIS_SEPARATOR);
+  EXPECT_STREQ(seen.menu->items[0].submenu[2].text, "A~bout");
+  EXPECT_STREQ(seen.menu->items[1].text, "F5=~Animate");
+  EXPECT_STREQ(seen.menu->items[2].text, "F6=~Parms");
+}
+
+TEST_F(StartupTest, DefaultsAreSetBeforeTheWindowSystemStarts) {
+  AxisParams atInitX{}, atInitY{};
+  HAB habAtInit = 99;
+  bool made = false;
+  pm::core::SetDriver(nullptr);
+  pm::core::SetDriverFactory([&]() -> std::unique_ptr<pm::Driver> {
+    made = true;
+    atInitX = appState.paramsX;
+    atInitY = appState.paramsY;
+    habAtInit = appState.hab;
+    auto d = std::make_unique<HeadlessDriver>();
+    d->onIdle = [](HeadlessDriver& hd) {
+      const HWND frame = MainFrame();
+      if (!frame) return false;
+      hd.PressKey(frame, VK_F3);
+      return true;
+    };
+    driver = d.get();
+    return d;
+  });
+  EXPECT_EQ(AppMain(), 0);
+  ASSERT_TRUE(made);
+  EXPECT_FALSE(driver->starved);
+  const AxisParams def = Defaults();
+  EXPECT_EQ(std::memcmp(&atInitX, &def, sizeof def), 0);
+  EXPECT_EQ(std::memcmp(&atInitY, &def, sizeof def), 0);
+  EXPECT_EQ(habAtInit, 0u) << "the window system came first";
+}
+
+TEST_F(StartupTest, ClosingTheMainWindowEndsTheRunToo) {
+  int idles = 0;
+  driver->onIdle = [&](HeadlessDriver& d) {
+    if (idles++ > 0) return false;
+    d.Close(MainFrame());
+    return true;
+  };
+  EXPECT_EQ(AppMain(), 0);
+  EXPECT_FALSE(driver->starved) << "the close request did not end the run";
+  EXPECT_EQ(idles, 1);
+  EXPECT_EQ(driver->shutdowns, 1);
+}
+
+TEST_F(StartupTest, TheRunRegistersBothClassesResizesAndShowsAbout) {
+  // One scripted session: resize, open the animation dialog, look at the
+  // About box and leave through the menu.
+  int step = 0;
+  Trace trace;
+  struct Seen {
+    LONG surfaceCx = 0, surfaceCy = 0;
+    std::map<LONG, LONG> curve;
+    std::string animClass;
+    LONG animWidth = 0;
+    std::string aboutLine;
+    bool aboutGone = false;
+  } seen;
+  driver->onIdle = [&](HeadlessDriver& d) {
+    const HWND frame = MainFrame();
+    switch (step++) {
+      case 0: {
+        pm::core::SetGpiTrace(&trace);
+        d.Resize(frame, 500, 300);
+        pm::core::SetGpiTrace(nullptr);
+        pm::WindowView v;
+        pm::core::QueryWindow(pm::core::FrameClient(frame), &v);
+        seen.surfaceCx = v.surface->cx;
+        seen.surfaceCy = v.surface->cy;
+        seen.curve = CurveYs(trace, CLR_DARKBLUE);
+        return true;
+      }
+      case 1: {
+        d.PressKey(frame, VK_F5);
+        pm::WindowView v;
+        if (pm::core::QueryWindow(WinWindowFromID(appState.hwndAnimDlg, IDC_ANIM_VIEW), &v))
+          seen.animClass = std::string(v.className);
+        seen.animWidth = dorvanAnimState.rclBounds.xRight;  // its WM_CREATE ran
+        return true;
+      }
+      case 2:
+        d.ChooseMenu(frame, IDM_ABOUT);  // returns once the box is gone
+        seen.aboutGone = true;
+        for (HWND h : pm::core::TopLevelWindows()) {
+          pm::WindowView v;
+          if (pm::core::QueryWindow(h, &v) && v.id == IDD_ABOUT) seen.aboutGone = false;
+        }
+        return true;
+      case 3:  // inside the About box's own loop
+        for (HWND h : pm::core::TopLevelWindows()) {
+          pm::WindowView v;
+          if (pm::core::QueryWindow(h, &v) && v.kind == pm::WindowKind::Dialog && v.id == IDD_ABOUT) {
+            pm::WindowView item;
+            pm::core::QueryWindow(WinWindowFromID(h, IDC_ABOUT_TITLE), &item);
+            seen.aboutLine = std::string(item.text);
+            // Reported as a screen driver does: the box's own loop takes it
+            // (HeadlessDriver::Click from here would end the run, see above).
+            pm::core::InputButtonClicked(WinWindowFromID(h, IDC_ABOUT_THANKS));
+            return true;
+          }
+        }
+        return false;
+      case 4:
+        d.ChooseMenu(frame, IDM_EXIT);
+        return true;
+      default:
+        return false;
+    }
+  };
+  EXPECT_EQ(AppMain(), 0);
+  EXPECT_FALSE(driver->starved);
+  EXPECT_EQ(step, 5);
+
+  EXPECT_EQ(seen.surfaceCx, 500);
+  EXPECT_EQ(seen.surfaceCy, 300);
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.front().op, GpiCall::Erase);
+  EXPECT_EQ(Diff(Strs(trace), ExpectedPaint(500, 300, Defaults(), Defaults())), "");
+  EXPECT_EQ(seen.curve.at(0), 300);
+  EXPECT_EQ(seen.curve.at(499), 152);
+  EXPECT_EQ(seen.animClass, "DorvanAnim");
+  EXPECT_GT(seen.animWidth, 0);
+  EXPECT_EQ(seen.aboutLine, "Vibrelo");
+  EXPECT_TRUE(seen.aboutGone);
+}
+
+}  // namespace
