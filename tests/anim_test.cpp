@@ -1,0 +1,824 @@
+// The weight animation control and its dialog on the headless driver, and
+// the scale operations on a real parameters dialog.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "anim/animdlg.h"
+#include "anim/dorvananim.h"
+#include "mainwnd/appstate.h"
+#include "mainwnd/mainwnd.h"
+#include "model/oscillator.h"
+#include "model/scales.h"
+#include "platform/core/core.h"
+#include "platform/headless/headless_driver.h"
+#include "platform/pmwin.h"
+#include "resources/ids.h"
+
+namespace {
+
+using pm::core::GpiCall;
+
+constexpr double kPi = 3.141592653589793;
+
+// The program as start-up leaves it, on the headless driver, with the plot
+// painted once so that both axes' terms are derived.
+class AppHarness : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pm::core::ResetForTests();
+    ResetAppState();
+    ResetDorvanAnimState();
+    d = &pm::HeadlessDriver::Install();
+    SetDefaultParams(appState.paramsX);
+    SetDefaultParams(appState.paramsY);
+    appState.hab = WinInitialize(0);
+    WinRegisterClass(appState.hab, kClientClass, DorvanWndProc, CS_SIZEREDRAW, 0);
+    WinRegisterClass(appState.hab, kAnimClass, DorvanAnimWndProc, 0, 0);
+    ULONG flags = kMainFrameFlags;
+    frame =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kClientClass, kTitle, 0, 0, ID_MAINWND, &client);
+    d->Pump();
+  }
+
+  void TearDown() override {
+    pm::core::SetGpiTrace(nullptr);
+    pm::core::ResetForTests();
+  }
+
+  HWND OpenAnim() {
+    d->ChooseMenu(frame, IDM_ANIMATE);
+    return appState.hwndAnimDlg;
+  }
+
+  HWND OpenParms() {
+    d->ChooseMenu(frame, IDM_PARMS);
+    return appState.hwndParmsDlg;
+  }
+
+  // Starts recording the drawing calls afresh.
+  void Trace() {
+    trace.clear();
+    pm::core::SetGpiTrace(&trace);
+  }
+
+  pm::HeadlessDriver* d = nullptr;
+  HWND frame = NULLHANDLE;
+  HWND client = NULLHANDLE;
+  std::vector<GpiCall> trace;
+};
+
+std::string Text(HWND hwnd) {
+  char buffer[64];
+  WinQueryWindowText(hwnd, sizeof buffer, buffer);
+  return buffer;
+}
+
+std::string Readout(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%7.4f", v);
+  return buffer;
+}
+
+HWND Item(HWND dlg, USHORT id) {
+  return WinWindowFromID(dlg, id);
+}
+
+std::string Describe(const std::vector<GpiCall>& calls) {
+  std::string s;
+  for (const GpiCall& c : calls) {
+    switch (c.op) {
+      case GpiCall::Erase:
+        s += "Erase";
+        break;
+      case GpiCall::SetColor:
+        s += "SetColor " + std::to_string(c.a);
+        break;
+      case GpiCall::Move:
+        s += "Move " + std::to_string(c.a) + "," + std::to_string(c.b);
+        break;
+      case GpiCall::Line:
+        s += "Line " + std::to_string(c.a) + "," + std::to_string(c.b);
+        break;
+      case GpiCall::Box:
+        s += "Box " + std::to_string(c.a) + "," + std::to_string(c.b);
+        break;
+    }
+    s += "; ";
+  }
+  return s;
+}
+
+// One paint of the control: the old weight in the background colour, then
+// the new one in red.
+std::string WeightPaint(const RECTL& old, const RECTL& now) {
+  return Describe({
+      {GpiCall::SetColor, CLR_BACKGROUND, 0},
+      {GpiCall::Move, old.xLeft, old.yBottom},
+      {GpiCall::Box, old.xRight, old.yTop},
+      {GpiCall::Move, now.xLeft, now.yBottom},
+      {GpiCall::SetColor, CLR_RED, 0},
+      {GpiCall::Box, now.xRight, now.yTop},
+  });
+}
+
+// The default axes' displacement, step by step in the model's order.
+double DefaultDisplacement(double t) {
+  const double a = 1.0 * 2.0;
+  const double r = 0.8 / a;
+  const double e = std::exp((-r) * t);
+  const double f = e * 1.0;
+  const double theta = (kTwoPi / 2.5) * t + 0.0;
+  const double c = std::cos(theta);
+  return c * f;
+}
+
+// The weight in the dialog's 184 x 138 control: travel 148 x 111, scales
+// 74.0 and 55.5, rest (74, 56), weight 36 x 27.
+RECTL DefaultWeightAt(double t) {
+  const double dsp = DefaultDisplacement(t);
+  const LONG x = static_cast<LONG>(dsp * 74.0 + 74.0);
+  const LONG y = static_cast<LONG>(dsp * 55.5 + 56.0);
+  return RECTL{x, y, x + 36, y + 27};
+}
+
+constexpr RECTL kRest184{74, 56, 110, 83};
+constexpr RECTL kStart184{148, 111, 184, 138};
+
+// ------------------------------------------------------------ the control
+
+class AnimControlTest : public AppHarness {};
+
+TEST_F(AnimControlTest, DialogControlHasTheWorkedExampleGeometry) {
+  const HWND view = Item(OpenAnim(), IDC_ANIM_VIEW);
+  RECTL r{};
+  WinQueryWindowRect(view, &r);
+  EXPECT_EQ(r.xRight, 184);
+  EXPECT_EQ(r.yTop, 138);
+
+  const DorvanAnimState& st = dorvanAnimState;
+  EXPECT_EQ(st.rclBounds.xLeft, 0);
+  EXPECT_EQ(st.rclBounds.yBottom, 0);
+  EXPECT_EQ(st.rclBounds.xRight, 184);
+  EXPECT_EQ(st.rclBounds.yTop, 138);
+  EXPECT_EQ(st.cxWeight, 36);
+  EXPECT_EQ(st.cyWeight, 27);
+  EXPECT_EQ(st.cxTravel, 148);
+  EXPECT_EQ(st.cyTravel, 111);
+  EXPECT_EQ(st.xRest, 74);
+  EXPECT_EQ(st.yRest, 56);
+  EXPECT_EQ(st.xPixelsPerUnit, 74.0);
+  EXPECT_EQ(st.yPixelsPerUnit, 55.5);
+  EXPECT_EQ(st.pTermsX, &appState.termsX);
+  EXPECT_EQ(st.pTermsY, &appState.termsY);
+}
+
+// The worked example, tick by tick through a whole run: each paint erases
+// exactly the previous weight and fills the new one, and the read-out
+// follows the accumulated time.
+TEST_F(AnimControlTest, WorkedExampleTickByTick) {
+  Trace();
+  const HWND dlg = OpenAnim();
+  const HWND view = Item(dlg, IDC_ANIM_VIEW);
+  const HWND readout = Item(dlg, IDC_ANIM_TIME);
+  EXPECT_EQ(Describe(trace), WeightPaint(kRest184, kStart184));
+
+  d->Click(Item(dlg, IDC_ANIM_PLAY));
+  Trace();
+  d->AdvanceTime(50);
+  EXPECT_EQ(Describe(trace), WeightPaint(kStart184, RECTL{145, 109, 181, 136}));
+
+  double t = ANIM_TIME_STEP;
+  RECTL previous{145, 109, 181, 136};
+  for (int tick = 2; tick <= 200; ++tick) {
+    SCOPED_TRACE(tick);
+    Trace();
+    d->AdvanceTime(50);
+    t = ANIM_TIME_STEP + t;
+    const RECTL now = DefaultWeightAt(t);
+    ASSERT_EQ(Describe(trace), WeightPaint(previous, now));
+    ASSERT_EQ(Text(readout), Readout(t));
+    previous = now;
+  }
+  EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+  EXPECT_EQ(dorvanAnimState.rclWeight.xLeft, previous.xLeft);
+  EXPECT_EQ(dorvanAnimState.rclWeightOld.yTop, previous.yTop);
+}
+
+// A sum between -1 and 0 truncates to 0, not -1: W = 191 gives rest 76 and
+// the scale 76.5, and a displacement of -1.0 puts the weight at x = 0.
+TEST_F(AnimControlTest, CoordinateTruncatesTowardZero) {
+  const HWND view = WinCreateWindow(HWND_DESKTOP, kAnimClass, "DorvanAnim", 0, 0, 0, 191, 138, NULLHANDLE,
+                                    NULLHANDLE, IDC_ANIM_VIEW, nullptr, nullptr);
+  ASSERT_NE(view, NULLHANDLE);
+  const DorvanAnimState& st = dorvanAnimState;
+  EXPECT_EQ(st.cxWeight, 38);
+  EXPECT_EQ(st.xRest, 76);  // 95 - 19: each halving truncates on its own
+  EXPECT_EQ(st.cxTravel, 153);
+
+  OscillatorTerms opposite{};
+  DeriveTerms(2.5, 1.0, 1.0, 1.0, 0.8, kPi, opposite);
+  ASSERT_EQ(Displacement(opposite, 0.0), -1.0);
+  // No owner with a read-out: the time is not shown, the weight still moves.
+  WinSendMsg(view, SAM_SETXTERMS, MPFROMP(&opposite), MPFROMHWND(NULLHANDLE));
+  WinSendMsg(view, SAM_SETYTERMS, MPFROMP(&opposite), MPFROMHWND(NULLHANDLE));
+  EXPECT_EQ(st.hwndReadout, NULLHANDLE);
+  EXPECT_EQ(st.xPixelsPerUnit, 76.5);
+
+  Trace();
+  WinShowWindow(view, TRUE);
+  d->Pump();
+  // x: -76.5 + 76 = -0.5 -> 0; y: -55.5 + 56 = 0.5 -> 0.
+  EXPECT_EQ(Describe(trace), WeightPaint(RECTL{76, 56, 114, 83}, RECTL{0, 0, 38, 27}));
+}
+
+// A run from 0 stops itself on its 200th tick, just past 10 seconds, and
+// that tick is still shown.
+TEST_F(AnimControlTest, RunFromZeroStopsOnTheTwoHundredthTick) {
+  const HWND dlg = OpenAnim();
+  const HWND view = Item(dlg, IDC_ANIM_VIEW);
+  const HWND readout = Item(dlg, IDC_ANIM_TIME);
+  d->Click(Item(dlg, IDC_ANIM_PLAY));
+
+  d->AdvanceTime(199 * 50);
+  EXPECT_TRUE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+  EXPECT_LT(dorvanAnimState.animTime, 10.0);
+  EXPECT_EQ(Text(readout), " 9.9500");
+
+  // The time is summed tick by tick, never counted.
+  double before = 0.0;
+  for (int i = 0; i < 199; ++i) before = ANIM_TIME_STEP + before;
+  const double sum = ANIM_TIME_STEP + before;
+  EXPECT_EQ(dorvanAnimState.animTime, before);
+
+  Trace();
+  d->AdvanceTime(50);
+  EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+  EXPECT_GT(dorvanAnimState.animTime, 10.0);
+  EXPECT_LT(dorvanAnimState.animTime, 10.0 + 1e-12);
+  EXPECT_EQ(Text(readout), "10.0000");
+  EXPECT_EQ(Describe(trace), WeightPaint(DefaultWeightAt(before), DefaultWeightAt(sum)));
+
+  // Exactly 200 additions of the step, and nothing after them.
+  EXPECT_EQ(dorvanAnimState.animTime, sum);
+  d->AdvanceTime(5000);
+  EXPECT_EQ(dorvanAnimState.animTime, sum);
+  EXPECT_EQ(pm::core::ActiveTimerCount(), 0u);
+}
+
+// Once past the limit, every start gives exactly one more tick; steps go on
+// without limit.
+TEST_F(AnimControlTest, PastTheLimitStartTicksOnceAndStepKeepsGoing) {
+  const HWND dlg = OpenAnim();
+  const HWND view = Item(dlg, IDC_ANIM_VIEW);
+  const HWND readout = Item(dlg, IDC_ANIM_TIME);
+  d->Click(Item(dlg, IDC_ANIM_PLAY));
+  d->AdvanceTime(200 * 50);
+  ASSERT_GT(dorvanAnimState.animTime, 10.0);
+
+  for (int press = 0; press < 3; ++press) {
+    SCOPED_TRACE(press);
+    const double before = dorvanAnimState.animTime;
+    d->Click(Item(dlg, IDC_ANIM_PLAY));
+    EXPECT_EQ(dorvanAnimState.animTime, before);  // start itself does not tick
+    d->AdvanceTime(1000);
+    EXPECT_EQ(dorvanAnimState.animTime, ANIM_TIME_STEP + before);
+    EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+  }
+  EXPECT_EQ(Text(readout), "10.1500");
+
+  for (int press = 0; press < 4; ++press) {
+    const double before = dorvanAnimState.animTime;
+    d->Click(Item(dlg, IDC_ANIM_STEP));
+    EXPECT_EQ(dorvanAnimState.animTime, ANIM_TIME_STEP + before);
+    EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+  }
+  EXPECT_EQ(Text(readout), "10.3500");
+}
+
+TEST_F(AnimControlTest, StepWhileRunningStopsAndAdvancesOnce) {
+  const HWND dlg = OpenAnim();
+  const HWND view = Item(dlg, IDC_ANIM_VIEW);
+  d->Click(Item(dlg, IDC_ANIM_PLAY));
+  d->AdvanceTime(3 * 50);
+  const double before = dorvanAnimState.animTime;
+  Trace();
+  d->Click(Item(dlg, IDC_ANIM_STEP));
+  EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+  EXPECT_EQ(dorvanAnimState.animTime, ANIM_TIME_STEP + before);
+  EXPECT_EQ(Describe(trace), WeightPaint(DefaultWeightAt(before), DefaultWeightAt(dorvanAnimState.animTime)));
+  d->AdvanceTime(1000);
+  EXPECT_EQ(dorvanAnimState.animTime, ANIM_TIME_STEP + before);
+}
+
+TEST_F(AnimControlTest, StopLeavesTimeReadoutAndPictureAlone) {
+  const HWND dlg = OpenAnim();
+  const HWND view = Item(dlg, IDC_ANIM_VIEW);
+  const HWND readout = Item(dlg, IDC_ANIM_TIME);
+  d->Click(Item(dlg, IDC_ANIM_PLAY));
+  d->AdvanceTime(7 * 50);
+  const double time = dorvanAnimState.animTime;
+  const std::string shown = Text(readout);
+  pm::WindowView before;
+  ASSERT_TRUE(pm::core::QueryWindow(view, &before));
+  const std::vector<std::uint32_t> pixels = before.surface->pixels;
+
+  Trace();
+  d->Click(Item(dlg, IDC_ANIM_STOP));
+  d->AdvanceTime(2000);
+  EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+  EXPECT_EQ(dorvanAnimState.animTime, time);
+  EXPECT_EQ(Text(readout), shown);
+  EXPECT_TRUE(trace.empty()) << Describe(trace);
+  pm::WindowView after;
+  ASSERT_TRUE(pm::core::QueryWindow(view, &after));
+  EXPECT_EQ(after.surface->pixels, pixels);
+}
+
+TEST_F(AnimControlTest, RewindShowsZeroAndRedrawsTheStart) {
+  const HWND dlg = OpenAnim();
+  const HWND view = Item(dlg, IDC_ANIM_VIEW);
+  const HWND readout = Item(dlg, IDC_ANIM_TIME);
+  d->Click(Item(dlg, IDC_ANIM_PLAY));
+  d->AdvanceTime(10 * 50);
+  const RECTL drawn = dorvanAnimState.rclWeightOld;
+
+  Trace();
+  d->Click(Item(dlg, IDC_ANIM_REWIND));
+  EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+  EXPECT_EQ(dorvanAnimState.animTime, 0.0);
+  EXPECT_EQ(Text(readout), " 0.0000");
+  EXPECT_EQ(Describe(trace), WeightPaint(drawn, kStart184));
+
+  // And the red box is where the trace says, the old one erased.
+  pm::WindowView v;
+  ASSERT_TRUE(pm::core::QueryWindow(view, &v));
+  EXPECT_EQ(v.surface->At(150, 112), 0xFF0000u);
+  EXPECT_EQ(v.surface->At(drawn.xLeft, drawn.yBottom), d->dialogBackground);
+}
+
+// The tick does not look at the identifier the timer message carries.
+TEST_F(AnimControlTest, TimerMessageOfAnyIdTicks) {
+  const HWND dlg = OpenAnim();
+  const HWND view = Item(dlg, IDC_ANIM_VIEW);
+  double expected = 0.0;
+  for (USHORT id : {USHORT{0}, USHORT{1}, USHORT{77}, USHORT{0xFFFF}}) {
+    SCOPED_TRACE(id);
+    WinSendMsg(view, WM_TIMER, MPFROMSHORT(id), nullptr);
+    expected = ANIM_TIME_STEP + expected;
+    EXPECT_EQ(dorvanAnimState.animTime, expected);
+  }
+  WinPostMsg(view, WM_TIMER, MPFROMSHORT(5), nullptr);
+  d->Pump();
+  EXPECT_EQ(dorvanAnimState.animTime, ANIM_TIME_STEP + expected);
+  EXPECT_EQ(Text(Item(dlg, IDC_ANIM_TIME)), " 0.2500");
+  EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+}
+
+TEST_F(AnimControlTest, StartWhileRunningKeepsOneTimer) {
+  const HWND dlg = OpenAnim();
+  const HWND view = Item(dlg, IDC_ANIM_VIEW);
+  d->Click(Item(dlg, IDC_ANIM_PLAY));
+  d->Click(Item(dlg, IDC_ANIM_PLAY));
+  EXPECT_EQ(pm::core::ActiveTimerCount(), 1u);
+  d->AdvanceTime(5 * 50);
+  EXPECT_EQ(Text(Item(dlg, IDC_ANIM_TIME)), " 0.2500");
+  EXPECT_TRUE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+}
+
+// All controls share one state: the newest binding restarts the time and
+// takes the read-out, while the older control's timer keeps advancing it.
+TEST_F(AnimControlTest, SecondDialogSharesTheTime) {
+  const HWND first = OpenAnim();
+  const HWND firstView = Item(first, IDC_ANIM_VIEW);
+  d->Click(Item(first, IDC_ANIM_PLAY));
+  d->AdvanceTime(10 * 50);
+  EXPECT_EQ(Text(Item(first, IDC_ANIM_TIME)), " 0.5000");
+
+  const HWND second = OpenAnim();
+  ASSERT_NE(second, first);
+  const HWND secondView = Item(second, IDC_ANIM_VIEW);
+  EXPECT_EQ(dorvanAnimState.animTime, 0.0);
+  EXPECT_EQ(Text(Item(second, IDC_ANIM_TIME)), " 0.0000");
+  EXPECT_EQ(appState.hwndDorvanAnim, secondView);
+
+  d->AdvanceTime(50);
+  EXPECT_TRUE(pm::core::HasActiveTimer(firstView, ANIM_TIMER_ID));
+  EXPECT_FALSE(pm::core::HasActiveTimer(secondView, ANIM_TIMER_ID));
+  EXPECT_EQ(dorvanAnimState.animTime, ANIM_TIME_STEP);
+  EXPECT_EQ(Text(Item(second, IDC_ANIM_TIME)), " 0.0500");
+  EXPECT_EQ(Text(Item(first, IDC_ANIM_TIME)), " 0.5000");
+
+  // The first control still stops itself once the shared time passes 10.
+  d->AdvanceTime(199 * 50);
+  EXPECT_FALSE(pm::core::HasActiveTimer(firstView, ANIM_TIMER_ID));
+  EXPECT_EQ(Text(Item(second, IDC_ANIM_TIME)), "10.0000");
+}
+
+// A displacement that is not a number leaves the weight where it was on
+// that axis; the other axis still moves.
+TEST_F(AnimControlTest, NonFiniteDisplacementKeepsThatAxis) {
+  const HWND dlg = OpenAnim();
+  d->Click(Item(dlg, IDC_ANIM_STEP));
+  d->Click(Item(dlg, IDC_ANIM_STEP));
+  const RECTL before = dorvanAnimState.rclWeight;
+  ASSERT_EQ(before.xLeft, DefaultWeightAt(ANIM_TIME_STEP + ANIM_TIME_STEP).xLeft);
+
+  appState.paramsX.period = 0.0;  // omega infinite: every X displacement NaN
+  WinInvalidateRect(client, nullptr, FALSE);
+  d->Pump();
+  ASSERT_TRUE(std::isinf(appState.termsX.omega));
+
+  Trace();
+  d->Click(Item(dlg, IDC_ANIM_STEP));
+  const double t = dorvanAnimState.animTime;
+  const LONG y = DefaultWeightAt(t).yBottom;
+  ASSERT_NE(y, before.yBottom);
+  EXPECT_EQ(Describe(trace), WeightPaint(before, RECTL{before.xLeft, y, before.xLeft + 36, y + 27}));
+
+  // Both axes undefined: the weight stays entirely.
+  appState.paramsY.period = 0.0;
+  WinInvalidateRect(client, nullptr, FALSE);
+  d->Pump();
+  const RECTL still = dorvanAnimState.rclWeight;
+  Trace();
+  d->Click(Item(dlg, IDC_ANIM_STEP));
+  d->Click(Item(dlg, IDC_ANIM_REWIND));
+  EXPECT_EQ(Describe(trace), WeightPaint(still, still) + WeightPaint(still, still));
+}
+
+// A mass of 0 gives NaN at time 0 and exactly 0 after it.
+TEST_F(AnimControlTest, MassZeroRestsAfterTimeZero) {
+  const HWND dlg = OpenAnim();
+  d->Click(Item(dlg, IDC_ANIM_STEP));
+  const RECTL before = dorvanAnimState.rclWeight;
+  appState.paramsX.mass = 0.0;
+  appState.paramsY.mass = 0.0;
+  WinInvalidateRect(client, nullptr, FALSE);
+  d->Pump();
+
+  Trace();
+  d->Click(Item(dlg, IDC_ANIM_REWIND));  // t = 0: NaN on both axes
+  d->Click(Item(dlg, IDC_ANIM_STEP));    // t = 0.05: displacement 0
+  EXPECT_EQ(Describe(trace), WeightPaint(before, before) + WeightPaint(before, kRest184));
+}
+
+// Before any binding the control has no terms to evaluate and draws the
+// weight at its rest position; an axis that is bound alone moves alone.
+TEST_F(AnimControlTest, UnboundControlDrawsAtRest) {
+  const HWND view = WinCreateWindow(HWND_DESKTOP, kAnimClass, "DorvanAnim", 0, 0, 0, 184, 138, NULLHANDLE,
+                                    NULLHANDLE, IDC_ANIM_VIEW, nullptr, nullptr);
+  ASSERT_NE(view, NULLHANDLE);
+  Trace();
+  WinShowWindow(view, TRUE);
+  d->Pump();
+  EXPECT_EQ(Describe(trace), WeightPaint(kRest184, kRest184));
+
+  // A tick of an unbound control shows no time anywhere and still rests.
+  Trace();
+  WinSendMsg(view, WM_TIMER, nullptr, nullptr);
+  d->Pump();
+  EXPECT_EQ(Describe(trace), WeightPaint(kRest184, kRest184));
+
+  const HWND holder = OpenParms();  // any window without a time read-out
+  WinSendMsg(view, SAM_SETXTERMS, MPFROMP(&appState.termsX), MPFROMHWND(holder));
+  EXPECT_EQ(dorvanAnimState.hwndReadout, NULLHANDLE);
+  Trace();
+  WinInvalidateRect(view, nullptr, FALSE);
+  d->Pump();
+  EXPECT_EQ(Describe(trace), WeightPaint(kRest184, RECTL{148, 56, 184, 83}));
+}
+
+// ------------------------------------------------------------ the dialog
+
+class AnimDlgTest : public AppHarness {};
+
+TEST_F(AnimDlgTest, ReadoutShowsZeroWhenTheDialogAppears) {
+  const HWND dlg = OpenAnim();
+  pm::WindowView v;
+  ASSERT_TRUE(pm::core::QueryWindow(dlg, &v));
+  EXPECT_TRUE(v.visible);
+  EXPECT_EQ(v.text, "Oscillation Animation");
+  EXPECT_EQ(Text(Item(dlg, IDC_ANIM_TIME)), " 0.0000");
+  EXPECT_EQ(appState.hwndDorvanAnim, Item(dlg, IDC_ANIM_VIEW));
+  EXPECT_FALSE(pm::core::HasActiveTimer(Item(dlg, IDC_ANIM_VIEW), ANIM_TIMER_ID));
+}
+
+// Each button and the message it gives the control.
+TEST_F(AnimDlgTest, ButtonsDriveTheControl) {
+  const HWND dlg = OpenAnim();
+  const HWND view = Item(dlg, IDC_ANIM_VIEW);
+  const HWND readout = Item(dlg, IDC_ANIM_TIME);
+
+  d->Click(Item(dlg, IDC_ANIM_PLAY));
+  EXPECT_TRUE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+  d->AdvanceTime(4 * 50);
+  EXPECT_EQ(Text(readout), " 0.2000");
+
+  d->Click(Item(dlg, IDC_ANIM_STOP));
+  EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+  EXPECT_EQ(Text(readout), " 0.2000");
+
+  d->Click(Item(dlg, IDC_ANIM_STEP));
+  EXPECT_EQ(Text(readout), " 0.2500");
+  EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+
+  d->Click(Item(dlg, IDC_ANIM_PLAY));  // play does not rewind
+  d->AdvanceTime(50);
+  EXPECT_EQ(Text(readout), " 0.3000");
+
+  d->Click(Item(dlg, IDC_ANIM_REWIND));
+  EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+  EXPECT_EQ(Text(readout), " 0.0000");
+}
+
+// Cancel stops the timer before the dialog goes; the next Animate starts a
+// new dialog at time 0 with the weight at its starting place.
+TEST_F(AnimDlgTest, CancelStopsThenDismisses) {
+  const HWND dlg = OpenAnim();
+  const HWND view = Item(dlg, IDC_ANIM_VIEW);
+  d->Click(Item(dlg, IDC_ANIM_PLAY));
+  d->AdvanceTime(6 * 50);
+  d->Click(Item(dlg, IDC_ANIM_CANCEL));
+  EXPECT_EQ(pm::core::ActiveTimerCount(), 0u);
+  EXPECT_FALSE(WinIsWindow(appState.hab, dlg));
+  EXPECT_FALSE(WinIsWindow(appState.hab, view));
+
+  Trace();
+  const HWND again = OpenAnim();
+  ASSERT_NE(again, NULLHANDLE);
+  EXPECT_EQ(dorvanAnimState.animTime, 0.0);
+  EXPECT_EQ(Text(Item(again, IDC_ANIM_TIME)), " 0.0000");
+  EXPECT_EQ(Describe(trace), WeightPaint(kRest184, kStart184));
+}
+
+// Enter presses the push button that has the focus, and play, the default
+// button, whenever no other push button has it.
+TEST_F(AnimDlgTest, EnterPressesPlayUnlessAnotherButtonHasTheFocus) {
+  const HWND dlg = OpenAnim();
+  const HWND view = Item(dlg, IDC_ANIM_VIEW);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), Item(dlg, IDC_ANIM_PLAY));  // the first tab stop
+
+  d->PressKey(dlg, VK_NEWLINE);
+  EXPECT_TRUE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+  d->Click(Item(dlg, IDC_ANIM_STOP));
+  ASSERT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+
+  WinSetFocus(HWND_DESKTOP, Item(dlg, IDC_ANIM_TIME));
+  d->PressKey(dlg, VK_NEWLINE);
+  EXPECT_TRUE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+
+  WinSetFocus(HWND_DESKTOP, Item(dlg, IDC_ANIM_STOP));
+  d->PressKey(dlg, VK_NEWLINE);
+  EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+
+  const double before = dorvanAnimState.animTime;
+  WinSetFocus(HWND_DESKTOP, Item(dlg, IDC_ANIM_STEP));
+  d->PressKey(dlg, VK_NEWLINE);
+  EXPECT_EQ(dorvanAnimState.animTime, ANIM_TIME_STEP + before);
+  EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+}
+
+TEST_F(AnimDlgTest, CloseStopsAndStaysOpen) {
+  const HWND dlg = OpenAnim();
+  const HWND view = Item(dlg, IDC_ANIM_VIEW);
+  d->Click(Item(dlg, IDC_ANIM_PLAY));
+  d->AdvanceTime(3 * 50);
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(dlg, WM_CLOSE, nullptr, nullptr)), 0u);
+  d->Pump();
+  EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+  pm::WindowView v;
+  ASSERT_TRUE(pm::core::QueryWindow(dlg, &v));
+  EXPECT_TRUE(v.visible);
+  EXPECT_FALSE(v.dismissed);
+  EXPECT_EQ(Text(Item(dlg, IDC_ANIM_TIME)), " 0.1500");
+}
+
+// Commands the dialog does not handle go to the default processing: the
+// dialog leaves the screen, the control's timer runs on unseen until the
+// time passes 10, and the dismissed dialog no longer answers messages.
+TEST_F(AnimDlgTest, UnhandledCommandDismissesWithoutStopping) {
+  for (USHORT id : {USHORT{DID_CANCEL}, USHORT{286}, USHORT{IDC_ANIM_TIME}}) {
+    SCOPED_TRACE(id);
+    const HWND dlg = OpenAnim();
+    const HWND view = Item(dlg, IDC_ANIM_VIEW);
+    const HWND readout = Item(dlg, IDC_ANIM_TIME);
+    d->Click(Item(dlg, IDC_ANIM_PLAY));
+    d->AdvanceTime(2 * 50);
+
+    WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    d->Pump();
+    pm::WindowView v;
+    ASSERT_TRUE(pm::core::QueryWindow(dlg, &v));
+    EXPECT_TRUE(v.dismissed);
+    EXPECT_FALSE(WinIsWindowVisible(dlg));
+    EXPECT_TRUE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+
+    WinSendMsg(dlg, SAM_STOP, nullptr, nullptr);  // a dismissed dialog hears nothing
+    EXPECT_TRUE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+
+    d->AdvanceTime(50);
+    EXPECT_EQ(Text(readout), " 0.1500");
+    d->AdvanceTime(197 * 50);
+    EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+    EXPECT_GT(dorvanAnimState.animTime, 10.0);
+    EXPECT_FALSE(WinIsWindow(appState.hab, dlg));  // reclaimed once nothing runs in it
+  }
+}
+
+TEST_F(AnimDlgTest, StopSentToTheDialogReachesItsControl) {
+  const HWND dlg = OpenAnim();
+  const HWND view = Item(dlg, IDC_ANIM_VIEW);
+  d->Click(Item(dlg, IDC_ANIM_PLAY));
+  appState.hwndDorvanAnim = NULLHANDLE;  // looked up afresh, not as stored
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(dlg, SAM_STOP, nullptr, nullptr)), 0u);
+  EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+  EXPECT_EQ(appState.hwndDorvanAnim, view);
+  EXPECT_TRUE(WinIsWindowVisible(dlg));
+}
+
+// Exit closes the newest animation dialog first, which stops its control
+// without taking the dialog away, and then ends the run.
+TEST_F(AnimDlgTest, ExitStopsTheNewestAnimation) {
+  const HWND dlg = OpenAnim();
+  const HWND view = Item(dlg, IDC_ANIM_VIEW);
+  d->Click(Item(dlg, IDC_ANIM_PLAY));
+  d->AdvanceTime(3 * 50);
+  d->ChooseMenu(frame, IDM_EXIT);
+  EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+  EXPECT_TRUE(WinIsWindowVisible(dlg));
+  EXPECT_EQ(Text(Item(dlg, IDC_ANIM_TIME)), " 0.1500");
+  EXPECT_FALSE(pm::core::PumpReady());  // the quit waits for the program's loop
+}
+
+// Dismissed dialogs do not pile up: a thousand open, play and Cancel
+// cycles leave as many windows as one.
+TEST_F(AnimDlgTest, OpenAndCancelCyclesKeepTheWindowCountBounded) {
+  const std::size_t before = pm::core::LiveWindowCount();
+  for (int cycle = 0; cycle < 1000; ++cycle) {
+    const HWND dlg = OpenAnim();
+    ASSERT_NE(dlg, NULLHANDLE);
+    d->Click(Item(dlg, IDC_ANIM_PLAY));
+    d->AdvanceTime(50);
+    d->Click(Item(dlg, IDC_ANIM_CANCEL));
+    ASSERT_EQ(pm::core::LiveWindowCount(), before) << "cycle " << cycle;
+  }
+  EXPECT_EQ(pm::core::ActiveTimerCount(), 0u);
+  EXPECT_EQ(pm::core::TopLevelWindows().size(), 1u);
+}
+
+// ------------------------------------------- scales on a real dialog
+
+class ScalesWindowTest : public AppHarness {};
+
+SHORT Pos(HWND bar) {
+  return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, nullptr, nullptr)));
+}
+
+void ExpectWholeRange(HWND bar) {
+  const ULONG r = LONGFROMMR(WinSendMsg(bar, SBM_QUERYRANGE, nullptr, nullptr));
+  EXPECT_EQ(static_cast<SHORT>(r & 0xFFFF), 0);
+  EXPECT_EQ(static_cast<SHORT>(r >> 16), 100);
+}
+
+struct Row {
+  USHORT bar;
+  USHORT readout;
+  bool y;
+  double AxisParams::*field;
+  double scale;
+};
+
+// The eight edited values, written out from the dialog's layout.
+constexpr Row kRows[] = {
+    {258, 270, false, &AxisParams::period, 5.0},  {259, 272, false, &AxisParams::mass, 3.0},
+    {261, 274, false, &AxisParams::damping, 8.0}, {262, 275, false, &AxisParams::phase, kPi * 2},
+    {291, 300, true, &AxisParams::period, 5.0},   {292, 301, true, &AxisParams::mass, 3.0},
+    {295, 302, true, &AxisParams::damping, 8.0},  {294, 303, true, &AxisParams::phase, kPi * 2},
+};
+
+TEST_F(ScalesWindowTest, DefaultsOntoTheBarsAndReadouts) {
+  const HWND dlg = OpenParms();
+  AxisParams x{}, y{};
+  SetDefaultParams(x);
+  SetDefaultParams(y);
+  // Scramble what the opening set, so that only these calls can restore it.
+  for (const Row& r : kRows) {
+    WinSendMsg(Item(dlg, r.bar), SBM_SETSCROLLBAR, MPFROMSHORT(77), MPFROM2SHORT(5, 90));
+    WinSetWindowText(Item(dlg, r.readout), "Text");
+  }
+  SetParamScrollBars(dlg, x, y);
+  ShowParamValues(dlg, x, y);
+  const SHORT positions[] = {50, 33, 10, 0, 50, 33, 10, 0};
+  const char* texts[] = {" 2.5000", " 1.0000", " 0.8000", " 0.0000",
+                         " 2.5000", " 1.0000", " 0.8000", " 0.0000"};
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    SCOPED_TRACE(kRows[i].bar);
+    EXPECT_EQ(Pos(Item(dlg, kRows[i].bar)), positions[i]);
+    ExpectWholeRange(Item(dlg, kRows[i].bar));
+    EXPECT_EQ(Text(Item(dlg, kRows[i].readout)), texts[i]);
+  }
+}
+
+// Distinct positions per bar catch any two rows mixed up (the Y damping
+// bar is 295 and the phase bar 294); only the four edited fields change.
+TEST_F(ScalesWindowTest, EachBarBelongsToItsOwnValue) {
+  const HWND dlg = OpenParms();
+  const SHORT positions[] = {10, 20, 30, 40, 60, 70, 80, 90};
+  for (std::size_t i = 0; i < std::size(kRows); ++i)
+    WinSendMsg(Item(dlg, kRows[i].bar), SBM_SETSCROLLBAR, MPFROMSHORT(positions[i]), MPFROM2SHORT(0, 100));
+
+  AxisParams x{9, 9, 9, 9, 9, 9, 9};
+  AxisParams y{9, 9, 9, 9, 9, 9, 9};
+  ReadParamScrollBars(dlg, x, y);
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    const Row& r = kRows[i];
+    SCOPED_TRACE(r.bar);
+    const double q = positions[i] / 100.0;
+    EXPECT_EQ((r.y ? y : x).*r.field, q * r.scale);
+  }
+  for (const AxisParams* p : {&x, &y}) {
+    EXPECT_EQ(p->amplitude, 9.0);
+    EXPECT_EQ(p->spare, 9.0);
+    EXPECT_EQ(p->timeSpan, 9.0);
+  }
+
+  ShowParamValues(dlg, x, y);
+  const char* texts[] = {" 0.5000", " 0.6000", " 2.4000", " 2.5133",
+                         " 3.0000", " 2.1000", " 6.4000", " 5.6549"};
+  for (std::size_t i = 0; i < std::size(kRows); ++i) EXPECT_EQ(Text(Item(dlg, kRows[i].readout)), texts[i]);
+
+  for (const Row& r : kRows)
+    WinSendMsg(Item(dlg, r.bar), SBM_SETSCROLLBAR, MPFROMSHORT(0), MPFROM2SHORT(0, 0));
+  SetParamScrollBars(dlg, x, y);
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    EXPECT_EQ(Pos(Item(dlg, kRows[i].bar)), positions[i]) << kRows[i].bar;
+    ExpectWholeRange(Item(dlg, kRows[i].bar));
+  }
+}
+
+// Every position of every bar, read and set back, stays where it was.
+TEST_F(ScalesWindowTest, EveryPositionReadAndSetComesBack) {
+  const HWND dlg = OpenParms();
+  for (int p = 0; p <= 100; ++p) {
+    SCOPED_TRACE(p);
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+      const auto pos = static_cast<USHORT>((p + 13 * static_cast<int>(i)) % 101);
+      WinSendMsg(Item(dlg, kRows[i].bar), SBM_SETSCROLLBAR, MPFROMSHORT(pos), MPFROM2SHORT(0, 100));
+    }
+    AxisParams x{}, y{};
+    ReadParamScrollBars(dlg, x, y);
+    for (const Row& r : kRows)
+      WinSendMsg(Item(dlg, r.bar), SBM_SETSCROLLBAR, MPFROMSHORT(50), MPFROM2SHORT(0, 100));
+    SetParamScrollBars(dlg, x, y);
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+      const auto pos = static_cast<SHORT>((p + 13 * static_cast<int>(i)) % 101);
+      ASSERT_EQ(Pos(Item(dlg, kRows[i].bar)), pos) << kRows[i].bar;
+    }
+  }
+}
+
+TEST_F(ScalesWindowTest, FullScaleAndZero) {
+  const HWND dlg = OpenParms();
+  AxisParams full{5.0, 1.0, 3.0, 1.0, 8.0, kTwoPi, 10.0};
+  AxisParams zero{0.0, 1.0, 0.0, 1.0, 0.0, 0.0, 10.0};
+  SetParamScrollBars(dlg, full, zero);
+  ShowParamValues(dlg, full, zero);
+  const char* texts[] = {" 5.0000", " 3.0000", " 8.0000", " 6.2832",
+                         " 0.0000", " 0.0000", " 0.0000", " 0.0000"};
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    SCOPED_TRACE(kRows[i].bar);
+    EXPECT_EQ(Pos(Item(dlg, kRows[i].bar)), kRows[i].y ? 0 : 100);
+    EXPECT_EQ(Text(Item(dlg, kRows[i].readout)), texts[i]);
+  }
+  AxisParams x{}, y{};
+  ReadParamScrollBars(dlg, x, y);
+  EXPECT_EQ(x.period, 5.0);
+  EXPECT_EQ(x.mass, 3.0);
+  EXPECT_EQ(x.damping, 8.0);
+  EXPECT_EQ(x.phase, kTwoPi);
+  EXPECT_EQ(y.period, 0.0);
+  EXPECT_EQ(y.phase, 0.0);
+}
+
+TEST_F(ScalesWindowTest, WindowDoubleWritesTheReadoutForm) {
+  const HWND readout = Item(OpenAnim(), IDC_ANIM_TIME);
+  struct Case {
+    double value;
+    const char* text;
+  } const cases[] = {{0.05, " 0.0500"},
+                     {12.35, "12.3500"},
+                     {ValueFromPosition(50, kPhaseScale), " 3.1416"},
+                     {10.000000000000007, "10.0000"},
+                     {123456.5, "123456.5000"}};
+  for (const Case& c : cases) {
+    SetWindowDouble(c.value, readout);
+    EXPECT_EQ(Text(readout), c.text);
+  }
+  SetWindowDouble(1.0, NULLHANDLE);  // no window: nothing to write, no harm
+}
+
+}  // namespace
