@@ -12,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # The end-to-end tests: a virtual X server, input, window queries and screenshots.
   xvfb xauth xdotool x11-utils x11-apps imagemagick python3
+  # Packaging: Debian package dependencies, desktop entry and AppStream checks.
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

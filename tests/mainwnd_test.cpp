@@ -761,11 +761,8 @@ TEST_F(MainWndTest, AboutRunsModallyUntilThanksDismissesIt) {
   EXPECT_TRUE(pm::core::PumpReady());
 }
 
-// KNOWN FAULT (platform): HeadlessDriver::Click runs the ready messages at
-// once, so from onIdle the box is dismissed inside the wait of its own
-// loop; WinDlgBox's WinGetMsg then waits on, the driver finds nothing to do
-// and posts WM_QUIT, and the About command ends the whole run instead of
-// returning.
+// A click made while the box's own loop waits is delivered by that loop,
+// which then returns from the About command.
 TEST_F(MainWndTest, AboutThanksClickedThroughTheDriverFromIdleReturns) {
   driver->Pump();
   const AboutRun seen =
@@ -1051,36 +1048,33 @@ TEST_F(StartupTest, TheRunRegistersBothClassesResizesAndShowsAbout) {
     std::string aboutLine;
     bool aboutGone = false;
   } seen;
+  // Actions taken while the loop waits are delivered by that loop, so each
+  // step looks at what the previous one caused.
   driver->onIdle = [&](HeadlessDriver& d) {
     const HWND frame = MainFrame();
     switch (step++) {
-      case 0: {
+      case 0:
         pm::core::SetGpiTrace(&trace);
         d.Resize(frame, 500, 300);
+        return true;
+      case 1: {
         pm::core::SetGpiTrace(nullptr);
         pm::WindowView v;
         pm::core::QueryWindow(pm::core::FrameClient(frame), &v);
         seen.surfaceCx = v.surface->cx;
         seen.surfaceCy = v.surface->cy;
         seen.curve = CurveYs(trace, CLR_DARKBLUE);
+        d.PressKey(frame, VK_F5);
         return true;
       }
-      case 1: {
-        d.PressKey(frame, VK_F5);
+      case 2: {
         pm::WindowView v;
         if (pm::core::QueryWindow(WinWindowFromID(appState.hwndAnimDlg, IDC_ANIM_VIEW), &v))
           seen.animClass = std::string(v.className);
         seen.animWidth = dorvanAnimState.rclBounds.xRight;  // its WM_CREATE ran
+        d.ChooseMenu(frame, IDM_ABOUT);
         return true;
       }
-      case 2:
-        d.ChooseMenu(frame, IDM_ABOUT);  // returns once the box is gone
-        seen.aboutGone = true;
-        for (HWND h : pm::core::TopLevelWindows()) {
-          pm::WindowView v;
-          if (pm::core::QueryWindow(h, &v) && v.id == IDD_ABOUT) seen.aboutGone = false;
-        }
-        return true;
       case 3:  // inside the About box's own loop
         for (HWND h : pm::core::TopLevelWindows()) {
           pm::WindowView v;
@@ -1088,14 +1082,17 @@ TEST_F(StartupTest, TheRunRegistersBothClassesResizesAndShowsAbout) {
             pm::WindowView item;
             pm::core::QueryWindow(WinWindowFromID(h, IDC_ABOUT_TITLE), &item);
             seen.aboutLine = std::string(item.text);
-            // Reported as a screen driver does: the box's own loop takes it
-            // (HeadlessDriver::Click from here would end the run, see above).
-            pm::core::InputButtonClicked(WinWindowFromID(h, IDC_ABOUT_THANKS));
+            d.Click(WinWindowFromID(h, IDC_ABOUT_THANKS));
             return true;
           }
         }
         return false;
       case 4:
+        seen.aboutGone = true;
+        for (HWND h : pm::core::TopLevelWindows()) {
+          pm::WindowView v;
+          if (pm::core::QueryWindow(h, &v) && v.id == IDD_ABOUT) seen.aboutGone = false;
+        }
         d.ChooseMenu(frame, IDM_EXIT);
         return true;
       default:

@@ -20,7 +20,12 @@ void HeadlessDriver::StopTimer(std::uint64_t token) {
 }
 
 void HeadlessDriver::WaitForEvents() {
-  if (onIdle && onIdle(*this)) return;
+  if (onIdle) {
+    inWait = true;
+    const bool acted = onIdle(*this);
+    inWait = false;
+    if (acted) return;
+  }
   if (!timers.empty()) {
     std::uint64_t next = std::numeric_limits<std::uint64_t>::max();
     for (auto& [token, due] : timers) next = std::min(next, due.at);
@@ -53,7 +58,7 @@ void HeadlessDriver::AdvanceTime(std::uint64_t ms) {
     Due& d = timers[which];
     d.at += d.ms ? d.ms : 1;  // periodic, without drift
     core::InputTimerFired(which);
-    core::PumpReady();
+    Pump();
   }
   now = end;
 }

@@ -53,7 +53,11 @@ class HeadlessDriver : public Driver {
   // Moves the virtual clock on; every timer that falls due ticks, and each
   // tick is handled before the next one falls due.
   void AdvanceTime(std::uint64_t ms);
-  void Pump() { core::PumpReady(); }
+  // Runs the ready messages, unless the program's own loop is waiting for
+  // this very action: then that loop delivers them.
+  void Pump() {
+    if (!inWait) core::PumpReady();
+  }
 
   std::uint64_t Now() const { return now; }
   std::size_t RunningTimers() const { return timers.size(); }
@@ -78,6 +82,7 @@ class HeadlessDriver : public Driver {
     ULONG ms;
   };
   std::map<std::uint64_t, Due> timers;  // by token
+  bool inWait = false;
   std::uint64_t now = 0;
 };
 
