@@ -525,9 +525,15 @@ bool TranslateAccel(QMSG& m) {
   const USHORT fs = SHORT1FROMMP(m.mp1);
   if (!(fs & KC_VIRTUALKEY) || (fs & KC_KEYUP)) return false;
   const USHORT vk = SHORT2FROMMP(m.mp2);
-  const HWND top = TopLevelOf(m.hwnd);
+  // A modeless dialog has no table of its own: the keys of the main window
+  // that owns it work there too. A modal dialog keeps its keys to itself.
+  HWND top = TopLevelOf(m.hwnd);
   Window* f = Get(top);
-  if (!f || !f->accel) return false;
+  for (int depth = 0; f && !f->accel && !f->modal && depth < 16; ++depth) {
+    top = TopLevelOf(f->owner);
+    f = Get(top);
+  }
+  if (!f || !f->accel || f->modal) return false;
   const USHORT mods = fs & (KC_SHIFT | KC_CTRL | KC_ALT);
   for (std::size_t i = 0; i < f->accel->count; ++i) {
     const ACCELDEF& a = f->accel->entries[i];
