@@ -892,6 +892,41 @@ TEST_F(MainWndTest, MenuAndKeysReachTheClient) {
   EXPECT_FALSE(pm::core::PumpReady());
 }
 
+TEST_F(MainWndTest, MainWindowKeysWorkInTheModelessDialogsButNotInTheAboutBox) {
+  driver->Pump();
+  driver->PressKey(frame, VK_F5);
+  const HWND anim = appState.hwndAnimDlg;
+  driver->PressKey(anim, VK_F6);  // the focus is on the dialog's play button
+  const HWND parms = appState.hwndParmsDlg;
+  ASSERT_NE(parms, NULLHANDLE);
+  driver->PressKey(parms, VK_F5);
+  EXPECT_NE(appState.hwndAnimDlg, anim);
+
+  // In the modal About box F3 is its own: the box stays and the run goes on.
+  bool pressed = false;
+  driver->onIdle = [&](HeadlessDriver& d) {
+    for (HWND h : pm::core::TopLevelWindows()) {
+      pm::WindowView v;
+      if (!pm::core::QueryWindow(h, &v) || v.id != IDD_ABOUT) continue;
+      if (!pressed) {
+        d.PressKey(h, VK_F3);
+        pressed = true;
+      } else {
+        d.Click(WinWindowFromID(h, IDC_ABOUT_THANKS));
+      }
+      return true;
+    }
+    return false;
+  };
+  driver->ChooseMenu(frame, IDM_ABOUT);
+  driver->onIdle = nullptr;
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(pm::core::PumpReady());
+
+  driver->PressKey(parms, VK_F3);
+  EXPECT_FALSE(pm::core::PumpReady());
+}
+
 TEST_F(MainWndTest, EveryResizeRepaintsTheWholeClientForItsSize) {
   driver->Pump();
   for (const auto& [cx, cy] : {std::pair{500, 300}, std::pair{800, 600}, std::pair{640, 480}, std::pair{3, 2},
