@@ -1,0 +1,741 @@
+// The parameters dialog on the headless driver: opening, every scroll
+// action, the copies, OK, Cancel, the sync check box, two dialogs at once,
+// and the plot and animation that follow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "anim/dorvananim.h"
+#include "mainwnd/appstate.h"
+#include "mainwnd/mainwnd.h"
+#include "model/oscillator.h"
+#include "platform/core/core.h"
+#include "platform/headless/headless_driver.h"
+#include "platform/pmwin.h"
+#include "resources/ids.h"
+
+namespace {
+
+using pm::core::GpiCall;
+
+constexpr double kPi = 3.141592653589793;
+
+class ParmsHarness : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pm::core::ResetForTests();
+    ResetAppState();
+    ResetDorvanAnimState();
+    d = &pm::HeadlessDriver::Install();
+    SetDefaultParams(appState.paramsX);
+    SetDefaultParams(appState.paramsY);
+    appState.hab = WinInitialize(0);
+    WinRegisterClass(appState.hab, kClientClass, DorvanWndProc, CS_SIZEREDRAW, 0);
+    WinRegisterClass(appState.hab, kAnimClass, DorvanAnimWndProc, 0, 0);
+    ULONG flags = kMainFrameFlags;
+    frame =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kClientClass, kTitle, 0, 0, ID_MAINWND, &client);
+    d->Pump();
+  }
+
+  void TearDown() override {
+    pm::core::SetGpiTrace(nullptr);
+    pm::core::ResetForTests();
+  }
+
+  HWND OpenParms() {
+    d->ChooseMenu(frame, IDM_PARMS);
+    return appState.hwndParmsDlg;
+  }
+
+  // Opens an animation dialog and presses play; returns its control.
+  HWND StartAnimation() {
+    d->ChooseMenu(frame, IDM_ANIMATE);
+    const HWND dlg = appState.hwndAnimDlg;
+    d->Click(WinWindowFromID(dlg, IDC_ANIM_PLAY));
+    EXPECT_TRUE(pm::core::HasActiveTimer(WinWindowFromID(dlg, IDC_ANIM_VIEW), 0));
+    return WinWindowFromID(dlg, IDC_ANIM_VIEW);
+  }
+
+  void Trace() {
+    trace.clear();
+    pm::core::SetGpiTrace(&trace);
+  }
+
+  // The client erases its whole area at the start of every plot paint, and
+  // nothing else erases.
+  bool PlotPainted() const {
+    for (const GpiCall& c : trace)
+      if (c.op == GpiCall::Erase) return true;
+    return false;
+  }
+
+  pm::HeadlessDriver* d = nullptr;
+  HWND frame = NULLHANDLE;
+  HWND client = NULLHANDLE;
+  std::vector<GpiCall> trace;
+};
+
+std::string Text(HWND hwnd) {
+  char buffer[64];
+  WinQueryWindowText(hwnd, sizeof buffer, buffer);
+  return buffer;
+}
+
+std::string Readout(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%7.4f", v);
+  return buffer;
+}
+
+HWND Item(HWND dlg, USHORT id) {
+  return WinWindowFromID(dlg, id);
+}
+
+SHORT Pos(HWND bar) {
+  return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, nullptr, nullptr)));
+}
+
+bool WholeRange(HWND bar) {
+  const ULONG r = LONGFROMMR(WinSendMsg(bar, SBM_QUERYRANGE, nullptr, nullptr));
+  return static_cast<SHORT>(r & 0xFFFF) == 0 && static_cast<SHORT>(r >> 16) == 100;
+}
+
+bool Checked(HWND box) {
+  return LONGFROMMR(WinSendMsg(box, BM_QUERYCHECK, nullptr, nullptr)) != 0;
+}
+
+struct Row {
+  USHORT bar;
+  USHORT readout;
+  bool y;
+  double AxisParams::*field;
+  double scale;
+};
+
+// The eight edited values, written out from the dialog's layout.
+constexpr Row kRows[] = {
+    {IDC_PARM_XPERIOD, IDC_PARM_XPERIODVAL, false, &AxisParams::period, 5.0},
+    {IDC_PARM_XMASS, IDC_PARM_XMASSVAL, false, &AxisParams::mass, 3.0},
+    {IDC_PARM_XDAMPING, IDC_PARM_XDAMPINGVAL, false, &AxisParams::damping, 8.0},
+    {IDC_PARM_XPHASE, IDC_PARM_XPHASEVAL, false, &AxisParams::phase, kPi * 2},
+    {IDC_PARM_YPERIOD, IDC_PARM_YPERIODVAL, true, &AxisParams::period, 5.0},
+    {IDC_PARM_YMASS, IDC_PARM_YMASSVAL, true, &AxisParams::mass, 3.0},
+    {295, IDC_PARM_YDAMPINGVAL, true, &AxisParams::damping, 8.0},
+    {294, IDC_PARM_YPHASEVAL, true, &AxisParams::phase, kPi * 2},
+};
+
+const Row& RowOf(USHORT bar) {
+  for (const Row& r : kRows)
+    if (r.bar == bar) return r;
+  ADD_FAILURE() << "no row for bar " << bar;
+  return kRows[0];
+}
+
+double ValueAt(SHORT position, double scale) {
+  const double q = position / 100.0;
+  return q * scale;
+}
+
+AxisParams Defaults() {
+  AxisParams p{};
+  SetDefaultParams(p);
+  return p;
+}
+
+void ExpectSame(const AxisParams& a, const AxisParams& b, const char* what) {
+  SCOPED_TRACE(what);
+  EXPECT_EQ(a.period, b.period);
+  EXPECT_EQ(a.amplitude, b.amplitude);
+  EXPECT_EQ(a.mass, b.mass);
+  EXPECT_EQ(a.spare, b.spare);
+  EXPECT_EQ(a.damping, b.damping);
+  EXPECT_EQ(a.phase, b.phase);
+  EXPECT_EQ(a.timeSpan, b.timeSpan);
+}
+
+// The terms the plot derived at its last paint are those of `p`.
+void ExpectTermsOf(const OscillatorTerms& t, const AxisParams& p, const char* what) {
+  SCOPED_TRACE(what);
+  EXPECT_EQ(t.period, p.period);
+  EXPECT_EQ(t.mass, p.mass);
+  EXPECT_EQ(t.damping, p.damping);
+  EXPECT_EQ(t.phase, p.phase);
+  EXPECT_EQ(t.omega, kTwoPi / p.period);
+}
+
+// Every value equals its bar's present position read through its scale,
+// and every read-out shows that value.
+void ExpectValuesFollowBars(HWND dlg) {
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(r.bar);
+    const double v = ValueAt(Pos(Item(dlg, r.bar)), r.scale);
+    EXPECT_EQ((r.y ? appState.paramsY : appState.paramsX).*r.field, v);
+    EXPECT_EQ((r.y ? appState.editY : appState.editX).*r.field, v);
+    EXPECT_EQ(Text(Item(dlg, r.readout)), Readout(v));
+    EXPECT_TRUE(WholeRange(Item(dlg, r.bar)));
+  }
+}
+
+// Positions, read-outs and values of the whole dialog, to see that an
+// action changed none of them.
+struct Snapshot {
+  std::vector<SHORT> positions;
+  std::vector<std::string> texts;
+  AxisParams paramsX, paramsY, editX, editY;
+};
+
+Snapshot Take(HWND dlg) {
+  Snapshot s{{}, {}, appState.paramsX, appState.paramsY, appState.editX, appState.editY};
+  for (const Row& r : kRows) {
+    s.positions.push_back(Pos(Item(dlg, r.bar)));
+    s.texts.push_back(Text(Item(dlg, r.readout)));
+  }
+  return s;
+}
+
+void ExpectUnchanged(const Snapshot& before, HWND dlg) {
+  const Snapshot now = Take(dlg);
+  EXPECT_EQ(now.positions, before.positions);
+  EXPECT_EQ(now.texts, before.texts);
+  ExpectSame(now.paramsX, before.paramsX, "paramsX");
+  ExpectSame(now.paramsY, before.paramsY, "paramsY");
+  ExpectSame(now.editX, before.editX, "editX");
+  ExpectSame(now.editY, before.editY, "editY");
+}
+
+// ------------------------------------------------------------ opening
+
+class ParmsOpenTest : public ParmsHarness {};
+
+TEST_F(ParmsOpenTest, DefaultsOnBarsAndReadouts) {
+  const HWND dlg = OpenParms();
+  ASSERT_NE(dlg, NULLHANDLE);
+  EXPECT_TRUE(WinIsWindowVisible(dlg));
+  const SHORT positions[] = {50, 33, 10, 0, 50, 33, 10, 0};
+  const char* texts[] = {" 2.5000", " 1.0000", " 0.8000", " 0.0000",
+                         " 2.5000", " 1.0000", " 0.8000", " 0.0000"};
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    SCOPED_TRACE(kRows[i].bar);
+    EXPECT_EQ(Pos(Item(dlg, kRows[i].bar)), positions[i]);
+    EXPECT_TRUE(WholeRange(Item(dlg, kRows[i].bar)));
+    EXPECT_EQ(Text(Item(dlg, kRows[i].readout)), texts[i]);
+  }
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), Item(dlg, IDC_PARM_OK));  // the first tab stop
+  EXPECT_FALSE(Checked(Item(dlg, IDC_PARM_SYNC)));
+}
+
+// The opening copies whole records, the fields no bar edits included, and
+// changes nothing of the current values.
+TEST_F(ParmsOpenTest, SavesAndCopiesWholeRecords) {
+  appState.paramsX.spare = 7.0;
+  appState.paramsY.period = 4.0;
+  appState.paramsY.timeSpan = 10.0;
+  const AxisParams x = appState.paramsX, y = appState.paramsY;
+  Trace();
+  const HWND dlg = OpenParms();
+  ExpectSame(appState.savedX, x, "savedX");
+  ExpectSame(appState.savedY, y, "savedY");
+  ExpectSame(appState.editX, x, "editX");
+  ExpectSame(appState.editY, y, "editY");
+  ExpectSame(appState.paramsX, x, "paramsX");
+  ExpectSame(appState.paramsY, y, "paramsY");
+  EXPECT_EQ(Pos(Item(dlg, IDC_PARM_YPERIOD)), 80);
+  EXPECT_EQ(Text(Item(dlg, IDC_PARM_YPERIODVAL)), " 4.0000");
+  EXPECT_FALSE(PlotPainted());
+}
+
+// ------------------------------------------------------------ scrolling
+
+struct ScrollCase {
+  const char* name;
+  USHORT bar;
+  USHORT command;
+  SHORT start;  // where the bar stands before the action; -1: as opened
+  SHORT slider;
+  SHORT expected;
+};
+
+void PrintTo(const ScrollCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ParmsScrollTest : public ParmsHarness, public ::testing::WithParamInterface<ScrollCase> {};
+
+// Every action moves its bar within 0 to 100, stops the animation, sets all
+// values from all bars, shows them and has the plot redrawn.
+TEST_P(ParmsScrollTest, MovesWithinTheScaleAndAppliesAtOnce) {
+  const ScrollCase& c = GetParam();
+  const HWND dlg = OpenParms();
+  const HWND bar = Item(dlg, c.bar);
+  if (c.start >= 0) {
+    d->Scroll(bar, SB_SLIDERPOSITION, c.start);
+    ASSERT_EQ(Pos(bar), c.start);
+  }
+  const HWND view = StartAnimation();
+
+  Trace();
+  d->Scroll(bar, c.command, c.slider);
+  EXPECT_EQ(Pos(bar), c.expected);
+  const Row& row = RowOf(c.bar);
+  const double value = ValueAt(c.expected, row.scale);
+  EXPECT_EQ((row.y ? appState.paramsY : appState.paramsX).*row.field, value);
+  EXPECT_EQ(Text(Item(dlg, row.readout)), Readout(value));
+  ExpectValuesFollowBars(dlg);
+
+  EXPECT_FALSE(pm::core::HasActiveTimer(view, 0));
+  EXPECT_TRUE(PlotPainted());
+  ExpectTermsOf(appState.termsX, appState.paramsX, "termsX");
+  ExpectTermsOf(appState.termsY, appState.paramsY, "termsY");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ParmsCommands, ParmsScrollTest,
+    ::testing::Values(ScrollCase{"XPeriodLineRightFromOpening", IDC_PARM_XPERIOD, SB_LINERIGHT, -1, 0, 51},
+                      ScrollCase{"XPhaseLineLeftAtZeroStays", IDC_PARM_XPHASE, SB_LINELEFT, -1, 0, 0},
+                      ScrollCase{"XMassLineLeftAtZeroStays", IDC_PARM_XMASS, SB_LINELEFT, 0, 0, 0},
+                      ScrollCase{"XDampingLineLeftAtOne", IDC_PARM_XDAMPING, SB_LINELEFT, 1, 0, 0},
+                      ScrollCase{"YMassLineLeft", IDC_PARM_YMASS, SB_LINELEFT, 50, 0, 49},
+                      ScrollCase{"YPeriodPageLeftFromFive", IDC_PARM_YPERIOD, SB_PAGELEFT, 5, 0, 0},
+                      ScrollCase{"YMassPageLeft", IDC_PARM_YMASS, SB_PAGELEFT, 50, 0, 40},
+                      ScrollCase{"YDampingLineRightAtTop", 295, SB_LINERIGHT, 100, 0, 100},
+                      ScrollCase{"YDampingLineRightBelowTop", 295, SB_LINERIGHT, 99, 0, 100},
+                      ScrollCase{"YPhasePageRightFromNinetyFive", 294, SB_PAGERIGHT, 95, 0, 100},
+                      ScrollCase{"XPeriodPageRightFromNinety", IDC_PARM_XPERIOD, SB_PAGERIGHT, 90, 0, 100},
+                      ScrollCase{"XPhasePageRight", IDC_PARM_XPHASE, SB_PAGERIGHT, 37, 0, 47},
+                      ScrollCase{"XMassTrackBelowZero", IDC_PARM_XMASS, SB_SLIDERTRACK, -1, -5, 0},
+                      ScrollCase{"XDampingTrackPastTop", IDC_PARM_XDAMPING, SB_SLIDERTRACK, -1, 200, 100},
+                      ScrollCase{"YPhaseTrack", 294, SB_SLIDERTRACK, -1, 37, 37},
+                      ScrollCase{"YMassTrackShortMax", IDC_PARM_YMASS, SB_SLIDERTRACK, -1, 32767, 100},
+                      ScrollCase{"XPeriodTrackShortMin", IDC_PARM_XPERIOD, SB_SLIDERTRACK, -1, -32768, 0},
+                      ScrollCase{"YPeriodPositionZero", IDC_PARM_YPERIOD, SB_SLIDERPOSITION, 60, 0, 0},
+                      ScrollCase{"XPhasePositionTop", IDC_PARM_XPHASE, SB_SLIDERPOSITION, -1, 100, 100}),
+    [](const ::testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
+
+// The right arrow of the X period bar right after opening with the
+// defaults. The action reads every bar, so both masses take their bars'
+// position 33 as well.
+TEST_F(ParmsOpenTest, XPeriodRightArrowFromTheDefaults) {
+  const HWND dlg = OpenParms();
+  d->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_LINERIGHT, 0);
+  const double period = 0.51 * 5.0;
+  EXPECT_EQ(appState.paramsX.period, period);
+  EXPECT_EQ(Text(Item(dlg, IDC_PARM_XPERIODVAL)), " 2.5500");
+  EXPECT_EQ(appState.paramsX.mass, 0.99);
+  EXPECT_EQ(appState.paramsY.mass, 0.99);
+  EXPECT_EQ(Text(Item(dlg, IDC_PARM_XMASSVAL)), " 0.9900");
+  EXPECT_EQ(Text(Item(dlg, IDC_PARM_YMASSVAL)), " 0.9900");
+  EXPECT_EQ(appState.paramsY.period, 2.5);
+  EXPECT_EQ(appState.paramsX.damping, 0.8);
+  EXPECT_EQ(appState.paramsY.damping, 0.8);
+  EXPECT_EQ(appState.paramsX.phase, 0.0);
+  EXPECT_EQ(appState.paramsY.phase, 0.0);
+  for (const AxisParams* p : {&appState.paramsX, &appState.paramsY}) {
+    EXPECT_EQ(p->amplitude, 1.0);
+    EXPECT_EQ(p->spare, 1.0);
+    EXPECT_EQ(p->timeSpan, 10.0);
+  }
+  EXPECT_EQ(appState.termsX.period, period);
+}
+
+// The end of a drag stops the animation and changes nothing else.
+TEST_F(ParmsOpenTest, EndScrollOnlyStops) {
+  const HWND dlg = OpenParms();
+  d->Scroll(Item(dlg, IDC_PARM_YPHASE), SB_SLIDERTRACK, 64);
+  const HWND view = StartAnimation();
+  const Snapshot before = Take(dlg);
+  Trace();
+  d->Scroll(Item(dlg, IDC_PARM_YPHASE), SB_ENDSCROLL, 12);
+  EXPECT_FALSE(pm::core::HasActiveTimer(view, 0));
+  ExpectUnchanged(before, dlg);
+  EXPECT_FALSE(PlotPainted());
+}
+
+// A scroll action with no animation dialog ever opened reaches nobody.
+TEST_F(ParmsOpenTest, ScrollWithoutAnimationDialog) {
+  const HWND dlg = OpenParms();
+  ASSERT_EQ(appState.hwndAnimDlg, NULLHANDLE);
+  d->Scroll(Item(dlg, IDC_PARM_XMASS), SB_PAGERIGHT, 0);
+  EXPECT_EQ(Pos(Item(dlg, IDC_PARM_XMASS)), 43);
+  ExpectValuesFollowBars(dlg);
+}
+
+// Keys on a focused bar: Home gives the slider at 0, End at 100.
+TEST_F(ParmsOpenTest, HomeAndEndKeysOnABar) {
+  const HWND dlg = OpenParms();
+  const HWND bar = Item(dlg, IDC_PARM_XDAMPING);
+  WinSetFocus(HWND_DESKTOP, bar);
+  d->PressKey(dlg, VK_END);
+  EXPECT_EQ(Pos(bar), 100);
+  EXPECT_EQ(appState.paramsX.damping, 8.0);
+  d->PressKey(dlg, VK_HOME);
+  EXPECT_EQ(Pos(bar), 0);
+  EXPECT_EQ(appState.paramsX.damping, 0.0);
+  d->PressKey(dlg, VK_LEFT);
+  EXPECT_EQ(Pos(bar), 0);
+  EXPECT_EQ(Text(Item(dlg, IDC_PARM_XDAMPINGVAL)), " 0.0000");
+}
+
+// ------------------------------------------------------------ copies
+
+class ParmsCopyTest : public ParmsHarness {};
+
+TEST_F(ParmsCopyTest, XOntoY) {
+  const HWND dlg = OpenParms();
+  d->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_SLIDERPOSITION, 70);
+  d->Scroll(Item(dlg, IDC_PARM_XMASS), SB_SLIDERTRACK, 1);
+  d->Scroll(Item(dlg, IDC_PARM_XPHASE), SB_PAGERIGHT, 0);
+  const AxisParams x = appState.paramsX;
+  const HWND view = StartAnimation();
+  // A stray X bar shows that the copy sets every bar from the records.
+  WinSendMsg(Item(dlg, IDC_PARM_XDAMPING), SBM_SETSCROLLBAR, MPFROMSHORT(77), MPFROM2SHORT(20, 90));
+
+  Trace();
+  d->Click(Item(dlg, IDC_PARM_COPYXTOY));
+  ExpectSame(appState.paramsY, appState.paramsX, "paramsY");
+  ExpectSame(appState.paramsX, x, "paramsX");
+  ExpectSame(appState.editY, x, "editY");
+  const SHORT positions[] = {70, 1, 10, 10, 70, 1, 10, 10};
+  const char* texts[] = {" 3.5000", " 0.0300", " 0.8000", " 0.6283",
+                         " 3.5000", " 0.0300", " 0.8000", " 0.6283"};
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    SCOPED_TRACE(kRows[i].bar);
+    EXPECT_EQ(Pos(Item(dlg, kRows[i].bar)), positions[i]);
+    EXPECT_TRUE(WholeRange(Item(dlg, kRows[i].bar)));
+    EXPECT_EQ(Text(Item(dlg, kRows[i].readout)), texts[i]);
+  }
+  EXPECT_TRUE(pm::core::HasActiveTimer(view, 0));  // a copy does not stop the animation
+  EXPECT_TRUE(PlotPainted());
+  ExpectTermsOf(appState.termsY, x, "termsY");
+}
+
+TEST_F(ParmsCopyTest, YOntoX) {
+  const HWND dlg = OpenParms();
+  d->Scroll(Item(dlg, 295), SB_SLIDERTRACK, 25);
+  d->Scroll(Item(dlg, 294), SB_SLIDERTRACK, 75);
+  const AxisParams y = appState.paramsY;
+  const HWND view = StartAnimation();
+  WinSendMsg(Item(dlg, IDC_PARM_YPERIOD), SBM_SETSCROLLBAR, MPFROMSHORT(3), MPFROM2SHORT(0, 100));
+
+  Trace();
+  d->Click(Item(dlg, IDC_PARM_COPYYTOX));
+  ExpectSame(appState.paramsX, y, "paramsX");
+  ExpectSame(appState.paramsY, y, "paramsY");
+  ExpectSame(appState.editX, y, "editX");
+  const SHORT positions[] = {50, 33, 25, 75, 50, 33, 25, 75};
+  const char* texts[] = {" 2.5000", " 0.9900", " 2.0000", " 4.7124",
+                         " 2.5000", " 0.9900", " 2.0000", " 4.7124"};
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    SCOPED_TRACE(kRows[i].bar);
+    EXPECT_EQ(Pos(Item(dlg, kRows[i].bar)), positions[i]);
+    EXPECT_TRUE(WholeRange(Item(dlg, kRows[i].bar)));
+    EXPECT_EQ(Text(Item(dlg, kRows[i].readout)), texts[i]);
+  }
+  EXPECT_TRUE(pm::core::HasActiveTimer(view, 0));
+  EXPECT_TRUE(PlotPainted());
+  ExpectTermsOf(appState.termsX, y, "termsX");
+}
+
+// ------------------------------------------------------------ OK and Cancel
+
+class ParmsCloseTest : public ParmsHarness {};
+
+// OK keeps the working records as they stand: a mass of 1.0, which lies
+// between two positions, survives any number of openings.
+TEST_F(ParmsCloseTest, OpenAndOkChangeNothing) {
+  const HWND view = StartAnimation();
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    const HWND dlg = OpenParms();
+    EXPECT_EQ(Pos(Item(dlg, IDC_PARM_XMASS)), 33);
+    EXPECT_EQ(Text(Item(dlg, IDC_PARM_YMASSVAL)), " 1.0000");
+    Trace();
+    d->Click(Item(dlg, IDC_PARM_OK));
+    ExpectSame(appState.paramsX, Defaults(), "paramsX");
+    ExpectSame(appState.paramsY, Defaults(), "paramsY");
+    EXPECT_FALSE(WinIsWindow(appState.hab, dlg));
+    EXPECT_TRUE(PlotPainted());
+    EXPECT_TRUE(pm::core::HasActiveTimer(view, 0));  // OK does not stop the animation
+  }
+  EXPECT_EQ(appState.termsX.mass, 1.0);
+}
+
+TEST_F(ParmsCloseTest, OkKeepsScrolledValues) {
+  const HWND dlg = OpenParms();
+  d->Scroll(Item(dlg, IDC_PARM_XMASS), SB_LINERIGHT, 0);
+  d->Scroll(Item(dlg, 294), SB_SLIDERTRACK, 50);
+  d->Click(Item(dlg, IDC_PARM_OK));
+  EXPECT_EQ(appState.paramsX.mass, 0.34 * 3.0);
+  EXPECT_EQ(appState.paramsY.mass, 0.99);
+  EXPECT_EQ(appState.paramsY.phase, 0.5 * kTwoPi);
+  EXPECT_EQ(appState.termsY.phase, 0.5 * kTwoPi);
+}
+
+// The lowest mass a bar reaches keeps its place through later openings.
+TEST_F(ParmsCloseTest, LowestMassSurvivesReopening) {
+  HWND dlg = OpenParms();
+  d->Scroll(Item(dlg, IDC_PARM_XMASS), SB_SLIDERTRACK, 1);
+  d->Click(Item(dlg, IDC_PARM_OK));
+  const double lowest = 0.01 * 3.0;
+  ASSERT_EQ(appState.paramsX.mass, lowest);
+  for (int round = 0; round < 3; ++round) {
+    dlg = OpenParms();
+    EXPECT_EQ(Pos(Item(dlg, IDC_PARM_XMASS)), 1);
+    EXPECT_EQ(Text(Item(dlg, IDC_PARM_XMASSVAL)), " 0.0300");
+    d->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_LINELEFT, 0);
+    d->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_LINERIGHT, 0);
+    EXPECT_EQ(appState.paramsX.mass, lowest);
+    d->Click(Item(dlg, IDC_PARM_OK));
+    EXPECT_EQ(appState.paramsX.mass, lowest);
+  }
+}
+
+TEST_F(ParmsCloseTest, CancelAfterScrollsRestoresTheOpening) {
+  const HWND dlg = OpenParms();
+  d->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_PAGERIGHT, 0);
+  d->Scroll(Item(dlg, IDC_PARM_YMASS), SB_SLIDERTRACK, 0);
+  d->Scroll(Item(dlg, 295), SB_LINELEFT, 0);
+  const HWND view = StartAnimation();
+  ASSERT_NE(appState.termsX.period, 2.5);
+
+  Trace();
+  d->Click(Item(dlg, IDC_PARM_CANCEL));
+  ExpectSame(appState.paramsX, Defaults(), "paramsX");
+  ExpectSame(appState.paramsY, Defaults(), "paramsY");
+  EXPECT_FALSE(pm::core::HasActiveTimer(view, 0));
+  EXPECT_TRUE(PlotPainted());
+  ExpectTermsOf(appState.termsX, Defaults(), "termsX");
+  ExpectTermsOf(appState.termsY, Defaults(), "termsY");
+  EXPECT_FALSE(WinIsWindow(appState.hab, dlg));
+  EXPECT_EQ(appState.hwndParmsDlg, dlg);  // the handle is kept, dead
+}
+
+TEST_F(ParmsCloseTest, CancelUndoesACopy) {
+  appState.paramsY.spare = 3.0;
+  const AxisParams y = appState.paramsY;
+  const HWND dlg = OpenParms();
+  d->Scroll(Item(dlg, IDC_PARM_XPHASE), SB_SLIDERTRACK, 20);
+  d->Click(Item(dlg, IDC_PARM_COPYXTOY));
+  ASSERT_EQ(appState.paramsY.phase, appState.paramsX.phase);
+  d->Click(Item(dlg, IDC_PARM_CANCEL));
+  ExpectSame(appState.paramsX, Defaults(), "paramsX");
+  ExpectSame(appState.paramsY, y, "paramsY");
+}
+
+// Exit closes the newest parameters dialog through the default
+// processing: it goes away and nothing is put back.
+TEST_F(ParmsCloseTest, ExitDismissesWithoutRestoring) {
+  const HWND dlg = OpenParms();
+  d->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_LINERIGHT, 0);
+  const AxisParams x = appState.paramsX;
+  d->ChooseMenu(frame, IDM_EXIT);
+  EXPECT_FALSE(WinIsWindow(appState.hab, dlg));
+  ExpectSame(appState.paramsX, x, "paramsX");
+}
+
+// ------------------------------------------------------------ sync
+
+class ParmsSyncTest : public ParmsHarness {};
+
+TEST_F(ParmsSyncTest, CheckingAloneChangesNothing) {
+  const HWND dlg = OpenParms();
+  d->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_SLIDERTRACK, 64);
+  const HWND view = StartAnimation();
+  const Snapshot before = Take(dlg);
+  Trace();
+  d->Click(Item(dlg, IDC_PARM_SYNC));
+  EXPECT_TRUE(Checked(Item(dlg, IDC_PARM_SYNC)));
+  ExpectUnchanged(before, dlg);
+  EXPECT_FALSE(PlotPainted());
+  EXPECT_TRUE(pm::core::HasActiveTimer(view, 0));
+  d->Click(Item(dlg, IDC_PARM_SYNC));
+  EXPECT_FALSE(Checked(Item(dlg, IDC_PARM_SYNC)));
+  ExpectUnchanged(before, dlg);
+}
+
+// While checked, an action on one axis's bar sets the same value's bar of
+// the other axis to the same new position, whatever it stood at.
+TEST_F(ParmsSyncTest, ScrollMovesTheMatchingBar) {
+  struct Case {
+    USHORT bar;
+    USHORT other;
+    USHORT command;
+    SHORT slider;
+    SHORT expected;
+  } const cases[] = {
+      {IDC_PARM_XMASS, IDC_PARM_YMASS, SB_LINERIGHT, 0, 34},
+      {IDC_PARM_YPERIOD, IDC_PARM_XPERIOD, SB_PAGELEFT, 0, 40},
+      {IDC_PARM_XDAMPING, 295, SB_SLIDERTRACK, 90, 90},
+      {294, IDC_PARM_XPHASE, SB_SLIDERPOSITION, 25, 25},
+      {IDC_PARM_XPHASE, 294, SB_LINELEFT, 0, 24},
+  };
+  const HWND dlg = OpenParms();
+  const HWND sync = Item(dlg, IDC_PARM_SYNC);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bar);
+    // The other bar elsewhere first, while the axes are independent.
+    ASSERT_FALSE(Checked(sync));
+    d->Scroll(Item(dlg, c.other), SB_SLIDERTRACK, 7);
+    ASSERT_EQ(Pos(Item(dlg, c.other)), 7);
+    d->Click(sync);
+
+    d->Scroll(Item(dlg, c.bar), c.command, c.slider);
+    EXPECT_EQ(Pos(Item(dlg, c.bar)), c.expected);
+    EXPECT_EQ(Pos(Item(dlg, c.other)), c.expected);
+    const Row& a = RowOf(c.bar);
+    const Row& b = RowOf(c.other);
+    EXPECT_EQ((a.y ? appState.paramsY : appState.paramsX).*a.field,
+              (b.y ? appState.paramsY : appState.paramsX).*b.field);
+    EXPECT_EQ(Text(Item(dlg, a.readout)), Text(Item(dlg, b.readout)));
+    ExpectValuesFollowBars(dlg);
+    d->Click(sync);
+  }
+}
+
+// Checked or not, the end of a drag moves nothing, and copy, OK and
+// Cancel behave as without it.
+TEST_F(ParmsSyncTest, OtherActionsUnaffected) {
+  const HWND dlg = OpenParms();
+  d->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_SLIDERTRACK, 20);
+  d->Click(Item(dlg, IDC_PARM_SYNC));
+  const Snapshot before = Take(dlg);
+  d->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_ENDSCROLL, 90);
+  ExpectUnchanged(before, dlg);
+
+  d->Click(Item(dlg, IDC_PARM_COPYYTOX));
+  ExpectSame(appState.paramsX, appState.paramsY, "copy");
+  EXPECT_EQ(Pos(Item(dlg, IDC_PARM_XPERIOD)), 50);
+  d->Scroll(Item(dlg, IDC_PARM_YMASS), SB_PAGERIGHT, 0);
+  const AxisParams x = appState.paramsX, y = appState.paramsY;
+  EXPECT_EQ(x.mass, y.mass);
+  d->Click(Item(dlg, IDC_PARM_OK));
+  ExpectSame(appState.paramsX, x, "OK X");
+  ExpectSame(appState.paramsY, y, "OK Y");
+
+  const HWND again = OpenParms();
+  EXPECT_FALSE(Checked(Item(again, IDC_PARM_SYNC)));  // a new dialog starts unchecked
+  d->Click(Item(again, IDC_PARM_SYNC));
+  d->Scroll(Item(again, IDC_PARM_XDAMPING), SB_PAGERIGHT, 0);
+  d->Click(Item(again, IDC_PARM_CANCEL));
+  ExpectSame(appState.paramsX, x, "Cancel X");
+  ExpectSame(appState.paramsY, y, "Cancel Y");
+}
+
+// ------------------------------------------------------------ two dialogs
+
+class ParmsTwoDialogsTest : public ParmsHarness {};
+
+TEST_F(ParmsTwoDialogsTest, ShareTheRecords) {
+  const HWND first = OpenParms();
+  d->Scroll(Item(first, IDC_PARM_XPERIOD), SB_SLIDERTRACK, 60);
+  const AxisParams atSecondOpeningX = appState.paramsX;
+  const AxisParams atSecondOpeningY = appState.paramsY;
+
+  const HWND second = OpenParms();
+  ASSERT_NE(second, first);
+  ExpectSame(appState.savedX, atSecondOpeningX, "savedX");
+  ExpectSame(appState.editX, atSecondOpeningX, "editX");
+  EXPECT_EQ(Pos(Item(second, IDC_PARM_XPERIOD)), 60);
+
+  d->Scroll(Item(second, 295), SB_SLIDERTRACK, 50);
+  EXPECT_EQ(appState.paramsY.damping, 4.0);
+  // The first dialog does not follow the second.
+  EXPECT_EQ(Pos(Item(first, 295)), 10);
+  EXPECT_EQ(Text(Item(first, IDC_PARM_YDAMPINGVAL)), " 0.8000");
+
+  // A scroll in the first reads the first's bars, so the Y damping goes
+  // back to what the first shows.
+  d->Scroll(Item(first, IDC_PARM_XMASS), SB_LINERIGHT, 0);
+  EXPECT_EQ(appState.paramsY.damping, 0.8);
+  EXPECT_EQ(appState.paramsX.mass, 0.34 * 3.0);
+  EXPECT_EQ(appState.paramsX.period, 3.0);
+  ExpectValuesFollowBars(first);
+  EXPECT_EQ(Text(Item(second, IDC_PARM_YDAMPINGVAL)), " 4.0000");
+
+  // Cancel in either puts back what the latest opening saved.
+  d->Click(Item(first, IDC_PARM_CANCEL));
+  ExpectSame(appState.paramsX, atSecondOpeningX, "first Cancel X");
+  ExpectSame(appState.paramsY, atSecondOpeningY, "first Cancel Y");
+  d->Scroll(Item(second, IDC_PARM_YPERIOD), SB_PAGELEFT, 0);
+  d->Click(Item(second, IDC_PARM_CANCEL));
+  ExpectSame(appState.paramsX, atSecondOpeningX, "second Cancel X");
+  ExpectSame(appState.paramsY, atSecondOpeningY, "second Cancel Y");
+}
+
+// ------------------------------------------------------------ zero values
+
+// The points of each curve of the last plot paint.
+struct Curves {
+  std::vector<POINTL> x, y;
+};
+
+Curves LastPlot(const std::vector<GpiCall>& calls) {
+  std::size_t start = calls.size();
+  for (std::size_t i = 0; i < calls.size(); ++i)
+    if (calls[i].op == GpiCall::Erase) start = i;
+  Curves c;
+  LONG color = CLR_BLACK;
+  for (std::size_t i = start; i < calls.size(); ++i) {
+    if (calls[i].op == GpiCall::SetColor) color = calls[i].a;
+    if (calls[i].op != GpiCall::Line) continue;
+    if (color == CLR_DARKRED) c.x.push_back(POINTL{calls[i].a, calls[i].b});
+    if (color == CLR_DARKBLUE) c.y.push_back(POINTL{calls[i].a, calls[i].b});
+  }
+  return c;
+}
+
+class ParmsZeroTest : public ParmsHarness {};
+
+// A mass of 0 gives no point at time 0 and exactly 0 after it: the X curve
+// is the zero line from column 1 on.
+TEST_F(ParmsZeroTest, MassZeroDrawsAFlatCurve) {
+  const HWND dlg = OpenParms();
+  const HWND bar = Item(dlg, IDC_PARM_XMASS);
+  WinSetFocus(HWND_DESKTOP, bar);
+  Trace();
+  d->PressKey(dlg, VK_HOME);
+  ASSERT_EQ(Pos(bar), 0);
+  ASSERT_EQ(appState.paramsX.mass, 0.0);
+  EXPECT_EQ(Text(Item(dlg, IDC_PARM_XMASSVAL)), " 0.0000");
+  ASSERT_TRUE(PlotPainted());
+
+  const Curves c = LastPlot(trace);
+  ASSERT_EQ(c.x.size(), 639u);
+  for (std::size_t i = 0; i < c.x.size(); ++i) {
+    EXPECT_EQ(c.x[i].x, static_cast<LONG>(i + 1));
+    EXPECT_EQ(c.x[i].y, 240);
+  }
+  EXPECT_EQ(c.y.size(), 640u);
+  EXPECT_GT(c.y.front().y, 400);  // the Y axis still starts at its top
+
+  // Damping 0 as well: the decay rate is not a number, so is every point.
+  Trace();
+  d->Scroll(Item(dlg, IDC_PARM_XDAMPING), SB_SLIDERTRACK, 0);
+  EXPECT_TRUE(LastPlot(trace).x.empty());
+  EXPECT_EQ(LastPlot(trace).y.size(), 640u);
+}
+
+// A period of 0 gives no X point at all; the plot and the animation go on
+// drawing the Y axis.
+TEST_F(ParmsZeroTest, PeriodZeroDrawsNoCurve) {
+  const HWND view = StartAnimation();
+  d->AdvanceTime(2 * 50);
+  const HWND dlg = OpenParms();
+  Trace();
+  d->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_SLIDERTRACK, 0);
+  ASSERT_EQ(appState.paramsX.period, 0.0);
+  EXPECT_TRUE(std::isinf(appState.termsX.omega));
+  const Curves c = LastPlot(trace);
+  EXPECT_TRUE(c.x.empty());
+  EXPECT_EQ(c.y.size(), 640u);
+
+  const LONG x = dorvanAnimState.rclWeight.xLeft;
+  d->Click(WinWindowFromID(appState.hwndAnimDlg, IDC_ANIM_STEP));
+  EXPECT_EQ(dorvanAnimState.rclWeight.xLeft, x);
+  EXPECT_FALSE(pm::core::HasActiveTimer(view, 0));
+}
+
+}  // namespace
