@@ -17,6 +17,8 @@ cmake --preset debug
 cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs"
 
-# --- Sanitizer pass (AddressSanitizer and UndefinedBehaviorSanitizer) -------
-# To be added here: cmake --preset asan, cmake --build --preset asan,
-# ctest --preset asan.
+# The whole suite once more under AddressSanitizer and UndefinedBehavior-
+# Sanitizer (float-cast-overflow included, nothing recovers).
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
