@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the message fuzzer in build/fuzz (clang, libFuzzer, AddressSanitizer
+# and UndefinedBehaviorSanitizer) and fuzzes the whole program for a bounded
+# time, starting from the committed seed corpus.
+#
+#   tests/fuzz/run.sh [SECONDS]        fuzz for SECONDS (default 60)
+#   tests/fuzz/run.sh --replay FILE..  run the given inputs once each
+#
+# New inputs go to build/fuzz/corpus, crashes to build/fuzz/artifacts; a
+# crash that shows a fault is kept in tests/fuzz/regressions, where the unit
+# tests replay it. Exits non-zero when the fuzzer finds a fault.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="$root/build/fuzz"
+
+jobs=$(nproc)
+if ((jobs > 8)); then
+  jobs=8
+fi
+
+mkdir -p "$build"
+if ! { cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ &&
+  cmake --build "$build" -j "$jobs"; } >"$build/build.log" 2>&1; then
+  cat "$build/build.log" >&2
+  echo "fuzz: building the fuzzer failed" >&2
+  exit 2
+fi
+
+if [[ "${1:-}" == "--replay" ]]; then
+  shift
+  exec "$build/fuzz_program" -runs=1 "$@"
+fi
+
+seconds="${1:-60}"
+mkdir -p "$build/corpus" "$build/artifacts"
+# A fresh working corpus each time, seeded from the committed one, so that a
+# run starts from what every run starts from.
+rm -f "$build/corpus"/*
+status=0
+"$build/fuzz_program" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=4096 \
+  -print_final_stats=1 -artifact_prefix="$build/artifacts/" "$build/corpus" "$root/tests/fuzz/corpus" \
+  >"$build/last-run.log" 2>&1 || status=$?
+# The figures, and what broke if anything did; the whole log stays behind.
+grep -E '^(#[0-9]+\s+(INITED|DONE)|stat::|==[0-9]+==|SUMMARY|vibrelo invariant|Test unit written|artifact_prefix)' \
+  "$build/last-run.log" || true
+if ((status != 0)); then
+  echo "fuzz: the fuzzer found a fault (exit $status); full log in $build/last-run.log" >&2
+fi
+exit "$status"
