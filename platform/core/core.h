@@ -79,7 +79,7 @@ void ResetForTests();
 
 bool QueryWindow(HWND hwnd, WindowView* view);
 std::vector<HWND> Children(HWND hwnd);  // in creation order
-std::vector<HWND> TopLevelWindows();    // live, in creation order
+std::vector<HWND> TopLevelWindows();    // live, in handle-table order
 HWND FrameClient(HWND frame);
 std::size_t LiveWindowCount();
 std::size_t QueuedMessageCount();
