@@ -606,9 +606,8 @@ TEST_F(CorePaint, WindowLeavingPaintToTheDefaultIsNotAskedAgain) {
   EXPECT_EQ(Count(w, WM_PAINT), 2);
 }
 
-// FAULT (platform/core/window.cpp, WinDispatchMsg): an invalidation made
-// while the window paints, after WinBeginPaint validated it, is dropped;
-// the window is never painted again.
+// Something that changes while the window paints, after WinBeginPaint
+// validated it, is painted by a later WM_PAINT.
 TEST_F(CorePaint, InvalidationDuringPaintGivesAnotherPaint) {
   const HWND w = Probe(HWND_DESKTOP, WS_VISIBLE);
   int paints = 0;
@@ -620,7 +619,7 @@ TEST_F(CorePaint, InvalidationDuringPaintGivesAnotherPaint) {
     return MRFROMLONG(0);
   };
   RunLoop();
-  EXPECT_EQ(paints, 2) << "known fault: the invalidation made during the paint was lost";
+  EXPECT_EQ(paints, 2) << "the invalidation made during the paint was lost";
 }
 
 // ================================================================ timers

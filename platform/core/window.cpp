@@ -605,16 +605,14 @@ BOOL WinGetMsg(HAB, QMSG* qmsg, HWND, ULONG, ULONG) {
 
 MRESULT WinDispatchMsg(HAB, const QMSG* qmsg) {
   if (!qmsg) return nullptr;
-  MRESULT r = nullptr;
   if (qmsg->msg == WM_PAINT) {
     Window* w = Get(qmsg->hwnd);
     if (!w || !w->invalid) return nullptr;  // painted meanwhile
+    // Valid from here on: a procedure that does not paint is not asked
+    // again, and an invalidation during the paint asks for another.
+    w->invalid = false;
   }
-  r = WinSendMsg(qmsg->hwnd, qmsg->msg, qmsg->mp1, qmsg->mp2);
-  if (qmsg->msg == WM_PAINT) {
-    // A procedure that did not paint has nothing to show; don't ask again.
-    if (Window* w = Get(qmsg->hwnd)) w->invalid = false;
-  }
+  MRESULT r = WinSendMsg(qmsg->hwnd, qmsg->msg, qmsg->mp1, qmsg->mp2);
   ReclaimDismissedDialogs();
   return r;
 }
