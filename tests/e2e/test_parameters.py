@@ -14,12 +14,14 @@ differ.
 """
 
 import os
+import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import dialog_support as ds  # noqa: E402
+import harness  # noqa: E402
 
 PARMS_TITLE = "^Damped Oscillation Parameters$"
 ANIM_TITLE = "^Oscillation Animation$"
@@ -73,6 +75,13 @@ class ParametersDialogTest(ds.ProgramTestCase):
 
     def plot_held(self, what):
         return self.held(self.client, what)
+
+    def reference(self, *positions):
+        """The plot for the client's size with the given bar positions, from the reference renderer."""
+        _, _, width, height = self.client_rect
+        path = os.path.join(self.session.tmpdir, "plotref-" + "-".join(positions).replace(",", "_") + ".ppm")
+        subprocess.run([self.plotref, str(width), str(height), path, *positions], check=True, timeout=30)
+        return harness.Image.load(path)
 
     def bar(self, name):
         return self.layout.rect(*BARS[name])
@@ -135,6 +144,15 @@ class ParametersDialogTest(ds.ProgramTestCase):
         self.changed(self.client, self.first_plot, 10, "the plot was not redrawn after the arrow click")
         after_arrow = self.plot_held("after the arrow click")
         self.assert_dark_red(after_arrow, True, "after one step of the X period")
+        # Exactly the plot of X period 2.55 (bar 51) and both masses 0.99 (bar 33).
+        expected = self.reference("--x", "51,33,10,0", "--y", "50,33,10,0")
+        if after_arrow.data != expected.data:
+            self.fail_with(
+                f"after the arrow click the plot is not that of period 2.55: "
+                f"{len(after_arrow.differing_pixels(expected))} pixels differ",
+                plot=after_arrow,
+                expected=expected,
+            )
         arrowed = self.dialog_held("after the arrow click")
         self.assert_changed(opening, arrowed, READOUTS, ["X period", "X mass", "Y mass"], "read-outs")
         self.assert_changed(opening, arrowed, BARS, ["X period"], "bars")

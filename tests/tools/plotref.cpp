@@ -1,18 +1,50 @@
 // Renders the main window's plot for a client of the given size on the
 // headless driver and writes its pixels as a binary PPM: the picture the
-// real window must show. Usage: vibrelo_plotref WIDTH HEIGHT OUT.ppm
+// real window must show. Usage:
+//   vibrelo_plotref WIDTH HEIGHT OUT.ppm [--x P,M,D,F] [--y P,M,D,F]
+// where P, M, D and F are the scroll positions (0 to 100) of an axis's
+// period, mass, damping and phase, read as the parameters dialog reads them.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "mainwnd/appstate.h"
 #include "mainwnd/mainwnd.h"
+#include "model/scales.h"
 #include "platform/core/core.h"
 #include "platform/headless/headless_driver.h"
 #include "resources/ids.h"
 
+namespace {
+
+bool ReadPositions(const char* text, AxisParams& axis) {
+  unsigned p[4];
+  if (std::sscanf(text, "%u,%u,%u,%u", &p[0], &p[1], &p[2], &p[3]) != 4) return false;
+  for (unsigned v : p)
+    if (v > kLastPosition) return false;
+  axis.period = ValueFromPosition(static_cast<USHORT>(p[0]), kPeriodScale);
+  axis.mass = ValueFromPosition(static_cast<USHORT>(p[1]), kMassScale);
+  axis.damping = ValueFromPosition(static_cast<USHORT>(p[2]), kDampingScale);
+  axis.phase = ValueFromPosition(static_cast<USHORT>(p[3]), kPhaseScale);
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s WIDTH HEIGHT OUT.ppm\n", argv[0]);
+  SetDefaultParams(appState.paramsX);
+  SetDefaultParams(appState.paramsY);
+  bool ok = argc >= 4 && (argc - 4) % 2 == 0;
+  for (int i = 4; ok && i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--x") == 0)
+      ok = ReadPositions(argv[i + 1], appState.paramsX);
+    else if (std::strcmp(argv[i], "--y") == 0)
+      ok = ReadPositions(argv[i + 1], appState.paramsY);
+    else
+      ok = false;
+  }
+  if (!ok) {
+    std::fprintf(stderr, "usage: %s WIDTH HEIGHT OUT.ppm [--x P,M,D,F] [--y P,M,D,F]\n", argv[0]);
     return 2;
   }
   const long cx = std::strtol(argv[1], nullptr, 10), cy = std::strtol(argv[2], nullptr, 10);
@@ -21,8 +53,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   pm::HeadlessDriver::Install();
-  SetDefaultParams(appState.paramsX);
-  SetDefaultParams(appState.paramsY);
   appState.hab = WinInitialize(0);
   WinRegisterClass(appState.hab, kClientClass, DorvanWndProc, CS_SIZEREDRAW, 0);
   ULONG flags = kMainFrameFlags;
