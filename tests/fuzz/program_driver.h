@@ -47,12 +47,22 @@ class Bytes {
 
   bool Empty() const { return pos_ >= size_; }
   std::uint8_t U8() { return pos_ < size_ ? data_[pos_++] : 0; }
-  std::uint16_t U16() { return static_cast<std::uint16_t>(U8() | (U8() << 8)); }
+  // Little endian. Every read is a statement of its own: the operands of one
+  // expression are read in an order each compiler picks.
+  std::uint16_t U16() {
+    const unsigned lo = U8();
+    const unsigned hi = U8();
+    return static_cast<std::uint16_t>(lo | (hi << 8));
+  }
   std::uint32_t U32() {
-    return static_cast<std::uint32_t>(U16()) | (static_cast<std::uint32_t>(U16()) << 16);
+    const std::uint32_t lo = U16();
+    const std::uint32_t hi = U16();
+    return lo | (hi << 16);
   }
   std::uint64_t U64() {
-    return static_cast<std::uint64_t>(U32()) | (static_cast<std::uint64_t>(U32()) << 32);
+    const std::uint64_t lo = U32();
+    const std::uint64_t hi = U32();
+    return lo | (hi << 32);
   }
   // An index below n (n > 0).
   std::size_t Below(std::size_t n) { return n ? U16() % n : 0; }
@@ -70,6 +80,10 @@ struct Options {
   FailureHandler fail;          // required
   std::size_t maxSteps = 1024;  // bounds the time of one input
   bool trace = false;           // prints every step to standard error
+  // Raw SBM_SETSCROLLBAR messages to scroll bars keep the range 0 to 100.
+  // With false, a message that widens a parameter bar's range lets the next
+  // scroll action read a value far off its scale.
+  bool keepBarRanges = true;
 };
 
 class ProgramRun;
@@ -276,9 +290,11 @@ class ProgramRun {
         return NULLHANDLE;
       case 1:
         return HWND_DESKTOP;
-      case 2:  // a slot in use with a generation it never had
-        return seen.empty() ? bytes_.U32()
-                            : (seen[bytes_.Below(seen.size())] ^ (0x10000u << (bytes_.U8() % 16)));
+      case 2: {  // a slot in use with a generation it never had
+        if (seen.empty()) return bytes_.U32();
+        const HWND h = seen[bytes_.Below(seen.size())];
+        return h ^ (0x10000u << (bytes_.U8() % 16));
+      }
       default:
         return bytes_.U32();
     }
@@ -434,7 +450,8 @@ class ProgramRun {
   }
 
   HWND PickTop(const Windows& w) {
-    return bytes_.U8() < 240 && !w.tops.empty() ? w.tops[bytes_.Below(w.tops.size())] : PickHandle();
+    if (bytes_.U8() < 240 && !w.tops.empty()) return w.tops[bytes_.Below(w.tops.size())];
+    return PickHandle();
   }
 
   static USHORT Modifiers(std::uint8_t b) {
@@ -537,11 +554,15 @@ class ProgramRun {
       case 0:
       case 1:
         return MPFROMSHORT(kIds[bytes_.Below(std::size(kIds))]);
-      case 2:
-        return MPFROM2SHORT(kIds[bytes_.Below(std::size(kIds))], bytes_.U16());
+      case 2: {
+        const USHORT id = kIds[bytes_.Below(std::size(kIds))];
+        return MPFROM2SHORT(id, bytes_.U16());
+      }
       case 3:
-      case 4:
-        return MPFROM2SHORT(bytes_.U16(), bytes_.U16());
+      case 4: {
+        const USHORT lo = bytes_.U16();
+        return MPFROM2SHORT(lo, bytes_.U16());
+      }
       case 5:
         return MPFROMHWND(PickHandle());
       case 6:
@@ -556,6 +577,13 @@ class ProgramRun {
     const ULONG msg = PickMessage();
     MPARAM mp1 = PickParam();
     MPARAM mp2 = PickParam();
+    pm::WindowView v;
+    if (msg == SBM_SETSCROLLBAR && opt_.keepBarRanges && pm::core::QueryWindow(target, &v) &&
+        v.kind == pm::WindowKind::ScrollBar) {
+      // Any position, but the range the dialog gives its bars: the dialog
+      // reads a bar's position as a value on its scale.
+      mp2 = MPFROM2SHORT(kFirstPosition, kLastPosition);
+    }
     if (msg == SAM_SETXTERMS || msg == SAM_SETYTERMS) {
       // The control keeps this pointer and reads through it: only the
       // program's own terms, or none.
