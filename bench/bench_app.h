@@ -1,0 +1,106 @@
+// The application on the headless driver for benchmarks: the main window as
+// the program creates it, at a chosen client size, with the default
+// parameters; and the timing helpers the benchmarks share.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "anim/dorvananim.h"
+#include "mainwnd/appstate.h"
+#include "mainwnd/mainwnd.h"
+#include "platform/core/core.h"
+#include "platform/headless/headless_driver.h"
+#include "resources/ids.h"
+
+namespace bench {
+
+struct App {
+  pm::HeadlessDriver* driver = nullptr;
+  HWND frame = NULLHANDLE;
+  HWND client = NULLHANDLE;
+};
+
+// A fresh process state each time: a benchmark function runs more than once.
+inline App StartApp(LONG cx, LONG cy) {
+  pm::core::ResetForTests();
+  ResetAppState();
+  ResetDorvanAnimState();
+  App app;
+  app.driver = &pm::HeadlessDriver::Install();
+  SetDefaultParams(appState.paramsX);
+  SetDefaultParams(appState.paramsY);
+  appState.hab = WinInitialize(0);
+  WinCreateMsgQueue(appState.hab, 0);
+  WinRegisterClass(appState.hab, kClientClass, DorvanWndProc, CS_SIZEREDRAW, 0);
+  WinRegisterClass(appState.hab, kAnimClass, DorvanAnimWndProc, 0, 0);
+  ULONG flags = kMainFrameFlags;
+  app.frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kClientClass, kTitle, 0, 0, ID_MAINWND,
+                                 &app.client);
+  pm::core::InputResized(app.frame, cx, cy);
+  pm::core::PumpReady();  // the first paint
+  return app;
+}
+
+inline void StopApp() {
+  pm::core::ResetForTests();
+  ResetAppState();
+  ResetDorvanAnimState();
+}
+
+// A surface of its own with a memory presentation space on it. Its Erase is
+// the baseline every paint is measured against: a plain clear of a surface
+// of the client's size, as GpiErase does it.
+class MemorySurface {
+ public:
+  MemorySurface(LONG cx, LONG cy) {
+    surface_.cx = cx;
+    surface_.cy = cy;
+    surface_.pixels.assign(static_cast<std::size_t>(cx) * static_cast<std::size_t>(cy), 0);
+    hps_ = pm::core::CreateMemoryPS(&surface_, 0xFFFFFF);
+  }
+  ~MemorySurface() { pm::core::DestroyMemoryPS(hps_); }
+  MemorySurface(const MemorySurface&) = delete;
+  MemorySurface& operator=(const MemorySurface&) = delete;
+
+  void Erase() { GpiErase(hps_); }
+  HPS Hps() const { return hps_; }
+  const std::uint32_t* Pixels() const { return surface_.pixels.data(); }
+
+ private:
+  pm::Surface surface_;
+  HPS hps_;
+};
+
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+// The fastest per-call times of `a` and of `b` over `rounds` rounds, each
+// round a block of `calls` calls of `a` and then one of `b`, each block
+// after one untimed call that brings its data back into the caches. Other
+// work on the machine (memory traffic above all) only ever slows a block
+// down, so the fastest block is the steadiest figure, and taking the blocks
+// in turn exposes both operations to the same conditions.
+template <typename A, typename B>
+std::pair<double, double> FastestBlocks(A&& a, B&& b, int rounds = 60, int calls = 3) {
+  auto block = [calls](auto& op) {
+    op();
+    const auto t0 = Clock::now();
+    for (int i = 0; i < calls; ++i) op();
+    return Seconds(t0, Clock::now()) / calls;
+  };
+  double bestA = 1e30, bestB = 1e30;
+  for (int r = 0; r < rounds; ++r) {
+    bestA = std::min(bestA, block(a));
+    bestB = std::min(bestB, block(b));
+  }
+  return {bestA, bestB};
+}
+
+}  // namespace bench

@@ -1,0 +1,490 @@
+#!/usr/bin/env python3
+"""Measures the real program in a private X session under Xvfb.
+
+    realprog.py --vibrelo build/bench/vibrelo --bare build/bench/bench/bare_qt \
+                [--qt-timer build/bench/bench/qt_timer_bench] [--runs 5] [--only NAME ...]
+
+What it measures (each a section of the output, NAME in brackets):
+
+[startup] From process start to the first finished paint of the plot, for
+    Vibrelo and for bare_qt, a bare Qt 6 Widgets window of the same size that
+    paints itself white. "Finished" is seen from outside: the poller reads the
+    window's bottom row from the X server (XGetImage, about a millisecond a
+    look) until it shows the picture: for Vibrelo the plot's time grid at
+    640 x 480 (pale grey at x = 0, 64, ..., 576, white between), for bare_qt
+    white. The figure is late by at most one look. Runs alternate between the
+    two programs; the median and the fastest run are reported.
+[memory] Peak resident memory (VmHWM) of Vibrelo with both dialogs open
+    (F5, then F6), beside that of bare_qt after its first paint.
+[idle] Voluntary context switches of Vibrelo, sitting idle with no
+    animation, over ten seconds: each one is a wake-up.
+[anim] Vibrelo with the animation dialog open: Enter presses play, and the
+    animation runs its 200 ticks. The CPU time the process uses over the ten
+    seconds from the key (all threads, from /proc/PID/task/*/schedstat, and
+    utime + stime from /proc/PID/stat), in percent of one core; and, from the
+    same polling of the process's run time (every millisecond), the wall time
+    from its first activity after the key (the press) to its last (the 200th
+    tick, which stops the timer): 10.0 s if the ticks are precise and their
+    lateness does not add up.
+[qt_timer] The Qt driver's timer alone: qt_timer_bench on the same display.
+
+Everything is printed as "key=value" lines, which bench/run.sh passes on.
+Only the standard library is used, plus Xvfb and xdotool (through the test
+harness of tests/e2e) and libX11 through ctypes.
+"""
+
+import argparse
+import ctypes
+import ctypes.util
+import os
+import re
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
+
+import harness  # noqa: E402
+
+MAIN_TITLE = re.compile(r" - Vibrelo$")
+BARE_TITLE = re.compile(r"^bare_qt$")
+ANIM_TITLE = "^Oscillation Animation$"
+PARMS_TITLE = "^Damped Oscillation Parameters$"
+CLIENT_WIDTH = 640  # the first client area of the main window
+WHITE = 0xFFFFFF
+PALE_GRAY = 0xCCCCCC
+TIMEOUT = 20
+
+
+# ------------------------------------------------------------------ X11
+
+
+class _XWindowAttributes(ctypes.Structure):
+    _fields_ = [
+        ("x", ctypes.c_int),
+        ("y", ctypes.c_int),
+        ("width", ctypes.c_int),
+        ("height", ctypes.c_int),
+        ("border_width", ctypes.c_int),
+        ("depth", ctypes.c_int),
+        ("visual", ctypes.c_void_p),
+        ("root", ctypes.c_ulong),
+        ("c_class", ctypes.c_int),
+        ("bit_gravity", ctypes.c_int),
+        ("win_gravity", ctypes.c_int),
+        ("backing_store", ctypes.c_int),
+        ("backing_planes", ctypes.c_ulong),
+        ("backing_pixel", ctypes.c_ulong),
+        ("save_under", ctypes.c_int),
+        ("colormap", ctypes.c_ulong),
+        ("map_installed", ctypes.c_int),
+        ("map_state", ctypes.c_int),
+        ("all_event_masks", ctypes.c_long),
+        ("your_event_mask", ctypes.c_long),
+        ("do_not_propagate_mask", ctypes.c_long),
+        ("override_redirect", ctypes.c_int),
+        ("screen", ctypes.c_void_p),
+    ]
+
+
+class _XImage(ctypes.Structure):
+    # The leading fields of XImage, up to the pixel layout.
+    _fields_ = [
+        ("width", ctypes.c_int),
+        ("height", ctypes.c_int),
+        ("xoffset", ctypes.c_int),
+        ("format", ctypes.c_int),
+        ("data", ctypes.POINTER(ctypes.c_ubyte)),
+        ("byte_order", ctypes.c_int),
+        ("bitmap_unit", ctypes.c_int),
+        ("bitmap_bit_order", ctypes.c_int),
+        ("bitmap_pad", ctypes.c_int),
+        ("depth", ctypes.c_int),
+        ("bytes_per_line", ctypes.c_int),
+        ("bits_per_pixel", ctypes.c_int),
+    ]
+
+
+_IS_VIEWABLE = 2
+_Z_PIXMAP = 2
+_ALL_PLANES = 0xFFFFFFFF
+
+
+class X11:
+    """The few Xlib calls the poller needs: find a top-level window by its
+    title, and read one row of its pixels."""
+
+    def __init__(self, display):
+        path = ctypes.util.find_library("X11")
+        if path is None:
+            raise harness.HarnessError("libX11 not found")
+        x = ctypes.CDLL(path)
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XQueryTree.argtypes = [
+            ctypes.c_void_p,
+            ctypes.c_ulong,
+            ctypes.POINTER(ctypes.c_ulong),
+            ctypes.POINTER(ctypes.c_ulong),
+            ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+            ctypes.POINTER(ctypes.c_uint),
+        ]
+        x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+        x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XWindowAttributes)]
+        x.XGetImage.restype = ctypes.POINTER(_XImage)
+        x.XGetImage.argtypes = [
+            ctypes.c_void_p,
+            ctypes.c_ulong,
+            ctypes.c_int,
+            ctypes.c_int,
+            ctypes.c_uint,
+            ctypes.c_uint,
+            ctypes.c_ulong,
+            ctypes.c_int,
+        ]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        # A window that goes away between two calls is an error to Xlib,
+        # which would end the process; it is an ordinary event here.
+        self._handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+        self._handler = self._handler_type(lambda d, e: 0)
+        x.XSetErrorHandler.argtypes = [self._handler_type]
+        x.XSetErrorHandler(self._handler)
+        self.x = x
+        self.dpy = x.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise harness.HarnessError(f"cannot open display {display}")
+        self.root = x.XDefaultRootWindow(self.dpy)
+
+    def close(self):
+        self.x.XCloseDisplay(self.dpy)
+
+    def find_viewable(self, title_regex):
+        """A viewable child of the root window whose name matches, or None."""
+        root_ret, parent_ret = ctypes.c_ulong(), ctypes.c_ulong()
+        children = ctypes.POINTER(ctypes.c_ulong)()
+        count = ctypes.c_uint()
+        if not self.x.XQueryTree(
+            self.dpy, self.root, ctypes.byref(root_ret), ctypes.byref(parent_ret), ctypes.byref(children), ctypes.byref(count)
+        ):
+            return None
+        try:
+            for i in range(count.value):
+                w = children[i]
+                name = ctypes.c_char_p()
+                if not self.x.XFetchName(self.dpy, w, ctypes.byref(name)) or not name.value:
+                    continue
+                title = name.value.decode("utf-8", "replace")
+                self.x.XFree(name)
+                if not title_regex.search(title):
+                    continue
+                attrs = _XWindowAttributes()
+                if self.x.XGetWindowAttributes(self.dpy, w, ctypes.byref(attrs)) and attrs.map_state == _IS_VIEWABLE:
+                    return w
+        finally:
+            if children:
+                self.x.XFree(children)
+        return None
+
+    def size(self, window):
+        attrs = _XWindowAttributes()
+        if not self.x.XGetWindowAttributes(self.dpy, window, ctypes.byref(attrs)):
+            return None
+        return attrs.width, attrs.height
+
+    def row(self, window, y, width):
+        """The pixels (0xRRGGBB) of row y (from the top) of the window, or None."""
+        image = self.x.XGetImage(self.dpy, window, 0, y, width, 1, _ALL_PLANES, _Z_PIXMAP)
+        if not image:
+            return None
+        try:
+            im = image.contents
+            if im.bits_per_pixel != 32:
+                raise harness.HarnessError(f"{im.bits_per_pixel} bits per pixel: the poller expects 32")
+            raw = ctypes.string_at(im.data, im.width * 4)
+            return [int.from_bytes(raw[i : i + 3], "little") for i in range(0, len(raw), 4)]
+        finally:
+            self.x.XFree(image.contents.data)
+            self.x.XFree(image)
+
+
+# ----------------------------------------------------------------- /proc
+
+
+def proc_status(pid, field):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise KeyError(field)
+
+
+def task_ids(pid):
+    try:
+        return os.listdir(f"/proc/{pid}/task")
+    except FileNotFoundError:
+        return []
+
+
+def run_ns(pid):
+    """CPU time of all the process's threads, in nanoseconds (schedstat)."""
+    total = 0
+    for tid in task_ids(pid):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total
+
+
+def cpu_ticks(pid):
+    """utime + stime of the process, in clock ticks."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def voluntary_switches(pid):
+    """(main thread's, all threads') voluntary context switches."""
+    main = proc_status(pid, "voluntary_ctxt_switches")
+    total = 0
+    for tid in task_ids(pid):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        total += int(line.split()[1])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return main, total
+
+
+# -------------------------------------------------------------- pictures
+
+
+def plot_grid_row(width):
+    """The bottom row of the plot at the default parameters: the time grid
+    (pale grey every width ÷ 10 pixels, truncated step by step) on white.
+    The curves never come down to the bottom row."""
+    row = [WHITE] * width
+    x, step = 0, width / 10.0
+    while x < width:
+        row[x] = PALE_GRAY
+        x = int(step + x)
+    return row
+
+
+def wait_for_first_paint(x11, process, title, expect, started, timeout=TIMEOUT):
+    """Polls until the window titled `title` shows `expect(width)` in its
+    bottom row. Returns (seconds since `started`, window, looks)."""
+    window = None
+    looks = 0
+    deadline = started + timeout
+    while True:
+        now = time.monotonic()
+        if now > deadline:
+            raise harness.HarnessError(f"no finished paint within {timeout} s")
+        if process.poll() is not None:
+            raise harness.HarnessError(f"the program ended ({process.returncode}) before its first paint")
+        if window is None:
+            window = x11.find_viewable(title)
+        if window is not None:
+            size = x11.size(window)
+            if size is not None:
+                row = x11.row(window, size[1] - 1, size[0])
+                looks += 1
+                if row is not None and row == expect(size[0]):
+                    return time.monotonic() - started, window, looks
+            else:
+                window = None
+        time.sleep(0.0005)
+
+
+def vibrelo_expect(width):
+    return plot_grid_row(width) if width == CLIENT_WIDTH else None
+
+
+def bare_expect(width):
+    return [WHITE] * width
+
+
+# ------------------------------------------------------------ measurements
+
+
+def start(session, argv):
+    started = time.monotonic()
+    program = harness.Program(session, argv[0], argv[1:])
+    return program, started
+
+
+def stop(program):
+    program.kill()
+
+
+def measure_startup(session, x11, args, out):
+    vib, bare = [], []
+    size = None
+    for run in range(args.runs):
+        program, started = start(session, [args.vibrelo])
+        try:
+            t, window, looks = wait_for_first_paint(x11, program.process, MAIN_TITLE, vibrelo_expect, started)
+            size = x11.size(window)
+            vib.append(t)
+        finally:
+            stop(program)
+        program, started = start(session, [args.bare, str(size[0]), str(size[1]), "300"])
+        try:
+            t, _, _ = wait_for_first_paint(x11, program.process, BARE_TITLE, bare_expect, started)
+            bare.append(t)
+            program.wait_exit(10)
+        finally:
+            stop(program)
+    out(f"startup window={size[0]}x{size[1]} runs={args.runs}")
+    out(f"startup vibrelo_ms median={statistics.median(vib) * 1e3:.1f} fastest={min(vib) * 1e3:.1f}")
+    out(f"startup bare_qt_ms median={statistics.median(bare) * 1e3:.1f} fastest={min(bare) * 1e3:.1f}")
+    out(
+        f"startup ratio median={statistics.median(vib) / statistics.median(bare):.2f} "
+        f"fastest={min(vib) / min(bare):.2f} goal<=1.5"
+    )
+    return size
+
+
+def open_dialog(session, main_window, key, title):
+    session.key(main_window, key)
+    return session.wait_for_window(title, timeout=TIMEOUT)
+
+
+def measure_memory(session, x11, args, out, size):
+    program, started = start(session, [args.vibrelo])
+    try:
+        _, window, _ = wait_for_first_paint(x11, program.process, MAIN_TITLE, vibrelo_expect, started)
+        time.sleep(0.5)
+        alone = proc_status(program.pid, "VmHWM")
+        open_dialog(session, window, "F5", ANIM_TITLE)
+        open_dialog(session, window, "F6", PARMS_TITLE)
+        time.sleep(1.0)
+        peak = proc_status(program.pid, "VmHWM")
+        rss = proc_status(program.pid, "VmRSS")
+    finally:
+        stop(program)
+    program, started = start(session, [args.bare, str(size[0]), str(size[1]), "2000"])
+    try:
+        wait_for_first_paint(x11, program.process, BARE_TITLE, bare_expect, started)
+        time.sleep(0.5)
+        bare_peak = proc_status(program.pid, "VmHWM")
+        program.wait_exit(10)
+    finally:
+        stop(program)
+    out(f"memory vibrelo_main_window_kib VmHWM={alone}")
+    out(f"memory vibrelo_both_dialogs_kib VmHWM={peak} VmRSS={rss}")
+    out(f"memory bare_qt_kib VmHWM={bare_peak}")
+    out(f"memory beyond_bare_mib {(peak - bare_peak) / 1024:.2f} goal<=8")
+
+
+def measure_idle(session, x11, args, out):
+    program, started = start(session, [args.vibrelo])
+    try:
+        wait_for_first_paint(x11, program.process, MAIN_TITLE, vibrelo_expect, started)
+        time.sleep(2.0)  # let start-up's last events pass
+        m0, a0 = voluntary_switches(program.pid)
+        c0 = cpu_ticks(program.pid)
+        time.sleep(10.0)
+        m1, a1 = voluntary_switches(program.pid)
+        c1 = cpu_ticks(program.pid)
+    finally:
+        stop(program)
+    out(f"idle wakeups_10s main_thread={m1 - m0} all_threads={a1 - a0} cpu_ticks={c1 - c0} goal<=10")
+
+
+def measure_anim(session, x11, args, out):
+    program, started = start(session, [args.vibrelo])
+    try:
+        _, window, _ = wait_for_first_paint(x11, program.process, MAIN_TITLE, vibrelo_expect, started)
+        dialog = open_dialog(session, window, "F5", ANIM_TITLE)
+        session.focus(dialog)
+        time.sleep(1.0)  # idle before the key, so that its first activity after is the press
+        pid = program.pid
+        ns_start, ticks_start = run_ns(pid), cpu_ticks(pid)
+        switches_start = voluntary_switches(pid)[0]
+        sent = time.monotonic()
+        # Not waited for: the press must be seen as it happens.
+        key = subprocess.Popen(["xdotool", "key", "Return"], env=session.env, stdin=subprocess.DEVNULL)
+        activity = []  # looks that found the process had run since the look before
+        last_ns, at_10s = ns_start, None
+        while True:
+            now = time.monotonic()
+            ns = run_ns(pid)
+            if ns != last_ns:
+                activity.append(now)
+                last_ns = ns
+            if at_10s is None and now - sent >= 10.0:
+                at_10s = (now, ns, cpu_ticks(pid))
+            if now - sent > 12.0:
+                break
+            time.sleep(0.0005)
+        key.wait(10)
+        switches_end = voluntary_switches(pid)[0]
+    finally:
+        stop(program)
+    if not activity:
+        out("anim error=no activity after the key")
+        return
+    hz = os.sysconf("SC_CLK_TCK")
+    span = at_10s[0] - sent
+    sched_percent = (at_10s[1] - ns_start) / 1e9 / span * 100
+    ticks_percent = (at_10s[2] - ticks_start) / hz / span * 100
+    run = activity[-1] - activity[0]
+    out(
+        f"anim cpu_percent_of_core schedstat={sched_percent:.3f} utime_stime={ticks_percent:.2f} "
+        f"over_s={span:.2f} goal<=1"
+    )
+    out(
+        f"anim timing press_to_last_tick_s={run:.4f} error_percent={(run - 10.0) / 10.0 * 100:+.3f} "
+        f"press_seen_after_key_ms={(activity[0] - sent) * 1e3:.1f} goal=10.0s+-1%"
+    )
+    out(f"anim main_thread_wakeups={switches_end - switches_start} looks_with_activity={len(activity)}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--vibrelo", required=True)
+    parser.add_argument("--bare", required=True)
+    parser.add_argument("--qt-timer")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--only", nargs="*", default=None)
+    args = parser.parse_args()
+
+    def out(line):
+        print(line, flush=True)
+
+    wanted = set(args.only) if args.only else {"startup", "memory", "idle", "anim", "qt_timer"}
+    with harness.XSession() as session:
+        x11 = X11(session.display)
+        try:
+            size = None
+            if "startup" in wanted:
+                size = measure_startup(session, x11, args, out)
+            if "memory" in wanted:
+                if size is None:
+                    size = measure_startup(session, x11, argparse.Namespace(**{**vars(args), "runs": 1}), lambda s: None)
+                measure_memory(session, x11, args, out, size)
+            if "idle" in wanted:
+                measure_idle(session, x11, args, out)
+            if "anim" in wanted:
+                measure_anim(session, x11, args, out)
+            if "qt_timer" in wanted and args.qt_timer:
+                text = session.run(args.qt_timer, "3", timeout=60).decode()
+                for line in text.splitlines():
+                    out(line)
+        finally:
+            x11.close()
+
+
+if __name__ == "__main__":
+    main()
