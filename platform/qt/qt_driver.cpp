@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/core.h"
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_widgets.h"
 
 namespace pm::qt {
@@ -136,9 +137,10 @@ struct QtDriver::Impl {
 
   TopLevelWidget* FindTop(HWND hwnd) const { return dynamic_cast<TopLevelWidget*>(Find(hwnd)); }
 
-  void ScreenHeight(LONG* cy) const {
+  // The screen's height in device pixels, the core's.
+  static LONG ScreenHeight() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    *cy = screen ? screen->size().height() : 768;
+    return DevicePixels(screen ? screen->size().height() : 768, DeviceScale());
   }
 
   // The frame's client, also while the core is still creating it.
@@ -262,17 +264,20 @@ struct QtDriver::Impl {
     RECTL r = frame.rect;
     const HWND ch = core::FrameClient(frame.hwnd);
     if (ch != NULLHANDLE && core::QueryWindow(ch, &client)) r = client.rect;
-    const int cx = static_cast<int>(Width(r));
-    const int cy = static_cast<int>(Height(r)) + top->menuHeightFor(cx);
+    // The shell's first size is a logical one; the window reports its device
+    // pixels to the core once it is shown.
+    const bool shellSize = (frame.frameFlags & FCF_SHELLPOSITION) && !top->isVisible() && !top->shownOnce();
+    const qreal scale = shellSize ? 1.0 : DeviceScale();
+    const int cx = RoundLogical(Width(r), scale);
+    const int cy = RoundLogical(Height(r), scale) + top->menuHeightFor(cx);
     if (frame.frameFlags & FCF_SIZEBORDER) {
       if (top->size() != QSize(cx, cy)) top->resize(cx, cy);
     } else {
       top->setFixedSize(cx, cy);
     }
     if (!(frame.frameFlags & FCF_SHELLPOSITION)) {
-      LONG sh = 0;
-      ScreenHeight(&sh);
-      top->move(static_cast<int>(frame.rect.xLeft), static_cast<int>(sh - frame.rect.yTop));
+      const qreal s = DeviceScale();
+      top->move(FloorLogical(frame.rect.xLeft, s), FloorLogical(ScreenHeight() - frame.rect.yTop, s));
     }
   }
 
@@ -281,11 +286,10 @@ struct QtDriver::Impl {
       SizeFrame(top, view);
       return;
     }
-    LONG sh = 0;
-    ScreenHeight(&sh);
-    const int cx = static_cast<int>(Width(view.rect)), cy = static_cast<int>(Height(view.rect));
-    w->setFixedSize(cx, cy);
-    w->setGeometry(static_cast<int>(view.rect.xLeft), static_cast<int>(sh - view.rect.yTop), cx, cy);
+    const QRect g = CoveringLogicalRect(view.rect.xLeft, ScreenHeight() - view.rect.yTop, view.rect.xRight,
+                                        ScreenHeight() - view.rect.yBottom, DeviceScale());
+    w->setFixedSize(g.size());
+    w->setGeometry(g);
   }
 
   // Places a child by its rectangle in the parent's pixels, y up.
@@ -297,8 +301,8 @@ struct QtDriver::Impl {
       return;
     }
     const LONG ph = Height(parent.rect);
-    w->setGeometry(static_cast<int>(view.rect.xLeft), static_cast<int>(ph - view.rect.yTop),
-                   static_cast<int>(Width(view.rect)), static_cast<int>(Height(view.rect)));
+    w->setGeometry(CoveringLogicalRect(view.rect.xLeft, ph - view.rect.yTop, view.rect.xRight,
+                                       ph - view.rect.yBottom, DeviceScale()));
   }
 
   void Place(QWidget* w, const WindowView& view) {
@@ -345,6 +349,21 @@ struct QtDriver::Impl {
     core::InputFocus(hwnd);
   }
 
+  static HWND TopLevelOf(HWND hwnd) {
+    WindowView view;
+    for (int depth = 0; depth < 64 && core::QueryWindow(hwnd, &view); ++depth) {
+      if (view.parent == HWND_DESKTOP) return hwnd;
+      hwnd = view.parent;
+    }
+    return NULLHANDLE;
+  }
+
+  // Names follow texts and places, so every change of either renames the
+  // window's controls.
+  void RefreshAccessible(HWND hwnd) {
+    if (const HWND top = TopLevelOf(hwnd)) UpdateAccessibleTexts(top, [this](HWND h) { return Find(h); });
+  }
+
   void DeleteAllWidgets() {
     DeleteRetired();
     std::vector<QPointer<QWidget>> tops;
@@ -363,6 +382,7 @@ QtDriver::QtDriver(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
   // The program ends when it says so, not when its last window closes.
   QApplication::setQuitOnLastWindowClosed(false);
   d_->hub = std::make_unique<Hub>();
+  InstallAccessibleFactory();
   Impl* d = d_.get();
   QObject::connect(qApp, &QApplication::focusChanged, d_->hub.get(),
                    [d](QWidget*, QWidget* now) { d->OnFocusChanged(now); });
@@ -380,8 +400,10 @@ QtDriver::~QtDriver() {
 }
 
 FontMetrics QtDriver::DialogFont() {
+  // In device pixels, so that dialog units keep the layout at any scale.
   const QFontMetrics fm(QApplication::font());
-  return FontMetrics{fm.averageCharWidth(), fm.height()};
+  const qreal scale = DeviceScale();
+  return FontMetrics{DevicePixels(fm.averageCharWidth(), scale), DevicePixels(fm.height(), scale)};
 }
 
 std::uint32_t QtDriver::DialogBackground() {
@@ -391,8 +413,9 @@ std::uint32_t QtDriver::DialogBackground() {
 void QtDriver::ScreenSize(LONG* cx, LONG* cy) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QSize size = screen ? screen->size() : QSize(1024, 768);
-  if (cx) *cx = size.width();
-  if (cy) *cy = size.height();
+  const qreal scale = DeviceScale();
+  if (cx) *cx = DevicePixels(size.width(), scale);
+  if (cy) *cy = DevicePixels(size.height(), scale);
 }
 
 const char* QtDriver::ProgramTitle() {
@@ -426,6 +449,7 @@ void QtDriver::WindowCreated(HWND hwnd) {
   }
   d_->Place(w, view);
   w->setVisible(view.visible);
+  d_->RefreshAccessible(hwnd);
 }
 
 void QtDriver::WindowDestroyed(HWND hwnd) {
@@ -440,13 +464,22 @@ void QtDriver::WindowDestroyed(HWND hwnd) {
 }
 
 void QtDriver::WindowShown(HWND hwnd, bool visible) {
-  if (QWidget* w = d_->Find(hwnd)) w->setVisible(visible);
+  QWidget* w = d_->Find(hwnd);
+  if (!w) return;
+  w->setVisible(visible);
+  // A dialog gets its focus before it is shown; the keys must reach it as
+  // soon as it is on the screen, with or without a window manager's help.
+  if (visible && w->isWindow()) {
+    if (QWidget* f = d_->Find(WinQueryFocus(HWND_DESKTOP)); f && f->window() == w) w->activateWindow();
+  }
 }
 
 void QtDriver::WindowTextChanged(HWND hwnd) {
   QWidget* w = d_->Find(hwnd);
   WindowView view;
-  if (w && core::QueryWindow(hwnd, &view)) d_->ApplyText(w, view);
+  if (!w || !core::QueryWindow(hwnd, &view)) return;
+  d_->ApplyText(w, view);
+  d_->RefreshAccessible(hwnd);
 }
 
 void QtDriver::WindowGeometryChanged(HWND hwnd) {
@@ -456,6 +489,7 @@ void QtDriver::WindowGeometryChanged(HWND hwnd) {
   if (auto* top = dynamic_cast<TopLevelWidget*>(w)) d_->EnsureMenu(top, view);
   d_->Place(w, view);
   d_->PlaceChildren(hwnd);
+  d_->RefreshAccessible(hwnd);
 }
 
 void QtDriver::ControlStateChanged(HWND hwnd) {

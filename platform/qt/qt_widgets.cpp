@@ -1,14 +1,17 @@
 #include "platform/qt/qt_widgets.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QVariant>
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/core/core.h"
@@ -129,6 +132,34 @@ bool TranslateKey(const QKeyEvent& event, bool released, USHORT* vk, USHORT* ch,
   return true;
 }
 
+qreal DeviceScale() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const qreal scale = screen ? screen->devicePixelRatio() : 1.0;
+  return scale > 0 ? scale : 1.0;
+}
+
+int FloorLogical(LONG device, qreal scale) {
+  return static_cast<int>(std::floor(static_cast<qreal>(device) / scale + 1e-9));
+}
+
+int CeilLogical(LONG device, qreal scale) {
+  return static_cast<int>(std::ceil(static_cast<qreal>(device) / scale - 1e-9));
+}
+
+LONG DevicePixels(int logical, qreal scale) {
+  return static_cast<LONG>(std::lround(logical * scale));
+}
+
+int RoundLogical(LONG device, qreal scale) {
+  return static_cast<int>(std::lround(static_cast<qreal>(device) / scale));
+}
+
+QRect CoveringLogicalRect(LONG left, LONG top, LONG right, LONG bottom, qreal scale) {
+  const int x0 = FloorLogical(left, scale), y0 = FloorLogical(top, scale);
+  return QRect(x0, y0, std::max(CeilLogical(right, scale) - x0, 0),
+               std::max(CeilLogical(bottom, scale) - y0, 0));
+}
+
 // ------------------------------------------------------------ top level
 
 TopLevelWidget::TopLevelWidget(HWND hwnd, bool isFrame, QWidget* parent, Qt::WindowFlags flags)
@@ -198,6 +229,11 @@ void TopLevelWidget::keyReleaseEvent(QKeyEvent* event) {
   reportKey(event, true);
 }
 
+void TopLevelWidget::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  shownOnce_ = true;
+}
+
 void TopLevelWidget::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
   if (!drawnBorder_) return;
@@ -215,11 +251,34 @@ PaintedWidget::PaintedWidget(HWND hwnd, HWND frame, std::uint32_t background, QW
   setAttribute(Qt::WA_NoSystemBackground);
 }
 
+LONG PaintedWidget::deviceWidth() const {
+  return DevicePixels(width(), DeviceScale());
+}
+
+LONG PaintedWidget::deviceHeight() const {
+  return DevicePixels(height(), DeviceScale());
+}
+
+QRectF PaintedWidget::placement(LONG cx, LONG cy) const {
+  const qreal scale = DeviceScale();
+  const qreal w = static_cast<qreal>(cx) / scale, h = static_cast<qreal>(cy) / scale;
+  return QRectF(0, height() - h, w, h);
+}
+
 void PaintedWidget::surfaceChanged(const RECTL& rect) {
-  // The surface sits on the widget's bottom edge, as y = 0 is its last row.
-  const int top = height() - static_cast<int>(rect.yTop);
-  update(QRect(static_cast<int>(rect.xLeft), top, static_cast<int>(rect.xRight - rect.xLeft),
-               static_cast<int>(rect.yTop - rect.yBottom)));
+  WindowView view;
+  if (!core::QueryWindow(hwnd_, &view) || !view.surface) {
+    update();
+    return;
+  }
+  // Surface rows count down from its top row, which lies `placed.top()` down.
+  const qreal scale = DeviceScale();
+  const QRectF placed = placement(view.surface->cx, view.surface->cy);
+  const qreal top = static_cast<qreal>(view.surface->cy - rect.yTop) / scale;
+  const QRectF changed(placed.left() + static_cast<qreal>(rect.xLeft) / scale, placed.top() + top,
+                       static_cast<qreal>(rect.xRight - rect.xLeft) / scale,
+                       static_cast<qreal>(rect.yTop - rect.yBottom) / scale);
+  update(changed.toAlignedRect());
 }
 
 void PaintedWidget::paintEvent(QPaintEvent* event) {
@@ -227,21 +286,26 @@ void PaintedWidget::paintEvent(QPaintEvent* event) {
   const QRect area = event->rect();
   QRegion rest(area);
   WindowView view;
-  if (core::QueryWindow(hwnd_, &view) && view.surface) {
-    const Surface& s = *view.surface;
-    const std::size_t need =
-        static_cast<std::size_t>(std::max<LONG>(s.cx, 0)) * static_cast<std::size_t>(std::max<LONG>(s.cy, 0));
-    if (s.cx > 0 && s.cy > 0 && s.pixels.size() >= need) {
-      // The words are 0x00RRGGBB, which RGB32 reads as they are.
-      const QImage image(reinterpret_cast<const uchar*>(s.pixels.data()), static_cast<int>(s.cx),
-                         static_cast<int>(s.cy), static_cast<qsizetype>(s.cx) * 4, QImage::Format_RGB32);
-      const QRect placed(0, height() - image.height(), image.width(), image.height());
-      const QRect target = area & placed;
-      if (!target.isEmpty()) {
-        p.drawImage(target.topLeft(), image, target.translated(0, -placed.top()));
-        rest -= QRegion(target);
-      }
-    }
+  const Surface* s = core::QueryWindow(hwnd_, &view) ? view.surface : nullptr;
+  std::size_t need = 0;
+  if (s)
+    need = static_cast<std::size_t>(std::max<LONG>(s->cx, 0)) *
+           static_cast<std::size_t>(std::max<LONG>(s->cy, 0));
+  if (s && s->cx > 0 && s->cy > 0 && s->pixels.size() >= need) {
+    // The words are 0x00RRGGBB, which RGB32 reads as they are. The surface
+    // holds device pixels and is drawn one to one onto the screen's.
+    const QImage image(reinterpret_cast<const uchar*>(s->pixels.data()), static_cast<int>(s->cx),
+                       static_cast<int>(s->cy), static_cast<qsizetype>(s->cx) * 4, QImage::Format_RGB32);
+    const QRectF placed = placement(s->cx, s->cy);
+    // Only whole logical pixels inside the surface are left out of the fill.
+    const QRect inner(static_cast<int>(std::ceil(placed.left())), static_cast<int>(std::ceil(placed.top())),
+                      static_cast<int>(std::floor(placed.right()) - std::ceil(placed.left())),
+                      static_cast<int>(std::floor(placed.bottom()) - std::ceil(placed.top())));
+    rest -= QRegion(inner);
+    for (const QRect& r : rest) p.fillRect(r, background_);
+    p.setClipRect(area);
+    p.drawImage(placed, image, QRectF(image.rect()));
+    return;
   }
   for (const QRect& r : rest) p.fillRect(r, background_);
 }
@@ -253,7 +317,7 @@ void PaintedWidget::resizeEvent(QResizeEvent* event) {
   // window to the core's client comes back here too.
   WindowView view;
   if (!core::QueryWindow(hwnd_, &view)) return;
-  const LONG cx = width(), cy = height();
+  const LONG cx = deviceWidth(), cy = deviceHeight();
   if (view.rect.xRight - view.rect.xLeft == cx && view.rect.yTop - view.rect.yBottom == cy) return;
   InputScope scope;
   core::InputResized(frame_, cx, cy);
@@ -304,6 +368,7 @@ ScrollBarWidget::ScrollBarWidget(HWND hwnd, QWidget* parent)
   setSingleStep(1);
   connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) { onAction(action); });
   connect(this, &QAbstractSlider::sliderReleased, this, [this] { onSliderReleased(); });
+  connect(this, &QAbstractSlider::valueChanged, this, [this](int value) { onValueChanged(value); });
 }
 
 void ScrollBarWidget::setFromCore(SHORT pos, SHORT first, SHORT last) {
@@ -383,6 +448,20 @@ void ScrollBarWidget::onSliderReleased() {
   if (!dragging_) return;
   dragging_ = false;
   const SHORT pos = dragPos_;
+  report(SB_SLIDERPOSITION, pos);
+  report(SB_ENDSCROLL, pos);
+}
+
+void ScrollBarWidget::onValueChanged(int value) {
+  // The user's own actions never change the value (each one puts the slider
+  // back) and the core's settings come with the signals blocked: a new value
+  // was set from outside, by an assistive tool. It is a choice of position
+  // like any other, and the core moves the bar if the owner takes it.
+  const SHORT pos = static_cast<SHORT>(value);
+  {
+    const QSignalBlocker block(this);
+    setValue(corePos());
+  }
   report(SB_SLIDERPOSITION, pos);
   report(SB_ENDSCROLL, pos);
 }

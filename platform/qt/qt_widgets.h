@@ -44,6 +44,21 @@ QString MenuItemText(std::string_view cp437);
 // A key event in the message API's terms; false for keys it has no name for.
 bool TranslateKey(const QKeyEvent& event, bool released, USHORT* vk, USHORT* ch, USHORT* kcFlags);
 
+// Device pixels per logical pixel. The core's pixels are device pixels, so
+// that the program draws at the screen's full resolution; Qt places widgets
+// in logical pixels.
+qreal DeviceScale();
+// A length of `device` pixels in logical pixels, rounded down or up.
+int FloorLogical(LONG device, qreal scale);
+int CeilLogical(LONG device, qreal scale);
+// `logical` pixels in device pixels, and back: for any scale of 1 or more,
+// RoundLogical(DevicePixels(n)) is n, so a size handed to and fro settles.
+LONG DevicePixels(int logical, qreal scale);
+int RoundLogical(LONG device, qreal scale);
+// The logical rectangle that covers the device rectangle from (left, top) to
+// (right, bottom), y growing downward.
+QRect CoveringLogicalRect(LONG left, LONG top, LONG right, LONG bottom, qreal scale);
+
 // A main window or a dialog. A main window holds its menu bar on top and
 // its client below it, filling the rest.
 class TopLevelWidget : public QWidget {
@@ -52,6 +67,9 @@ class TopLevelWidget : public QWidget {
 
   HWND hwnd() const { return hwnd_; }
   bool isFrame() const { return isFrame_; }
+  // Until the window is first shown, the shell's choice of its size stands
+  // in logical pixels, so that it opens as large on any screen.
+  bool shownOnce() const { return shownOnce_; }
   QMenuBar* menuBar() const { return menuBar_; }
   void setMenuBar(QMenuBar* bar);
   QWidget* client() const { return client_; }
@@ -66,6 +84,7 @@ class TopLevelWidget : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void layoutFrame();
@@ -73,6 +92,7 @@ class TopLevelWidget : public QWidget {
 
   HWND hwnd_;
   bool isFrame_;
+  bool shownOnce_ = false;
   bool drawnBorder_ = false;
   QMenuBar* menuBar_ = nullptr;
   QWidget* client_ = nullptr;
@@ -86,12 +106,19 @@ class PaintedWidget : public QWidget {
 
   // The part `rect` (window pixels, y up) of the surface changed.
   void surfaceChanged(const RECTL& rect);
+  // The window's size in device pixels, as the core counts it.
+  LONG deviceWidth() const;
+  LONG deviceHeight() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Where the surface of `cx` x `cy` device pixels lies: on the bottom edge,
+  // as the window's y = 0 is the surface's last row.
+  QRectF placement(LONG cx, LONG cy) const;
+
   HWND hwnd_;
   HWND frame_;
   QColor background_;
@@ -136,6 +163,7 @@ class ScrollBarWidget : public QScrollBar {
  private:
   void onAction(int action);
   void onSliderReleased();
+  void onValueChanged(int value);
   void report(USHORT command, SHORT pos);
   SHORT corePos() const;
 

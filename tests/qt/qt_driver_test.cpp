@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 #include "platform/core/core.h"
 #include "platform/pmwin.h"
 #include "platform/qt/qt_driver.h"
+#include "platform/qt/qt_widgets.h"
 
 // The platform asks the program for its resources; these tests bring their
 // own through the core's test hook instead.
@@ -80,13 +82,78 @@ const DLGITEMDEF kControlItems[] = {
     {WC_STATIC, "Right:", kIdLabel, 10, 75, 50, 8, WS_VISIBLE | SS_TEXT | DT_RIGHT | DT_VCENTER},
 };
 const DLGITEMDEF kBorderlessItems[] = {
+    {WC_STATIC, "", 311, 20, 70, 100, 8, WS_VISIBLE | SS_TEXT},
+    {WC_STATIC, "Vibrelo", 312, 27, 60, 135, 8, WS_VISIBLE | SS_TEXT},
     {WC_BUTTON, "~Thanks!", 310, 61, 16, 56, 13, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
+};
+
+// Controls that show no words, named by the group around them and the label
+// on their left. Some labels come after their controls in the template.
+constexpr USHORT kDlgNamed = 102;
+enum : USHORT {
+  kIdXGroup = 400,
+  kIdXPeriodLabel,
+  kIdXPeriodBar,
+  kIdXPeriodValue,
+  kIdXMassBar,
+  kIdXMassLabel,
+  kIdXMassValue,
+  kIdYGroup,
+  kIdYPeriodBar,
+  kIdYPeriodLabel,
+  kIdYPeriodValue,
+  kIdCopyLabel,
+  kIdCopyDown,
+  kIdCopyUp,
+  kIdPlayButton,
+  kIdStepButton,
+  kIdStopButton,
+  kIdOddButton,
+  kIdWordButton,
+  kIdWeightGroup,
+  kIdWeightView,
+  kIdTimeLabel,
+  kIdTimeValue,
+  kIdLoneBar,
+  kIdSync,
+};
+constexpr ULONG kLabelStyle = WS_VISIBLE | SS_TEXT | DT_RIGHT | DT_VCENTER;
+constexpr ULONG kValueStyle = WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP;
+constexpr ULONG kButtonStyle = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+const DLGITEMDEF kNamedItems[] = {
+    {WC_STATIC, "X Axis", kIdXGroup, 4, 105, 206, 56, WS_VISIBLE | SS_GROUPBOX},
+    {WC_STATIC, "Period:", kIdXPeriodLabel, 6, 143, 50, 8, kLabelStyle},
+    {WC_SCROLLBAR, nullptr, kIdXPeriodBar, 59, 142, 92, 9, WS_VISIBLE | SBS_HORZ},
+    {WC_STATIC, " 2.5000", kIdXPeriodValue, 154, 143, 35, 8, kValueStyle},
+    {WC_SCROLLBAR, nullptr, kIdXMassBar, 59, 132, 92, 9, WS_VISIBLE | SBS_HORZ},
+    {WC_STATIC, "~Mass:", kIdXMassLabel, 11, 132, 45, 8, kLabelStyle},
+    {WC_STATIC, " 1.0000", kIdXMassValue, 154, 132, 40, 8, kValueStyle},
+    {WC_STATIC, "Y Axis", kIdYGroup, 5, 31, 206, 56, WS_VISIBLE | SS_GROUPBOX},
+    {WC_SCROLLBAR, nullptr, kIdYPeriodBar, 59, 67, 92, 9, WS_VISIBLE | SBS_HORZ},
+    {WC_STATIC, "Period:", kIdYPeriodLabel, 10, 67, 46, 8, kLabelStyle},
+    {WC_STATIC, " 2.5000", kIdYPeriodValue, 154, 68, 35, 8, kValueStyle},
+    {WC_STATIC, "Copy:", kIdCopyLabel, 138, 90, 28, 8, kLabelStyle},
+    {WC_BUTTON, "\x19", kIdCopyDown, 169, 88, 16, 13, kButtonStyle},
+    {WC_BUTTON, "\x18", kIdCopyUp, 189, 88, 16, 13, kButtonStyle},
+    {WC_BUTTON, "\x10", kIdPlayButton, 54, 6, 17, 13, kButtonStyle},
+    {WC_BUTTON, "|\x10", kIdStepButton, 77, 6, 17, 13, kButtonStyle},
+    {WC_BUTTON, "\xFE", kIdStopButton, 33, 6, 17, 13, kButtonStyle},
+    {WC_BUTTON, "*", kIdOddButton, 10, 6, 17, 13, kButtonStyle},
+    {WC_BUTTON, "~Cancel", kIdWordButton, 102, 6, 44, 13, kButtonStyle},
+    {WC_STATIC, "Weight", kIdWeightGroup, 229, 48, 98, 81, WS_VISIBLE | SS_GROUPBOX},
+    {"QtTestClient", "QtTestClient", kIdWeightView, 232, 51, 92, 69, WS_VISIBLE},
+    {WC_STATIC, "Current Time:", kIdTimeLabel, 209, 35, 62, 8, kLabelStyle},
+    {WC_STATIC, " 0.0000", kIdTimeValue, 275, 35, 40, 8, kValueStyle},
+    {WC_SCROLLBAR, nullptr, kIdLoneBar, 240, 10, 92, 9, WS_VISIBLE | SBS_HORZ},
+    {WC_BUTTON, "Sync X & Y", kIdSync, 38, 90, 56, 10, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP},
 };
 const DLGTEMPLATEDEF kDialogs[] = {
     {kDlgControls, "Controls", 20, 30, 160, 100, WS_VISIBLE | FS_SCREENALIGN | FS_DLGBORDER, FCF_TITLEBAR,
      kControlItems, std::size(kControlItems)},
     {kDlgBorderless, "", 52, 41, 190, 84, WS_VISIBLE | FS_SCREENALIGN | FS_DLGBORDER, 0, kBorderlessItems,
      std::size(kBorderlessItems)},
+    {kDlgNamed, "Named", 10, 10, 340, 164, WS_VISIBLE | FS_SCREENALIGN | FS_DLGBORDER, FCF_TITLEBAR,
+     kNamedItems, std::size(kNamedItems)},
 };
 
 const RESOURCETABLE kResources{kMenus, std::size(kMenus), nullptr, 0, kDialogs, std::size(kDialogs)};
@@ -684,6 +751,147 @@ TEST_F(QtDriverTest, TimerTicksReachTheWindowUntilStopped) {
   while (later.isActive()) driver_->WaitForEvents();
   pm::core::PumpReady();
   EXPECT_TRUE(Logged(WM_TIMER).empty());
+}
+
+// ---------------------------------------------------------- accessibility
+
+QString SpokenName(QWidget* w) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+  return iface ? iface->text(QAccessible::Name).trimmed() : QStringLiteral("<none>");
+}
+
+QString SpokenDescription(QWidget* w) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+  return iface ? iface->text(QAccessible::Description) : QStringLiteral("<none>");
+}
+
+TEST_F(QtDriverTest, ControlsAreNamedByTheGroupAroundThemAndTheLabelOnTheirLeft) {
+  dialog_ = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, DialogProc, 0, kDlgNamed, nullptr);
+  const struct {
+    USHORT id;
+    const char16_t* name;
+    const char16_t* description;
+  } cases[] = {
+      {kIdXPeriodBar, u"X Axis Period", u""},
+      {kIdXMassBar, u"X Axis Mass", u""},  // its label comes later and has a mnemonic
+      {kIdYPeriodBar, u"Y Axis Period", u""},
+      {kIdLoneBar, u"", u""},                          // nothing around it to go by
+      {kIdXPeriodValue, u"2.5000", u"X Axis Period"},  // a read-out speaks its value
+      {kIdXMassValue, u"1.0000", u"X Axis Mass"},
+      {kIdYPeriodValue, u"2.5000", u"Y Axis Period"},
+      {kIdTimeValue, u"0.0000", u"Current Time"},
+      {kIdXPeriodLabel, u"Period:", u""},
+      {kIdCopyDown, u"Copy Down", u""},  // symbols: the row's label, then the word
+      {kIdCopyUp, u"Copy Up", u""},
+      {kIdPlayButton, u"Play", u""},
+      {kIdStepButton, u"Step", u""},
+      {kIdStopButton, u"Stop", u""},
+      {kIdOddButton, u"*", u""},  // a symbol without a word is left as it is
+      {kIdWordButton, u"Cancel", u""},
+      {kIdSync, u"Sync X & Y", u""},
+      {kIdWeightView, u"Weight", u""},  // its text only repeats its class name
+  };
+  for (const auto& c : cases) {
+    QWidget* w = Item<QWidget>(c.id);
+    ASSERT_NE(w, nullptr) << c.id;
+    EXPECT_EQ(SpokenName(w), QString::fromUtf16(c.name)) << "item " << c.id;
+    EXPECT_EQ(SpokenDescription(w), QString::fromUtf16(c.description)) << "item " << c.id;
+  }
+}
+
+TEST_F(QtDriverTest, AccessibleTextsFollowTheTextsTheyComeFrom) {
+  dialog_ = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, DialogProc, 0, kDlgNamed, nullptr);
+  WinSetWindowText(WinWindowFromID(dialog_, kIdXPeriodLabel), "~Length:");
+  WinSetWindowText(WinWindowFromID(dialog_, kIdXPeriodValue), " 3.0500");
+  EXPECT_EQ(SpokenName(Item<QWidget>(kIdXPeriodBar)), "X Axis Length");
+  EXPECT_EQ(SpokenName(Item<QWidget>(kIdXPeriodValue)), "3.0500");
+  EXPECT_EQ(SpokenDescription(Item<QWidget>(kIdXPeriodValue)), "X Axis Length");
+  WinSetWindowText(WinWindowFromID(dialog_, kIdWeightView), "Moving weight\tA box moved by both axes");
+  EXPECT_EQ(SpokenName(Item<QWidget>(kIdWeightView)), "Moving weight");
+  EXPECT_EQ(SpokenDescription(Item<QWidget>(kIdWeightView)), "A box moved by both axes");
+}
+
+TEST_F(QtDriverTest, WindowsHaveTheRolesAndNamesOfWhatTheyShow) {
+  CreateMainWindow(kMainFlags);
+  QWidget* top = driver_->WidgetFor(frame_);
+  QWidget* client = driver_->WidgetFor(client_);
+  QAccessibleInterface* frameIface = QAccessible::queryAccessibleInterface(top);
+  QAccessibleInterface* clientIface = QAccessible::queryAccessibleInterface(client);
+  ASSERT_NE(frameIface, nullptr);
+  ASSERT_NE(clientIface, nullptr);
+  EXPECT_EQ(frameIface->role(), QAccessible::Window);
+  EXPECT_EQ(clientIface->role(), QAccessible::Graphic);
+  // Without a text of its own the client is known by its window's title.
+  EXPECT_EQ(SpokenName(client), "vibrelo-test - Test");
+  EXPECT_EQ(SpokenDescription(client), "");
+  // The program's text for it: a name, and after a tab what it shows.
+  WinSetWindowText(client_, "Oscillation plot\tDisplacement of both axes against time");
+  EXPECT_EQ(SpokenName(client), "Oscillation plot");
+  EXPECT_EQ(SpokenDescription(client), "Displacement of both axes against time");
+  EXPECT_EQ(top->windowTitle(), "vibrelo-test - Test");  // the title is not touched
+
+  LoadControls();
+  QAccessibleInterface* dialogIface = QAccessible::queryAccessibleInterface(driver_->WidgetFor(dialog_));
+  ASSERT_NE(dialogIface, nullptr);
+  EXPECT_EQ(dialogIface->role(), QAccessible::Dialog);
+  EXPECT_EQ(dialogIface->text(QAccessible::Name), "Controls");
+  // A dialog without a title is known by its first line of text.
+  const HWND about = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, DialogProc, 0, kDlgBorderless, nullptr);
+  EXPECT_EQ(SpokenName(driver_->WidgetFor(about)), "Vibrelo");
+}
+
+TEST_F(QtDriverTest, ScrollBarValueSetByAnAssistiveToolIsTheUsersChoiceOfPosition) {
+  LoadControls();
+  QScrollBar* bar = Item<QScrollBar>(kIdBar);
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(bar);
+  ASSERT_NE(iface, nullptr);
+  ASSERT_NE(iface->valueInterface(), nullptr);
+  for (bool follows : {false, true}) {
+    g_barFollows = follows;
+    g_log.clear();
+    iface->valueInterface()->setCurrentValue(70);
+    EXPECT_EQ(bar->value(), 50);  // until the owner has heard of it
+    pm::core::PumpReady();
+    EXPECT_EQ(bar->value(), follows ? 70 : 50);
+    const auto scrolls = Logged(WM_HSCROLL);
+    ASSERT_EQ(scrolls.size(), 2u);
+    EXPECT_EQ(scrolls[0].mp2, (static_cast<ULONG>(SB_SLIDERPOSITION) << 16) | 70u);
+    EXPECT_EQ(scrolls[1].mp2, (static_cast<ULONG>(SB_ENDSCROLL) << 16) | 70u);
+    WinSendMsg(WinWindowFromID(dialog_, kIdBar), SBM_SETSCROLLBAR, MPFROMSHORT(50), MPFROM2SHORT(0, 100));
+  }
+}
+
+// ---------------------------------------------------------- device pixels
+
+TEST(DevicePixelsTest, LogicalRectanglesCoverTheirDevicePixelsTightly) {
+  const struct {
+    LONG left, top, right, bottom;
+    qreal scale;
+    QRect expected;
+  } cases[] = {
+      {0, 0, 640, 480, 1.0, QRect(0, 0, 640, 480)},
+      {10, 20, 33, 47, 1.0, QRect(10, 20, 23, 27)},
+      {0, 0, 1280, 960, 2.0, QRect(0, 0, 640, 480)},
+      {213, 94, 535, 387, 2.0, QRect(106, 47, 162, 147)},  // odd edges widen outward
+      {3, 3, 4, 4, 2.0, QRect(1, 1, 1, 1)},
+      {0, 0, 301, 150, 1.5, QRect(0, 0, 201, 100)},
+  };
+  for (const auto& c : cases) {
+    const QRect r = pm::qt::CoveringLogicalRect(c.left, c.top, c.right, c.bottom, c.scale);
+    EXPECT_EQ(r, c.expected) << c.left << "," << c.top << " " << c.right << "," << c.bottom << " x"
+                             << c.scale;
+  }
+}
+
+TEST(DevicePixelsTest, SizesHandedToAndFroSettle) {
+  // A window's logical size goes to the core in device pixels and comes back
+  // as the size to show; anything but the same size would resize for ever.
+  for (const qreal scale : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0}) {
+    for (int logical = 0; logical < 2000; ++logical) {
+      const LONG device = pm::qt::DevicePixels(logical, scale);
+      ASSERT_EQ(pm::qt::RoundLogical(device, scale), logical) << logical << " x" << scale;
+    }
+  }
 }
 
 TEST_F(QtDriverTest, ProgramTitleIsTheBaseNameOfTheCommand) {
