@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""End-to-end tests of what a screen reader finds in Vibrelo: the program runs
+in a real X session under Xvfb, on a private session bus, and the tests read
+and drive it through AT-SPI as a screen reader does. Keys go in as a user
+types them.
+
+    test_accessibility.py --binary build/debug/vibrelo
+
+The test starts itself again under dbus-run-session and an interpreter with
+pyatspi (python3-pyatspi) when needed.
+"""
+
+import argparse
+import os
+import shutil
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import a11y_support as a11y  # noqa: E402
+import desktop_support as ds  # noqa: E402
+import harness  # noqa: E402
+
+ARGS = None
+TITLE_REGEX = " - Vibrelo$"
+EXIT_TIMEOUT = 10
+PARMS_TITLE = "Damped Oscillation Parameters"
+ANIM_TITLE = "Oscillation Animation"
+
+AXES = ("X Axis", "Y Axis")
+VALUES = ("Period", "Mass", "Damping", "Phase")
+DEFAULTS = {"Period": "2.5000", "Mass": "1.0000", "Damping": "0.8000", "Phase": "0.0000"}
+
+
+class AccessibilityTest(unittest.TestCase):
+    def setUp(self):
+        self.session = harness.XSession()
+        a11y.program_environment(self.session)
+        self.keep_artifacts = False
+        self.program = harness.Program(self.session, ARGS.binary)
+        self.main = self.session.wait_for_window(TITLE_REGEX, process=self.program.process)
+        self.session.focus(self.main)  # as a window manager gives a new window the focus
+        self.app = a11y.find_application(os.path.basename(ARGS.binary))
+
+    def tearDown(self):
+        self.program.kill()
+        self.session.close()
+        if self.keep_artifacts:
+            print(f"\nartifacts kept in {self.session.tmpdir}", file=sys.stderr)
+        else:
+            shutil.rmtree(self.session.tmpdir, ignore_errors=True)
+
+    # ---- helpers
+
+    def fail_with_output(self, message):
+        self.keep_artifacts = True
+        self.fail(
+            f"{message}\n--- program stderr ---\n{self.program.stderr()}"
+            f"--- program stdout ---\n{self.program.stdout()}"
+        )
+
+    def open_with(self, key, role_name, title):
+        ds.type_keys(self.session, key)
+        return a11y.window(self.app, role_name, title)
+
+    def wait_readout(self, dialog, what, expected, after):
+        shown = a11y.wait_for(lambda: a11y.readouts(dialog).get(what) == expected, 5)
+        if not shown:
+            self.fail_with_output(
+                f"after {after}, the read-out {what!r} shows {a11y.readouts(dialog).get(what)!r}, not {expected!r}"
+            )
+
+    def wait_gone(self, acc, what):
+        if not a11y.wait_for(lambda: not a11y.is_showing(acc), 5):
+            self.fail_with_output(f"{what}: the window is still on the screen")
+
+    def time_shown(self, anim):
+        return float(a11y.readouts(anim)["Current Time"])
+
+    def end_run(self):
+        ds.type_keys(self.session, "F3")
+        code = self.program.wait_exit(EXIT_TIMEOUT)
+        if code != 0:
+            self.fail_with_output(f"F3 ended the program with {code}, not 0")
+        complaints = self.program.stderr_complaints()
+        if complaints:
+            self.fail_with_output("standard error is not clean:\n  " + "\n  ".join(complaints))
+
+    # ---- tests
+
+    def test_parameters_are_read_set_and_kept_through_atspi(self):
+        parms = self.open_with("F6", "dialog", PARMS_TITLE)
+
+        # Every control has a name; the bars say which value they set.
+        for kind in ("push button", "check box", "scroll bar"):
+            for control in a11y.find_all(parms, kind):
+                self.assertTrue(a11y.name(control), f"a {kind} without a name")
+        bars = sorted(a11y.name(b) for b in a11y.find_all(parms, "scroll bar"))
+        self.assertEqual(bars, sorted(f"{axis} {value}" for axis in AXES for value in VALUES))
+
+        # The read-outs, each known by the value it shows.
+        expected = {f"{axis} {value}": DEFAULTS[value] for axis in AXES for value in VALUES}
+        self.assertEqual(a11y.readouts(parms), expected)
+
+        # The focus starts on OK; Tab and Shift+Tab move it.
+        ok = a11y.find(parms, "push button", "OK")
+        cancel = a11y.find(parms, "push button", "Cancel")
+        self.assertTrue(a11y.wait_for(lambda: a11y.is_focused(ok), 5), "OK has the focus at the opening")
+        ds.type_keys(self.session, "Tab")
+        self.assertTrue(a11y.wait_for(lambda: a11y.is_focused(cancel), 5), "Tab moves the focus to Cancel")
+        ds.type_keys(self.session, "shift+Tab")
+        self.assertTrue(a11y.wait_for(lambda: a11y.is_focused(ok), 5), "Shift+Tab moves it back to OK")
+
+        # The X period bar, given the focus, answers the keys: a line is
+        # 0.05 s, a page 0.5 s, Home and End the ends of its scale (0 and 5 s).
+        bar = a11y.find(parms, "scroll bar", "X Axis Period")
+        a11y.grab_focus(bar)
+        self.assertTrue(a11y.wait_for(lambda: a11y.is_focused(bar), 5), "the bar takes the focus")
+        for key, period in [
+            ("Right", "2.5500"),
+            ("Next", "3.0500"),
+            ("Left", "3.0000"),
+            ("Prior", "2.5000"),
+            ("End", "5.0000"),
+            ("Home", "0.0000"),
+        ]:
+            ds.type_keys(self.session, key)
+            self.wait_readout(parms, "X Axis Period", period, key)
+        # A scroll reads every bar back: the masses stand at position 33.
+        self.assertEqual(a11y.readouts(parms)["X Axis Mass"], "0.9900")
+        self.assertEqual(a11y.readouts(parms)["Y Axis Mass"], "0.9900")
+
+        # A screen reader may set a bar's value; the program takes it.
+        a11y.set_value(bar, 30)
+        self.wait_readout(parms, "X Axis Period", "1.5000", "setting the value 30")
+
+        # OK, pressed through AT-SPI, keeps the values.
+        a11y.press(ok)
+        self.wait_gone(parms, "OK pressed through AT-SPI")
+        parms = self.open_with("F6", "dialog", PARMS_TITLE)
+        self.assertEqual(a11y.readouts(parms)["X Axis Period"], "1.5000")
+        self.assertEqual(a11y.readouts(parms)["Y Axis Period"], "2.5000")
+        a11y.press(a11y.find(parms, "push button", "Cancel"))
+        self.wait_gone(parms, "Cancel pressed through AT-SPI")
+        self.end_run()
+
+    def test_current_time_is_read_and_the_animation_driven_through_atspi(self):
+        anim = self.open_with("F5", "dialog", ANIM_TITLE)
+        buttons = {a11y.name(b): b for b in a11y.find_all(anim, "push button")}
+        self.assertEqual(set(buttons), {"Play", "Stop", "Rewind", "Step", "Cancel"})
+        self.assertEqual(a11y.name(a11y.find(anim, "image")), "Weight")
+        self.assertEqual(a11y.readouts(anim), {"Current Time": "0.0000"})
+
+        a11y.press(buttons["Step"])
+        self.wait_readout(anim, "Current Time", "0.0500", "Step")
+        a11y.press(buttons["Step"])
+        self.wait_readout(anim, "Current Time", "0.1000", "Step twice")
+
+        a11y.press(buttons["Play"])
+        if not a11y.wait_for(lambda: self.time_shown(anim) >= 0.5, 5):
+            self.fail_with_output(f"after Play the time reads {self.time_shown(anim)}")
+        a11y.press(buttons["Stop"])
+        time.sleep(0.3)
+        stopped = self.time_shown(anim)
+        time.sleep(0.4)
+        self.assertEqual(self.time_shown(anim), stopped, "Stop holds the time")
+
+        a11y.press(buttons["Rewind"])
+        self.wait_readout(anim, "Current Time", "0.0000", "Rewind")
+        a11y.press(buttons["Cancel"])
+        self.wait_gone(anim, "Cancel pressed through AT-SPI")
+        self.end_run()
+
+    def test_main_window_plot_and_about_box_are_named(self):
+        frame = next(w for w in a11y.children(self.app) if a11y.role(w) == "frame")
+        self.assertTrue(a11y.name(frame).endswith(" - Vibrelo"))
+        menus = [a11y.name(m) for m in a11y.children(a11y.find(frame, "menu bar"))]
+        self.assertEqual(menus, ["File", "F5=Animate", "F6=Parms"])
+
+        plot = a11y.find(frame, "image")
+        self.assertEqual(a11y.name(plot), "Oscillation plot")
+        self.assertIn("X axis", a11y.description(plot))
+        self.assertIn("Y axis", a11y.description(plot))
+
+        # The About box has no title; it is known by its first line.
+        ds.type_keys(self.session, "alt+f", "b")
+        about = a11y.window(self.app, "dialog", "Vibrelo")
+        a11y.press(a11y.find(about, "push button", "Thanks!"))
+        self.wait_gone(about, "Thanks! pressed through AT-SPI")
+        self.end_run()
+
+
+def main():
+    global ARGS
+    a11y.run_on_private_bus()
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--binary", required=True, help="the vibrelo program")
+    ARGS, rest = parser.parse_known_args()
+    if not os.access(ARGS.binary, os.X_OK):
+        parser.error(f"{ARGS.binary} is not an executable")
+    result = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
+    sys.exit(0 if result.wasSuccessful() and result.testsRun > 0 else 1)
+
+
+if __name__ == "__main__":
+    main()
