@@ -5,6 +5,8 @@
 #
 #   tests/fuzz/run.sh [SECONDS]        fuzz for SECONDS (default 60)
 #   tests/fuzz/run.sh --replay FILE..  run the given inputs once each
+#   tests/fuzz/run.sh --coverage DIR.. line coverage of the program's sources
+#                                      by every input in the folders
 #
 # New inputs go to build/fuzz/corpus, crashes to build/fuzz/artifacts; a
 # crash that shows a fault is kept in tests/fuzz/regressions, where the unit
@@ -25,6 +27,23 @@ if ! { cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=cla
   cat "$build/build.log" >&2
   echo "fuzz: building the fuzzer failed" >&2
   exit 2
+fi
+
+if [[ "${1:-}" == "--coverage" ]]; then
+  shift
+  # A separate build with clang's source coverage instead of the sanitizers.
+  cov="$build/cov"
+  mkdir -p "$cov"
+  sources=("$root"/platform/core/*.cpp "$root"/platform/headless/*.cpp "$root"/model/*.cpp
+    "$root"/mainwnd/*.cpp "$root"/anim/*.cpp "$root"/parms/*.cpp "$root"/resources/*.cpp)
+  clang++ -std=c++20 -O1 -g -ffp-contract=off -I"$root" -fsanitize=fuzzer -fprofile-instr-generate \
+    -fcoverage-mapping "$root/tests/fuzz/fuzz_program.cpp" "${sources[@]}" -o "$cov/fuzz_program_cov"
+  rm -f "$cov"/*.profraw
+  LLVM_PROFILE_FILE="$cov/run.profraw" "$cov/fuzz_program_cov" -runs=0 "$@" >"$cov/replay.log" 2>&1
+  llvm-profdata merge -sparse "$cov/run.profraw" -o "$cov/run.profdata"
+  llvm-cov report "$cov/fuzz_program_cov" -instr-profile="$cov/run.profdata" "${sources[@]}" |
+    sed "s|$root/||"
+  exit 0
 fi
 
 if [[ "${1:-}" == "--replay" ]]; then

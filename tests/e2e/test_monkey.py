@@ -1,0 +1,276 @@
+#!/usr/bin/env python3
+"""Monkey test: the real program under its own Xvfb takes 20,000 random
+inputs, real ones through XTEST (keys, clicks and wheel turns inside its
+windows, drags, resizes, close requests to its dialogs), with each of its
+windows open at some time; then F3 must end it with exit code 0 and nothing
+on standard error but known notices about the environment: no sanitizer
+report, no Qt warning.
+
+The inputs come from a seeded generator; the seed is printed, and --seed
+repeats a run. A random input may end the program the ordinary way (Exit in
+the File menu, taken by a click and a key); the run then checks that end
+like the last one and starts the program again.
+
+    test_monkey.py --binary build/asan/vibrelo [--inputs 20000] [--seed N]
+"""
+
+import argparse
+import os
+import random
+import shutil
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import harness  # noqa: E402
+import monkey_support  # noqa: E402
+
+ARGS = None
+MAIN_TITLE = " - Vibrelo$"
+PARMS_TITLE = "Damped Oscillation Parameters"
+ANIM_TITLE = "Oscillation Animation"
+EXIT_TIMEOUT = 15
+BATCH = 12  # inputs per xdotool run; the window list is read again between runs
+
+# Keys a user may press. F3 ends the run and is kept for the end; "x" would
+# pick Exit in an open File menu.
+KEYS = (
+    ["F5", "F6", "F1", "F2", "F4", "F10", "Escape", "Return", "KP_Enter", "Tab", "shift+Tab", "space",
+     "Left", "Right", "Up", "Down", "Page_Up", "Page_Down", "Home", "End", "BackSpace", "Delete",
+     "alt+c", "alt+o", "alt+t", "alt+f", "alt+b", "ctrl+c", "shift+F5", "ctrl+F6", "alt+F6", "Menu"]
+    + [c for c in "abcdefghijklmnopqrstuvwyz0123456789"]
+)
+
+
+def kind_of(w):
+    if w.menu:
+        return "menu"
+    if w.title is None:
+        return "unknown"
+    if w.title.endswith(" - Vibrelo"):
+        return "main"
+    if w.title == PARMS_TITLE:
+        return "parms"
+    if w.title == ANIM_TITLE:
+        return "anim"
+    # The About box has no title; Qt shows the program's name for it.
+    return "about"
+
+
+class Monkey:
+    def __init__(self, session, rng):
+        self.session = session
+        self.rng = rng
+        self.program = None
+        self.lister = None
+        self.sent = 0
+        self.lost_batches = 0
+        self.runs = 0
+        self.kinds_seen = set()
+        self.counts = {}
+        self.failures = []
+
+    # ---- the program
+
+    def start(self):
+        self.program = harness.Program(self.session, ARGS.binary)
+        self.runs += 1
+        self.session.wait_for_window(MAIN_TITLE, pid=self.program.pid, process=self.program.process)
+        self.lister = monkey_support.WindowLister(self.session, self.program.pid)
+
+    def check_end(self, code, how):
+        if code is None:
+            self.failures.append(f"run {self.runs}: still running {EXIT_TIMEOUT} s after {how}")
+            self.program.kill()
+        elif code != 0:
+            self.failures.append(f"run {self.runs}: {how} ended it with exit code {code}")
+        complaints = self.program.stderr_complaints()
+        if complaints:
+            self.failures.append(f"run {self.runs} ({how}), standard error:\n  " + "\n  ".join(complaints[:40]))
+
+    def windows(self):
+        found = self.lister.windows()
+        for w in found:
+            if kind_of(w) != "unknown":
+                self.kinds_seen.add(kind_of(w))
+        return found
+
+    # ---- inputs
+
+    def point_in(self, w):
+        return self.rng.randrange(max(w.width, 1)), self.rng.randrange(max(w.height, 1))
+
+    def add_input(self, batch, windows):
+        rng = self.rng
+        targets = [w for w in windows if not w.menu] or windows
+        if not targets:
+            return
+        w = rng.choice(targets)
+        r = rng.random()
+        if r < 0.30:
+            kind = "key"
+            batch.add("windowfocus", w.id, "key", "--clearmodifiers", "--delay", 0, rng.choice(KEYS), inputs=1)
+        elif r < 0.58:
+            kind = "click"
+            x, y = self.point_in(w)
+            button = rng.choice((1, 1, 1, 1, 1, 1, 3, 2))
+            # Press and release: xdotool's click command waits a tenth of a second.
+            batch.add("mousemove", "--window", w.id, x, y, "mousedown", button, "mouseup", button, inputs=1)
+        elif r < 0.73:
+            kind = "drag"
+            # Mostly in the parameters dialog, where the sliders are.
+            parms = [t for t in targets if kind_of(t) == "parms"]
+            if parms and rng.random() < 0.7:
+                w = rng.choice(parms)
+            x, y = self.point_in(w)
+            batch.add("mousemove", "--window", w.id, x, y, "mousedown", 1)
+            for _ in range(rng.randint(1, 5)):
+                x = min(max(x + rng.randint(-60, 60), 0), w.width - 1)
+                y = min(max(y + rng.randint(-8, 8), 0), w.height - 1)
+                batch.add("mousemove", "--window", w.id, x, y)
+            batch.add("mouseup", 1, inputs=1)
+        elif r < 0.78:
+            kind = "wheel"
+            x, y = self.point_in(w)
+            wheel = rng.choice((4, 5))
+            batch.add("mousemove", "--window", w.id, x, y, "mousedown", wheel, "mouseup", wheel, inputs=1)
+        elif r < 0.86:
+            kind = "resize"
+            mains = [t for t in targets if kind_of(t) == "main"]
+            if mains and rng.random() < 0.8:
+                w = mains[0]
+            if rng.random() < 0.1:
+                size = (rng.randint(1, 40), rng.randint(1, 40))
+            else:
+                size = (rng.randint(1, 1600), rng.randint(1, 1200))
+            batch.add("windowsize", w.id, *size, inputs=1)
+        elif r < 0.93:
+            kind = "open"
+            mains = [t for t in targets if kind_of(t) == "main"]
+            if not mains:
+                return
+            keys = rng.choice((["F5"], ["F6"], ["alt+f", "b"]))
+            batch.add("windowfocus", mains[0].id, "key", "--clearmodifiers", "--delay", 0, *keys, inputs=1)
+        elif r < 0.99:
+            kind = "close"
+            dialogs = [t for t in targets if kind_of(t) != "main"]
+            if not dialogs:
+                return
+            # A close request is not an xdotool command: the batch so far
+            # goes first.
+            self.send(batch)
+            try:
+                monkey_support.request_close(self.session, rng.choice(dialogs).id)
+            except harness.HarnessError:
+                pass
+            self.sent += 1
+        else:
+            kind = "pause"
+            batch.add("sleep", f"{rng.uniform(0.02, 0.3):.2f}", inputs=1)
+        self.counts[kind] = self.counts.get(kind, 0) + 1
+
+    def send(self, batch):
+        inputs = batch.inputs
+        if not batch.run():
+            # A window went before the batch's end: what it sent is not
+            # counted, so every counted input surely reached the program.
+            self.lost_batches += 1
+            return
+        if (self.sent + inputs) // 2000 > self.sent // 2000:
+            print(f"monkey: {self.sent + inputs} inputs, run {self.runs}", file=sys.stderr, flush=True)
+        self.sent += inputs
+
+    def run_inputs(self, total):
+        self.start()
+        # Every window at least once early on, whatever the dice say.
+        main = [w for w in self.windows() if kind_of(w) == "main"][0]
+        for keys in (["F6"], ["F5"], ["alt+f", "b"]):
+            self.session.run("xdotool", "windowfocus", str(main.id), "key", "--clearmodifiers", *keys, check=False)
+            time.sleep(0.5)
+            self.windows()
+        while self.sent < total:
+            if self.program.process.poll() is not None:
+                self.check_end(self.program.process.returncode, f"a random input after {self.sent} inputs")
+                self.start()
+            windows = self.windows()
+            if not windows:  # between two windows, or the program is ending
+                time.sleep(0.05)
+                continue
+            batch = monkey_support.Batch(self.session)
+            while batch.inputs < BATCH and self.sent + batch.inputs < total:
+                self.add_input(batch, windows)
+            self.send(batch)
+
+    def finish(self):
+        """Closes any About box (it holds the main window's keys), then F3."""
+        if self.program.process.poll() is not None:
+            self.check_end(self.program.process.returncode, "the last random inputs")
+            self.start()
+        for _ in range(30):
+            windows = self.windows()
+            abouts = [w for w in windows if kind_of(w) == "about"]
+            menus = [w for w in windows if w.menu]
+            if not abouts and not menus:
+                break
+            target = (abouts or [w for w in windows if kind_of(w) == "main"] or windows)[0]
+            self.session.run("xdotool", "windowfocus", str(target.id), "key", "--clearmodifiers", "Escape", check=False)
+            time.sleep(0.3)
+        main = self.session.wait_for_window(MAIN_TITLE, pid=self.program.pid, process=self.program.process)
+        self.session.run("xdotool", "windowfocus", "--sync", str(main), "key", "--clearmodifiers", "F3", check=False)
+        self.check_end(self.program.wait_exit(EXIT_TIMEOUT), "F3")
+
+
+class MonkeyTest(unittest.TestCase):
+    def setUp(self):
+        self.session = harness.XSession()
+        self.keep = False
+
+    def tearDown(self):
+        self.session.close()
+        if self.keep:
+            print(f"\nartifacts kept in {self.session.tmpdir}", file=sys.stderr)
+        else:
+            shutil.rmtree(self.session.tmpdir, ignore_errors=True)
+
+    def test_random_inputs_leave_a_clean_exit(self):
+        seed = ARGS.seed if ARGS.seed is not None else random.SystemRandom().randrange(2**32)
+        monkey = Monkey(self.session, random.Random(seed))
+        started = time.monotonic()
+        try:
+            monkey.run_inputs(ARGS.inputs)
+            monkey.finish()
+        finally:
+            if monkey.program is not None:
+                monkey.program.kill()
+        elapsed = time.monotonic() - started
+        print(
+            f"\nmonkey: seed {seed}: {monkey.sent} inputs in {elapsed:.0f} s over {monkey.runs} run(s) of the "
+            f"program; {monkey.lost_batches} batches cut short by a window that went (not counted); inputs by kind "
+            f"{dict(sorted(monkey.counts.items()))}; windows seen {sorted(monkey.kinds_seen)}",
+            file=sys.stderr,
+        )
+        if monkey.failures:
+            self.keep = True
+        self.assertEqual(monkey.failures, [], f"seed {seed}")
+        self.assertGreaterEqual(monkey.sent, ARGS.inputs)
+        missing = {"main", "parms", "anim", "about"} - monkey.kinds_seen
+        self.assertFalse(missing, f"seed {seed}: these windows never opened: {sorted(missing)}")
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--binary", required=True, help="the vibrelo program")
+    parser.add_argument("--inputs", type=int, default=20000, help="how many random inputs (default 20000)")
+    parser.add_argument("--seed", type=int, help="the generator's seed, to repeat a run")
+    ARGS, rest = parser.parse_known_args()
+    if not os.access(ARGS.binary, os.X_OK):
+        parser.error(f"{ARGS.binary} is not an executable")
+    result = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
+    sys.exit(0 if result.wasSuccessful() and result.testsRun > 0 else 1)
+
+
+if __name__ == "__main__":
+    main()
