@@ -12,6 +12,12 @@ import harness
 # Pure red, as the animation paints its weight.
 WEIGHT_RED = (255, 0, 0)
 
+# The middle of the parameters dialog's X period bar, as fractions of the
+# dialog's width and height from its top left: the template places the bar
+# from x = 59 to 151 and from y = 142 to 151 (y up) in a dialog of 214 x 164
+# dialog units. At the opening the bar's thumb stands there.
+X_PERIOD_BAR_CENTRE = ((59 + 151) / 2 / 214, 1 - (142 + 151) / 2 / 164)
+
 
 def wait_until(predicate, timeout, interval=0.1):
     """Calls `predicate` until it returns something true; returns that, or None after `timeout` s."""
@@ -79,6 +85,13 @@ def window_origin(session, window):
 def click(session, window, x, y):
     """A left click at (x, y) inside the window, counted from its top left."""
     session.run("xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", "1")
+
+
+def click_x_period_bar(session, parms):
+    """A click on the middle of the parameters dialog's X period bar, which gives the bar the focus."""
+    width, height = session.window_size(parms)
+    fx, fy = X_PERIOD_BAR_CENTRE
+    click(session, parms, int(width * fx), int(height * fy))
 
 
 def settled_screenshot(session, window, timeout=5, interval=0.15):

@@ -32,11 +32,6 @@ TITLE_REGEX = " - Vibrelo$"
 EXIT_TIMEOUT = 10
 PICTURE_TIMEOUT = 5
 
-# The X period bar of the parameters dialog, in the dialog's own units: its
-# template places it from x = 59 to 151 and from y = 142 to 151 (y up) in a
-# dialog of 214 x 164.
-X_PERIOD_BAR_CENTRE = ((59 + 151) / 2 / 214, 1 - (142 + 151) / 2 / 164)
-
 
 class KeyboardTest(unittest.TestCase):
     def setUp(self):
@@ -160,10 +155,7 @@ class KeyboardTest(unittest.TestCase):
             self.fail_with_output("standard error is not clean:\n  " + "\n  ".join(complaints))
 
     def click_x_period_bar(self, parms):
-        """A click on the X period bar's middle, where its thumb stands at the opening: the bar takes the focus."""
-        width, height = self.session.window_size(parms)
-        fx, fy = X_PERIOD_BAR_CENTRE
-        ds.click(self.session, parms, int(width * fx), int(height * fy))
+        ds.click_x_period_bar(self.session, parms)
 
     # ---- tests
 
