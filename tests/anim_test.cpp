@@ -17,6 +17,7 @@
 #include "platform/headless/headless_driver.h"
 #include "platform/pmwin.h"
 #include "resources/ids.h"
+#include "tests/program_fixture.h"
 
 namespace {
 
@@ -24,68 +25,7 @@ using pm::core::GpiCall;
 
 constexpr double kPi = 3.141592653589793;
 
-// The program as start-up leaves it, on the headless driver, with the plot
-// painted once so that both axes' terms are derived.
-class AppHarness : public ::testing::Test {
- protected:
-  void SetUp() override {
-    pm::core::ResetForTests();
-    ResetAppState();
-    ResetDorvanAnimState();
-    d = &pm::HeadlessDriver::Install();
-    SetDefaultParams(appState.paramsX);
-    SetDefaultParams(appState.paramsY);
-    appState.hab = WinInitialize(0);
-    WinRegisterClass(appState.hab, kClientClass, DorvanWndProc, CS_SIZEREDRAW, 0);
-    WinRegisterClass(appState.hab, kAnimClass, DorvanAnimWndProc, 0, 0);
-    ULONG flags = kMainFrameFlags;
-    frame =
-        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kClientClass, kTitle, 0, 0, ID_MAINWND, &client);
-    d->Pump();
-  }
-
-  void TearDown() override {
-    pm::core::SetGpiTrace(nullptr);
-    pm::core::ResetForTests();
-  }
-
-  HWND OpenAnim() {
-    d->ChooseMenu(frame, IDM_ANIMATE);
-    return appState.hwndAnimDlg;
-  }
-
-  HWND OpenParms() {
-    d->ChooseMenu(frame, IDM_PARMS);
-    return appState.hwndParmsDlg;
-  }
-
-  // Starts recording the drawing calls afresh.
-  void Trace() {
-    trace.clear();
-    pm::core::SetGpiTrace(&trace);
-  }
-
-  pm::HeadlessDriver* d = nullptr;
-  HWND frame = NULLHANDLE;
-  HWND client = NULLHANDLE;
-  std::vector<GpiCall> trace;
-};
-
-std::string Text(HWND hwnd) {
-  char buffer[64];
-  WinQueryWindowText(hwnd, sizeof buffer, buffer);
-  return buffer;
-}
-
-std::string Readout(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%7.4f", v);
-  return buffer;
-}
-
-HWND Item(HWND dlg, USHORT id) {
-  return WinWindowFromID(dlg, id);
-}
+using AppHarness = ProgramFixture;
 
 std::string Describe(const std::vector<GpiCall>& calls) {
   std::string s;

@@ -16,6 +16,7 @@
 #include "platform/headless/headless_driver.h"
 #include "platform/pmwin.h"
 #include "resources/ids.h"
+#include "tests/program_fixture.h"
 
 namespace {
 
@@ -23,34 +24,8 @@ using pm::core::GpiCall;
 
 constexpr double kPi = 3.141592653589793;
 
-class ParmsHarness : public ::testing::Test {
+class ParmsHarness : public ProgramFixture {
  protected:
-  void SetUp() override {
-    pm::core::ResetForTests();
-    ResetAppState();
-    ResetDorvanAnimState();
-    d = &pm::HeadlessDriver::Install();
-    SetDefaultParams(appState.paramsX);
-    SetDefaultParams(appState.paramsY);
-    appState.hab = WinInitialize(0);
-    WinRegisterClass(appState.hab, kClientClass, DorvanWndProc, CS_SIZEREDRAW, 0);
-    WinRegisterClass(appState.hab, kAnimClass, DorvanAnimWndProc, 0, 0);
-    ULONG flags = kMainFrameFlags;
-    frame =
-        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kClientClass, kTitle, 0, 0, ID_MAINWND, &client);
-    d->Pump();
-  }
-
-  void TearDown() override {
-    pm::core::SetGpiTrace(nullptr);
-    pm::core::ResetForTests();
-  }
-
-  HWND OpenParms() {
-    d->ChooseMenu(frame, IDM_PARMS);
-    return appState.hwndParmsDlg;
-  }
-
   // Opens an animation dialog and presses play; returns its control.
   HWND StartAnimation() {
     d->ChooseMenu(frame, IDM_ANIMATE);
@@ -60,11 +35,6 @@ class ParmsHarness : public ::testing::Test {
     return WinWindowFromID(dlg, IDC_ANIM_VIEW);
   }
 
-  void Trace() {
-    trace.clear();
-    pm::core::SetGpiTrace(&trace);
-  }
-
   // The client erases its whole area at the start of every plot paint, and
   // nothing else erases.
   bool PlotPainted() const {
@@ -72,28 +42,7 @@ class ParmsHarness : public ::testing::Test {
       if (c.op == GpiCall::Erase) return true;
     return false;
   }
-
-  pm::HeadlessDriver* d = nullptr;
-  HWND frame = NULLHANDLE;
-  HWND client = NULLHANDLE;
-  std::vector<GpiCall> trace;
 };
-
-std::string Text(HWND hwnd) {
-  char buffer[64];
-  WinQueryWindowText(hwnd, sizeof buffer, buffer);
-  return buffer;
-}
-
-std::string Readout(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%7.4f", v);
-  return buffer;
-}
-
-HWND Item(HWND dlg, USHORT id) {
-  return WinWindowFromID(dlg, id);
-}
 
 SHORT Pos(HWND bar) {
   return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, nullptr, nullptr)));
