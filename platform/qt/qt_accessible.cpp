@@ -27,6 +27,8 @@ QAccessibleInterface* RoleFactory(const QString& key, QObject* object) {
 struct Item {
   WindowView view;
   QWidget* widget;
+  QString spoken;               // its text as a label
+  const Item* group = nullptr;  // the innermost group box around it
 };
 
 bool Contains(const RECTL& outer, const RECTL& inner) {
@@ -44,8 +46,7 @@ bool SameRow(const RECTL& a, const RECTL& b) {
   return (b2 >= 2 * a.yBottom && b2 <= 2 * a.yTop) || (a2 >= 2 * b.yBottom && a2 <= 2 * b.yTop);
 }
 
-// The innermost group box around `item`.
-const Item* GroupOf(const Item& item, const std::vector<Item>& items) {
+const Item* InnermostGroup(const Item& item, const std::vector<Item>& items) {
   const Item* best = nullptr;
   for (const Item& g : items) {
     if (&g == &item || g.view.kind != WindowKind::GroupBox || !Contains(g.view.rect, item.view.rect))
@@ -57,14 +58,13 @@ const Item* GroupOf(const Item& item, const std::vector<Item>& items) {
 
 // The nearest text to the left of `item` on its row, in the same group.
 const Item* RowLabel(const Item& item, const std::vector<Item>& items) {
-  const Item* group = GroupOf(item, items);
   const RECTL& r = item.view.rect;
   const Item* best = nullptr;
   for (const Item& s : items) {
     if (&s == &item || s.view.kind != WindowKind::StaticText) continue;
     const RECTL& l = s.view.rect;
     if (l.xLeft >= r.xLeft || 2 * l.xRight > r.xLeft + r.xRight || !SameRow(l, r)) continue;
-    if (SpokenLabel(s.view.text).isEmpty() || GroupOf(s, items) != group) continue;
+    if (s.spoken.isEmpty() || s.group != item.group) continue;
     if (!best || l.xRight > best->view.rect.xRight) best = &s;
   }
   return best;
@@ -78,10 +78,8 @@ QString Join(const QString& a, const QString& b) {
 
 // The group's title and the row's label: "X Axis Period".
 QString Context(const Item& item, const std::vector<Item>& items) {
-  const Item* group = GroupOf(item, items);
   const Item* label = RowLabel(item, items);
-  return Join(group ? SpokenLabel(group->view.text) : QString(),
-              label ? SpokenLabel(label->view.text) : QString());
+  return Join(item.group ? item.group->spoken : QString(), label ? label->spoken : QString());
 }
 
 void SetName(QWidget* w, const QString& name) {
@@ -118,7 +116,7 @@ void NameItem(const Item& item, const std::vector<Item>& items, const WindowView
     }
     case WindowKind::PushButton:
     case WindowKind::CheckBox: {
-      const QString symbol = SymbolName(SpokenLabel(item.view.text));
+      const QString symbol = SymbolName(item.spoken);
       // Qt speaks the face of a button with words on it.
       SetName(w, symbol.isEmpty() ? QString() : Join(Context(item, items), symbol));
       break;
@@ -137,8 +135,11 @@ void Collect(HWND parent, const std::function<QWidget*(HWND)>& widgetFor, std::v
     WindowView view;
     QWidget* w = widgetFor(child);
     if (!w || !core::QueryWindow(child, &view)) continue;
-    items->push_back(Item{view, w});
+    items->push_back(Item{view, w, SpokenLabel(view.text)});
   }
+  // Each item's group, once: the names are made anew on every change of a
+  // text, a read-out's included.
+  for (Item& item : *items) item.group = InnermostGroup(item, *items);
 }
 
 }  // namespace
@@ -188,8 +189,7 @@ void UpdateAccessibleTexts(HWND topLevel, const std::function<QWidget*(HWND)>& w
     QString name;
     if (SpokenLabel(top.text).isEmpty())
       for (const Item& item : items)
-        if (item.view.kind == WindowKind::StaticText && !(name = SpokenLabel(item.view.text)).isEmpty())
-          break;
+        if (item.view.kind == WindowKind::StaticText && !(name = item.spoken).isEmpty()) break;
     SetName(topWidget, name);
   }
   for (const Item& item : items) NameItem(item, items, top);

@@ -129,6 +129,8 @@ struct QtDriver::Impl {
   std::unordered_map<HWND, QPointer<QWidget>> widgets;
   // Widgets whose window went while a Qt handler of theirs may still run.
   std::vector<QPointer<QWidget>> retired;
+  // Top-level windows whose accessible names are to be made anew.
+  std::vector<HWND> staleNames;
 
   QWidget* Find(HWND hwnd) const {
     const auto it = widgets.find(hwnd);
@@ -358,10 +360,22 @@ struct QtDriver::Impl {
     return NULLHANDLE;
   }
 
-  // Names follow texts and places, so every change of either renames the
-  // window's controls.
+  // Names follow texts and places, so a change of either renames the
+  // window's controls: once, when the event loop next runs, however many
+  // read-outs one scroll rewrites or items a dialog's loading creates.
   void RefreshAccessible(HWND hwnd) {
-    if (const HWND top = TopLevelOf(hwnd)) UpdateAccessibleTexts(top, [this](HWND h) { return Find(h); });
+    const HWND top = TopLevelOf(hwnd);
+    if (top == NULLHANDLE || !hub) return;
+    if (std::find(staleNames.begin(), staleNames.end(), top) == staleNames.end()) staleNames.push_back(top);
+    if (staleNames.size() == 1)
+      QMetaObject::invokeMethod(
+          hub.get(), [this] { RenameStale(); }, Qt::QueuedConnection);
+  }
+
+  void RenameStale() {
+    std::vector<HWND> tops;
+    tops.swap(staleNames);
+    for (const HWND top : tops) UpdateAccessibleTexts(top, [this](HWND h) { return Find(h); });
   }
 
   void DeleteAllWidgets() {

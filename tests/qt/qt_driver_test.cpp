@@ -755,12 +755,15 @@ TEST_F(QtDriverTest, TimerTicksReachTheWindowUntilStopped) {
 
 // ---------------------------------------------------------- accessibility
 
+// Names are made when the event loop next runs.
 QString SpokenName(QWidget* w) {
+  QCoreApplication::processEvents();
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
   return iface ? iface->text(QAccessible::Name).trimmed() : QStringLiteral("<none>");
 }
 
 QString SpokenDescription(QWidget* w) {
+  QCoreApplication::processEvents();
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
   return iface ? iface->text(QAccessible::Description) : QStringLiteral("<none>");
 }
@@ -833,6 +836,7 @@ TEST_F(QtDriverTest, WindowsHaveTheRolesAndNamesOfWhatTheyShow) {
   LoadControls();
   QAccessibleInterface* dialogIface = QAccessible::queryAccessibleInterface(driver_->WidgetFor(dialog_));
   ASSERT_NE(dialogIface, nullptr);
+  QCoreApplication::processEvents();
   EXPECT_EQ(dialogIface->role(), QAccessible::Dialog);
   EXPECT_EQ(dialogIface->text(QAccessible::Name), "Controls");
   // A dialog without a title is known by its first line of text.
