@@ -37,6 +37,10 @@ MRESULT DorvanWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE:
       appState.hwndClient = hwnd;
+      // What a screen reader says of the plot: its name, and after the tab
+      // what it shows.
+      WinSetWindowText(hwnd, "Oscillation plot\tDisplacement of the X axis (dark red) and the Y axis (dark blue) "
+                             "against time over 10 seconds");
       return nullptr;
     case WM_COMMAND:
       Command(hwnd, SHORT1FROMMP(mp1));

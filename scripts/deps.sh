@@ -14,6 +14,8 @@ packages=(
   xvfb xauth xdotool x11-utils x11-apps imagemagick python3
   # Packaging: Debian package dependencies, desktop entry and AppStream checks.
   dpkg-dev desktop-file-utils appstream
+  # The accessibility test: a session bus and AT-SPI, read as a screen reader does.
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()
