@@ -155,7 +155,8 @@ class Monkey:
             batch.add("windowfocus", mains[0].id, "key", "--clearmodifiers", "--delay", 0, *keys, inputs=1)
         elif r < 0.99:
             kind = "close"
-            dialogs = [t for t in targets if kind_of(t) != "main"]
+            # Not the main window: its close request ends the run.
+            dialogs = [t for t in targets if kind_of(t) in ("parms", "anim", "about")]
             if not dialogs:
                 return
             # A close request is not an xdotool command: the batch so far
@@ -199,6 +200,12 @@ class Monkey:
                 time.sleep(0.05)
                 continue
             batch = monkey_support.Batch(self.session)
+            # An open menu takes the next keys and clicks, and its first item
+            # is Exit: mostly the user closes it again.
+            menus = [w for w in windows if w.menu]
+            if menus and self.rng.random() < 0.7:
+                batch.add("key", "--clearmodifiers", "Escape", inputs=1)
+                self.counts["key"] = self.counts.get("key", 0) + 1
             while batch.inputs < BATCH and self.sent + batch.inputs < total:
                 self.add_input(batch, windows)
             self.send(batch)
@@ -247,7 +254,7 @@ class MonkeyTest(unittest.TestCase):
         elapsed = time.monotonic() - started
         print(
             f"\nmonkey: seed {seed}: {monkey.sent} inputs in {elapsed:.0f} s over {monkey.runs} run(s) of the "
-            f"program; {monkey.lost_batches} batches cut short by a window that went (not counted); inputs by kind "
+            f"program; {monkey.lost_batches} batches cut short by a window that went (not counted); tried by kind "
             f"{dict(sorted(monkey.counts.items()))}; windows seen {sorted(monkey.kinds_seen)}",
             file=sys.stderr,
         )
