@@ -3,6 +3,8 @@
 // parameters; and the timing helpers the benchmarks share.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -51,9 +53,7 @@ inline void StopApp() {
   ResetDorvanAnimState();
 }
 
-// A surface of its own with a memory presentation space on it. Its Erase is
-// the baseline every paint is measured against: a plain clear of a surface
-// of the client's size, as GpiErase does it.
+// A surface of its own with a memory presentation space on it.
 class MemorySurface {
  public:
   MemorySurface(LONG cx, LONG cy) {
@@ -73,6 +73,29 @@ class MemorySurface {
  private:
   pm::Surface surface_;
   HPS hps_;
+};
+
+// The baseline every paint is measured against: a plain clear of the
+// window's own pixels, the least any paint of it costs. The very memory the
+// paint draws into, so that both meet the same caches and pages (a surface
+// elsewhere can land on other page sizes and measure up to twice as fast or
+// slow). The core keeps the pixels, in a record of its own that is not
+// const; it only shows them read-only.
+class WindowClear {
+ public:
+  explicit WindowClear(HWND hwnd) {
+    pm::WindowView view;
+    pm::core::QueryWindow(hwnd, &view);
+    pixels_ = const_cast<std::vector<std::uint32_t>*>(&view.surface->pixels);
+  }
+  void Run() {
+    std::fill(pixels_->begin(), pixels_->end(), 0xFFFFFFu);
+    benchmark::DoNotOptimize(pixels_->data());
+    benchmark::ClobberMemory();
+  }
+
+ private:
+  std::vector<std::uint32_t>* pixels_;
 };
 
 using Clock = std::chrono::steady_clock;

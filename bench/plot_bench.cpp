@@ -3,15 +3,15 @@
 // same size, which is the least any paint of the window costs.
 //
 // BM_PlotPaint repeats the paint on the client. Its counters compare it with
-// the clear (GpiErase on a memory presentation space of the client's size)
-// under the same conditions, one surface touched again and again: paint_us
-// and clear_us, the fastest per-call time of each over blocks taken in turn;
-// ratio, paint ÷ clear; plot_ns_per_column, what the paint costs beyond the
-// clear per pixel column.
+// a clear of the client's own pixels (std::fill), under the same conditions:
+// the same memory, touched again and again. paint_us and clear_us, the
+// fastest per-call time of each over blocks taken in turn; ratio, paint ÷
+// clear; plot_ns_per_column, what the paint costs beyond the clear per pixel
+// column.
 //
-// BM_PlotPaintInterleaved alternates a paint and a clear of a second
-// surface, each evicting the other from the caches, and times both: the
-// same comparison with a cold surface.
+// BM_PlotPaintInterleaved alternates a paint and a clear (GpiErase) of a
+// second surface of the same size, each evicting the other from the caches,
+// and times both: the comparison with a cold surface.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_app.h"
@@ -32,12 +32,8 @@ void BM_PlotPaint(benchmark::State& state) {
     benchmark::DoNotOptimize(pixels);
     benchmark::ClobberMemory();
   };
-  bench::MemorySurface clear(cx, cy);
-  auto erase = [&] {
-    clear.Erase();
-    benchmark::DoNotOptimize(clear.Pixels());
-    benchmark::ClobberMemory();
-  };
+  bench::WindowClear clear(app.client);
+  auto erase = [&] { clear.Run(); };
 
   const int paintsBefore = app.driver->paintsEnded;
   for (auto _ : state) paint();

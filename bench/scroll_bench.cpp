@@ -6,8 +6,8 @@
 // 1920 x 1080.
 //
 // Counters, as in plot_bench: scroll_us and clear_us, the fastest per-call
-// time of the scroll and of a clear of a surface of the client's size over
-// blocks taken in turn; ratio, scroll ÷ clear.
+// time of the scroll and of a clear of the client's own pixels over blocks
+// taken in turn; ratio, scroll ÷ clear.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_app.h"
@@ -29,12 +29,8 @@ void BM_ScrollToPixels(benchmark::State& state) {
     benchmark::ClobberMemory();
     right = !right;
   };
-  bench::MemorySurface clear(cx, cy);
-  auto erase = [&] {
-    clear.Erase();
-    benchmark::DoNotOptimize(clear.Pixels());
-    benchmark::ClobberMemory();
-  };
+  bench::WindowClear clear(app.client);
+  auto erase = [&] { clear.Run(); };
 
   pm::WindowView view;
   pm::core::QueryWindow(bar, &view);
