@@ -21,6 +21,14 @@ if ((jobs > 8)); then
   jobs=8
 fi
 
+# libFuzzer and clang's sanitizer runtimes come in Debian's libclang-rt-14-dev,
+# which clang only recommends.
+if ! command -v clang++ >/dev/null ||
+  ! compgen -G "$(clang++ --print-runtime-dir)/libclang_rt.fuzzer*.a" >/dev/null; then
+  echo "fuzz: clang++ with libFuzzer is needed (Debian: clang libclang-rt-14-dev)" >&2
+  exit 2
+fi
+
 mkdir -p "$build"
 if ! { cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ &&
   cmake --build "$build" -j "$jobs"; } >"$build/build.log" 2>&1; then
