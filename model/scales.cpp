@@ -1,5 +1,7 @@
 #include "model/scales.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -53,7 +55,13 @@ void FormatReadout(double v, char (&buffer)[20]) {
 void ReadParamScrollBars(HWND dialog, AxisParams& x, AxisParams& y) {
   for (const ParamRow& row : kParamRows) {
     const HWND bar = WinWindowFromID(dialog, row.scrollBarId);
-    const USHORT p = SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, MPFROMLONG(0), MPFROMLONG(0)));
+    const auto answer =
+        static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, MPFROMLONG(0), MPFROMLONG(0))));
+    // The dialog keeps its bars within the scale; a bar that a stray
+    // message moved outside it reads as the nearer end, so no value leaves
+    // its scale.
+    const auto p = static_cast<USHORT>(
+        std::clamp<SHORT>(answer, static_cast<SHORT>(kFirstPosition), static_cast<SHORT>(kLastPosition)));
     AxisParams& record = row.yAxis ? y : x;
     record.*row.field = ValueFromPosition(p, row.scale);
   }

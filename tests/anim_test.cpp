@@ -663,6 +663,25 @@ TEST_F(ScalesWindowTest, DefaultsOntoTheBarsAndReadouts) {
   }
 }
 
+// A bar that a stray message moved outside the scale reads as the nearer
+// end, so no value ever leaves its scale.
+TEST_F(ScalesWindowTest, BarsOutsideTheScaleReadAsItsEnds) {
+  const HWND dlg = OpenParms();
+  const struct {
+    SHORT pos, first, last;
+    double q;  // position read, as a fraction of the scale
+  } cases[] = {{30000, 0, 30000, 1.0}, {-1, -1, -1, 0.0}, {-32768, -32768, 100, 0.0}, {101, 0, 200, 1.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pos);
+    for (const Row& r : kRows)
+      WinSendMsg(Item(dlg, r.bar), SBM_SETSCROLLBAR, MPFROMSHORT(static_cast<USHORT>(c.pos)),
+                 MPFROM2SHORT(static_cast<USHORT>(c.first), static_cast<USHORT>(c.last)));
+    AxisParams x{}, y{};
+    ReadParamScrollBars(dlg, x, y);
+    for (const Row& r : kRows) EXPECT_EQ((r.y ? y : x).*r.field, c.q * r.scale);
+  }
+}
+
 // Distinct positions per bar catch any two rows mixed up (the Y damping
 // bar is 295 and the phase bar 294); only the four edited fields change.
 TEST_F(ScalesWindowTest, EachBarBelongsToItsOwnValue) {
