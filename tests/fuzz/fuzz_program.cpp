@@ -16,7 +16,6 @@ vibrelo::fuzz::ProgramRun& Runner() {
           },
       .maxSteps = 1024,
       .trace = std::getenv("VIBRELO_FUZZ_TRACE") != nullptr,
-      .keepBarRanges = std::getenv("VIBRELO_FUZZ_FOREIGN_BAR_RANGES") == nullptr,
   });
   return run;
 }

@@ -80,10 +80,6 @@ struct Options {
   FailureHandler fail;          // required
   std::size_t maxSteps = 1024;  // bounds the time of one input
   bool trace = false;           // prints every step to standard error
-  // Raw SBM_SETSCROLLBAR messages to scroll bars keep the range 0 to 100.
-  // With false, a message that widens a parameter bar's range lets the next
-  // scroll action read a value far off its scale.
-  bool keepBarRanges = true;
 };
 
 class ProgramRun;
@@ -131,6 +127,7 @@ class ProgramRun {
     bigResizes_ = 0;
     plan_.clear();
     heardScroll_ = NULLHANDLE;
+    waitsSinceSurvey_ = 0;
     resetSeen_ = false;
     lastTime_ = 0.0;
     pm::core::ResetForTests();
@@ -145,7 +142,7 @@ class ProgramRun {
     const int rc = AppMain();
 
     // What the last action did, as far as it outlives the windows.
-    lastStep_ = "end of the run";
+    describe_ = [] { return std::string("end of the run"); };
     CheckParams("paramsX", appState.paramsX);
     CheckParams("paramsY", appState.paramsY);
     CheckTime();
@@ -164,7 +161,7 @@ class ProgramRun {
 
   // ---- what the probes report
   void Fail(const std::string& what) {
-    opt_.fail("step " + std::to_string(steps_) + " (" + lastStep_ + "): " + what);
+    opt_.fail("step " + std::to_string(steps_) + " (" + describe_() + "): " + what);
   }
 
   void AnimMessage(ULONG msg, double before, double after) {
@@ -205,13 +202,13 @@ class ProgramRun {
     // Modal loops nest when raw messages open the About box inside one;
     // past a few levels the user closes the innermost first.
     if (driver_->modalStack.size() >= 8) {
-      Describe("close the innermost modal dialog");
+      Describe([] { return std::string("close the innermost modal dialog"); });
       driver_->Close(driver_->modalStack.back());
       return true;
     }
     if (plan_.empty()) {
       if (bytes_.Empty() || steps_ >= opt_.maxSteps) {
-        Describe("end of the input");
+        Describe([] { return std::string("end of the input"); });
         WinPostMsg(NULLHANDLE, WM_QUIT, nullptr, nullptr);
         return true;
       }
@@ -230,10 +227,16 @@ class ProgramRun {
   void Then(std::function<void()> action) { plan_.push_back(std::move(action)); }
 
   // Steps describe themselves before they act, so that a trace shows the
-  // step that opened a modal dialog before the steps taken inside it.
-  void Describe(std::string what) {
-    lastStep_ = std::move(what);
-    if (opt_.trace) std::fprintf(stderr, "step %zu: %s\n", steps_, lastStep_.c_str());
+  // step that opened a modal dialog before the steps taken inside it. The
+  // words are put together only for a trace or a report.
+  void Describe(std::function<std::string()> what) {
+    if (opt_.trace) {
+      const std::string text = what();
+      std::fprintf(stderr, "step %zu: %s\n", steps_, text.c_str());
+      describe_ = [text] { return text; };
+    } else {
+      describe_ = std::move(what);
+    }
   }
 
   // ---------------------------------------------------------------- windows
@@ -244,10 +247,11 @@ class ProgramRun {
     std::size_t count = 0;
   };
 
-  static void Walk(HWND hwnd, Windows& w) {
+  void Walk(HWND hwnd, Windows& w) {
     pm::WindowView v;
     if (!pm::core::QueryWindow(hwnd, &v)) return;
     ++w.count;
+    if (v.surface) CheckSurface(v);
     switch (v.kind) {
       case pm::WindowKind::PushButton:
         w.buttons.push_back(hwnd);
@@ -270,7 +274,7 @@ class ProgramRun {
     for (HWND k : pm::core::Children(hwnd)) Walk(k, w);
   }
 
-  static Windows Survey() {
+  Windows Survey() {
     Windows w;
     w.tops = pm::core::TopLevelWindows();
     for (HWND t : w.tops) Walk(t, w);
@@ -324,7 +328,7 @@ class ProgramRun {
   };
 
   void Step() {
-    const Windows w = Survey();
+    const Windows& w = survey_;  // as the wait before this step found them
     const int kind = bytes_.U8() % kKinds;
     switch (kind) {
       case kMenu: {
@@ -333,7 +337,7 @@ class ProgramRun {
         const std::uint8_t which = bytes_.U8();
         const USHORT id = which < 250 ? kIds[which % std::size(kIds)] : bytes_.U16();
         Then([=, this] {
-          Describe("menu " + std::to_string(id) + " on " + Hex(frame));
+          Describe([=] { return "menu " + std::to_string(id) + " on " + Hex(frame); });
           driver_->ChooseMenu(frame, id);
         });
         break;
@@ -348,7 +352,9 @@ class ProgramRun {
         const USHORT vk = which < 240 ? kKeys[which % std::size(kKeys)] : bytes_.U8();
         const USHORT mods = Modifiers(bytes_.U8());
         Then([=, this] {
-          Describe("key " + std::to_string(vk) + " mods " + std::to_string(mods) + " on " + Hex(top));
+          Describe([=] {
+            return "key " + std::to_string(vk) + " mods " + std::to_string(mods) + " on " + Hex(top);
+          });
           driver_->PressKey(top, vk, mods);
         });
         break;
@@ -358,8 +364,10 @@ class ProgramRun {
         const char ch = static_cast<char>(bytes_.U8());
         const USHORT mods = Modifiers(bytes_.U8());
         Then([=, this] {
-          Describe("char " + std::to_string(static_cast<unsigned char>(ch)) + " mods " +
-                   std::to_string(mods) + " on " + Hex(top));
+          Describe([=] {
+            return "char " + std::to_string(static_cast<unsigned char>(ch)) + " mods " +
+                   std::to_string(mods) + " on " + Hex(top);
+          });
           driver_->TypeChar(top, ch, mods);
         });
         break;
@@ -370,7 +378,7 @@ class ProgramRun {
         all.insert(all.end(), w.checkBoxes.begin(), w.checkBoxes.end());
         const HWND b = PickFrom(bytes_.U8() % 2 ? all : w.checkBoxes.empty() ? all : w.checkBoxes);
         Then([=, this] {
-          Describe("click " + Hex(b) + " (" + ItemName(b) + ")");
+          Describe([=] { return "click " + Hex(b) + " (" + ItemName(b) + ")"; });
           driver_->Click(b);
         });
         break;
@@ -403,7 +411,7 @@ class ProgramRun {
           const std::uint64_t part = std::min<std::uint64_t>(ms, ANIM_TIMER_MS);
           ms -= part;
           Then([=, this] {
-            Describe("time " + std::to_string(part) + " ms");
+            Describe([=] { return "time " + std::to_string(part) + " ms"; });
             driver_->AdvanceTime(part);
           });
         } while (ms > 0);
@@ -419,7 +427,8 @@ class ProgramRun {
         LONG cy = bytes_.U16() % (big ? 8193 : 1024);
         if (big) ++bigResizes_;
         Then([=, this] {
-          Describe("resize " + Hex(top) + " to " + std::to_string(cx) + "x" + std::to_string(cy));
+          Describe(
+              [=] { return "resize " + Hex(top) + " to " + std::to_string(cx) + "x" + std::to_string(cy); });
           driver_->Resize(top, cx, cy);
         });
         break;
@@ -427,7 +436,7 @@ class ProgramRun {
       case kClose: {
         const HWND top = PickTop(w);
         Then([=, this] {
-          Describe("close request to " + Hex(top));
+          Describe([=] { return "close request to " + Hex(top); });
           driver_->Close(top);
         });
         break;
@@ -435,7 +444,7 @@ class ProgramRun {
       case kFocus: {
         const HWND h = PickHandle();
         Then([=, this] {
-          Describe("focus " + Hex(h));
+          Describe([=] { return "focus " + Hex(h); });
           pm::core::InputFocus(h);
         });
         break;
@@ -472,8 +481,10 @@ class ProgramRun {
   // The user acts on a bar; when its parameters dialog hears the action, its
   // read-outs must then show the working records.
   void UserScroll(HWND bar, USHORT cmd, SHORT pos) {
-    Describe("scroll " + Hex(bar) + " (" + ItemName(bar) + ") cmd " + std::to_string(cmd) + " pos " +
-             std::to_string(pos));
+    Describe([=] {
+      return "scroll " + Hex(bar) + " (" + ItemName(bar) + ") cmd " + std::to_string(cmd) + " pos " +
+             std::to_string(pos);
+    });
     pm::WindowView v;
     const bool isBar = pm::core::QueryWindow(bar, &v) && v.kind == pm::WindowKind::ScrollBar;
     const HWND dialog = isBar ? v.owner : NULLHANDLE;
@@ -577,13 +588,6 @@ class ProgramRun {
     const ULONG msg = PickMessage();
     MPARAM mp1 = PickParam();
     MPARAM mp2 = PickParam();
-    pm::WindowView v;
-    if (msg == SBM_SETSCROLLBAR && opt_.keepBarRanges && pm::core::QueryWindow(target, &v) &&
-        v.kind == pm::WindowKind::ScrollBar) {
-      // Any position, but the range the dialog gives its bars: the dialog
-      // reads a bar's position as a value on its scale.
-      mp2 = MPFROM2SHORT(kFirstPosition, kLastPosition);
-    }
     if (msg == SAM_SETXTERMS || msg == SAM_SETYTERMS) {
       // The control keeps this pointer and reads through it: only the
       // program's own terms, or none.
@@ -595,8 +599,10 @@ class ProgramRun {
   }
 
   void Raw(bool post, HWND target, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    Describe(std::string(post ? "post " : "send ") + std::to_string(msg) + " to " + Hex(target) + " (" +
-             ItemName(target) + ") mp1 " + Hex64(mp1) + " mp2 " + Hex64(mp2));
+    Describe([=] {
+      return std::string(post ? "post " : "send ") + std::to_string(msg) + " to " + Hex(target) + " (" +
+             ItemName(target) + ") mp1 " + Hex64(mp1) + " mp2 " + Hex64(mp2);
+    });
     // The queue is empty while the loop waits, so a posted scroll action
     // reaches the dialog next, unless something dismisses it first.
     if (msg == WM_HSCROLL && IsLiveParmsDialog(target) && Moves(SHORT2FROMMP(mp2))) heardScroll_ = target;
@@ -611,20 +617,34 @@ class ProgramRun {
   void CheckAll() {
     CheckParams("paramsX", appState.paramsX);
     CheckParams("paramsY", appState.paramsY);
-    const Windows w = Survey();
+    // The walk costs a visit of every window: with thousands of them (raw
+    // messages can open hundreds of dialogs) it runs at every 64th wait only,
+    // and the steps in between pick from what it found last.
+    if (pm::core::LiveWindowCount() > 2000 && ++waitsSinceSurvey_ < 64) {
+      CheckTimers(nullptr);
+      CheckTime();
+      return;
+    }
+    waitsSinceSurvey_ = 0;
+    survey_ = Survey();
+    const Windows& w = survey_;
     if (w.count != pm::core::LiveWindowCount())
       Fail(std::to_string(pm::core::LiveWindowCount()) + " live windows but " + std::to_string(w.count) +
            " reachable from the top-level windows");
     if (w.frame == NULLHANDLE) Fail("the main window's client is gone");
-    for (HWND t : w.tops) CheckSurfaces(t);
-    // One timer at most per control, and the driver runs exactly the core's.
-    if (pm::core::ActiveTimerCount() > w.anims.size())
-      Fail(std::to_string(pm::core::ActiveTimerCount()) + " timers for " + std::to_string(w.anims.size()) +
+    CheckTimers(&w);
+    CheckTime();
+  }
+
+  // One timer at most per animation control (counted by a fresh walk), and
+  // the driver runs exactly the core's timers.
+  void CheckTimers(const Windows* w) {
+    if (w && pm::core::ActiveTimerCount() > w->anims.size())
+      Fail(std::to_string(pm::core::ActiveTimerCount()) + " timers for " + std::to_string(w->anims.size()) +
            " animation controls");
     if (pm::core::ActiveTimerCount() != driver_->RunningTimers())
       Fail("the core runs " + std::to_string(pm::core::ActiveTimerCount()) + " timers, the driver " +
            std::to_string(driver_->RunningTimers()));
-    CheckTime();
   }
 
   void CheckTime() {
@@ -654,19 +674,14 @@ class ProgramRun {
       Fail(std::string(name) + ": a field that nothing edits changed");
   }
 
-  void CheckSurfaces(HWND hwnd) {
-    pm::WindowView v;
-    if (!pm::core::QueryWindow(hwnd, &v)) return;
-    if (v.surface) {
-      const LONG cx = v.rect.xRight - v.rect.xLeft, cy = v.rect.yTop - v.rect.yBottom;
-      const pm::Surface& s = *v.surface;
-      if (s.cx != cx || s.cy != cy ||
-          s.pixels.size() != static_cast<std::size_t>(s.cx) * static_cast<std::size_t>(s.cy))
-        Fail("window " + Hex(hwnd) + " of " + std::to_string(cx) + "x" + std::to_string(cy) + " has a " +
-             std::to_string(s.cx) + "x" + std::to_string(s.cy) + " surface of " +
-             std::to_string(s.pixels.size()) + " pixels");
-    }
-    for (HWND k : pm::core::Children(hwnd)) CheckSurfaces(k);
+  void CheckSurface(const pm::WindowView& v) {
+    const LONG cx = v.rect.xRight - v.rect.xLeft, cy = v.rect.yTop - v.rect.yBottom;
+    const pm::Surface& s = *v.surface;
+    if (s.cx != cx || s.cy != cy ||
+        s.pixels.size() != static_cast<std::size_t>(s.cx) * static_cast<std::size_t>(s.cy))
+      Fail("window " + Hex(v.hwnd) + " of " + std::to_string(cx) + "x" + std::to_string(cy) + " has a " +
+           std::to_string(s.cx) + "x" + std::to_string(s.cy) + " surface of " +
+           std::to_string(s.pixels.size()) + " pixels");
   }
 
   // The dialog that handled a scroll action shows its working records.
@@ -712,10 +727,12 @@ class ProgramRun {
   bool started_ = false;
   std::deque<std::function<void()>> plan_;  // the actions of the step in progress
   HWND heardScroll_ = NULLHANDLE;           // the dialog that hears the last scroll action
+  Windows survey_;                          // the program's windows at the last walk
+  int waitsSinceSurvey_ = 0;
   int bigResizes_ = 0;
   bool resetSeen_ = false;
   double lastTime_ = 0.0;
-  std::string lastStep_ = "start";
+  std::function<std::string()> describe_ = [] { return std::string("start"); };
 };
 
 inline void ProbeDriver::SurfacePainted(HWND hwnd, const RECTL& rect) {
