@@ -113,12 +113,14 @@ if a:
 peer_path = os.path.join(out, "peer.txt")
 if os.path.exists(peer_path) and plot.get("BM_PlotPaint/w:1920/h:1080"):
     text = open(peer_path).read()
-    m = re.search(r"median_ms=([\d.]+)", text)
-    if m:
-        peer_ms = float(m.group(1))
+    fastest = re.search(r"fastest_ms=([\d.]+)", text)
+    median = re.search(r"median_ms=([\d.]+)", text)
+    if fastest:
+        # Fastest against fastest: Vibrelo's figure is its fastest block too.
+        peer_ms = float(fastest.group(1))
         paint_ms = plot["BM_PlotPaint/w:1920/h:1080"]["paint_us"] / 1e3
-        line = (f"peer matplotlib Agg 1920x1080 redraw {peer_ms:.2f} ms vs Vibrelo paint {paint_ms:.3f} ms:"
-                f" {peer_ms / paint_ms:.1f}x")
+        line = (f"peer matplotlib Agg 1920x1080 redraw {peer_ms:.2f} ms (median {median.group(1)} ms)"
+                f" vs Vibrelo paint {paint_ms:.3f} ms: {peer_ms / paint_ms:.1f}x")
         if s:
             line += f" (vs scroll to pixels {s['scroll_us'] / 1e3:.3f} ms: {peer_ms / (s['scroll_us'] / 1e3):.1f}x)"
         print(line + f"  goal >= 20x: {verdict(peer_ms / paint_ms >= 20)}")
@@ -133,8 +135,8 @@ if os.path.exists(real_path):
 
     r = num(r"startup ratio median=([\d.]+)")
     if r is not None:
-        print(f"start-up vs bare Qt window: {num(r'vibrelo_ms median=([\d.]+)')} ms vs "
-              f"{num(r'bare_qt_ms median=([\d.]+)')} ms, ratio {r:.2f}  goal <= 1.5: {verdict(r <= 1.5)}")
+        vib, bare = num(r"vibrelo_ms median=([\d.]+)"), num(r"bare_qt_ms median=([\d.]+)")
+        print(f"start-up vs bare Qt window: {vib} ms vs {bare} ms, ratio {r:.2f}  goal <= 1.5: {verdict(r <= 1.5)}")
     m = num(r"beyond_bare_mib ([\d.-]+)")
     if m is not None:
         print(f"peak memory with both dialogs, beyond the bare window: {m:.2f} MiB  goal <= 8: {verdict(m <= 8)}")

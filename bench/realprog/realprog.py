@@ -330,10 +330,10 @@ def stop(program):
 def measure_startup(session, x11, args, out):
     vib, bare = [], []
     size = None
-    for run in range(args.runs):
+    for _ in range(args.runs):
         program, started = start(session, [args.vibrelo])
         try:
-            t, window, looks = wait_for_first_paint(x11, program.process, MAIN_TITLE, vibrelo_expect, started)
+            t, window, _ = wait_for_first_paint(x11, program.process, MAIN_TITLE, vibrelo_expect, started)
             size = x11.size(window)
             vib.append(t)
         finally:
