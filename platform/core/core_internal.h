@@ -27,6 +27,7 @@ struct PresentationSpace {
   // Bounding box of what was drawn since the paint began (x1/y1 exclusive).
   LONG dirtyX0 = 0, dirtyY0 = 0, dirtyX1 = 0, dirtyY1 = 0;
   bool dirty = false;
+  bool dirtyWhole = false;  // the dirty box is the whole surface
 };
 
 struct WindowClass {
@@ -101,12 +102,15 @@ struct State {
   HWND focus = NULLHANDLE;
   HWND modalDialog = NULLHANDLE;
   const RESOURCETABLE* resources = nullptr;  // override for tests
-  std::vector<GpiCall>* trace = nullptr;
   std::size_t liveCount = 0;
   ULONG clock = 0;  // message time stamps
 };
 
 State& S();
+
+// The drawing trace for tests, null when off. Apart from the state record,
+// so that every drawing call's look at it is one load, with no call.
+inline std::vector<GpiCall>* gpiTrace = nullptr;
 
 // The live window behind a handle, or nullptr for null, stale or
 // never-issued handles.

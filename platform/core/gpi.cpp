@@ -2,6 +2,7 @@
 // in window coordinates (origin lower left, y up), clipped to the surface.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "platform/core/core_internal.h"
 
@@ -11,8 +12,14 @@ namespace {
 
 __extension__ typedef __int128 Wide;
 
+// Out of line, so that the drawing calls stay lean while no test traces.
+[[gnu::noinline, gnu::cold]] void TraceTo(std::vector<GpiCall>* t, GpiCall::Op op, LONG a, LONG b) {
+  t->push_back(GpiCall{op, a, b});
+}
+
 inline void Trace(GpiCall::Op op, LONG a, LONG b) {
-  if (auto* t = S().trace) t->push_back(GpiCall{op, a, b});
+  if (auto* t = gpiTrace) [[unlikely]]
+    TraceTo(t, op, a, b);
 }
 
 inline PresentationSpace* Ps(HPS hps) {
@@ -20,6 +27,7 @@ inline PresentationSpace* Ps(HPS hps) {
 }
 
 inline void MarkDirty(PresentationSpace& ps, LONG x0, LONG y0, LONG x1, LONG y1) {  // inclusive, clipped
+  if (ps.dirtyWhole) return;  // erased: all of it is drawn already
   if (!ps.dirty) {
     ps.dirty = true;
     ps.dirtyX0 = x0;
@@ -32,6 +40,17 @@ inline void MarkDirty(PresentationSpace& ps, LONG x0, LONG y0, LONG x1, LONG y1)
   ps.dirtyY0 = std::min(ps.dirtyY0, y0);
   ps.dirtyX1 = std::max(ps.dirtyX1, x1 + 1);
   ps.dirtyY1 = std::max(ps.dirtyY1, y1 + 1);
+}
+
+// Sixteen pixels a turn: the loop's own work stays well below what the
+// stores take, so the fill runs at the memory's pace wherever the compiler
+// places the loop (a one-store loop split across a fetch boundary runs at
+// half speed).
+void FillPixels(std::uint32_t* p, std::size_t n, std::uint32_t v) {
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16)
+    for (std::size_t k = 0; k < 16; ++k) p[i + k] = v;
+  for (; i < n; ++i) p[i] = v;
 }
 
 inline std::uint32_t* Row(Surface& s, LONG y) {
@@ -49,17 +68,69 @@ void FillRect(PresentationSpace& ps, std::int64_t x0, std::int64_t y0, std::int6
   x1 = std::min<std::int64_t>(x1, s->cx - 1);
   y1 = std::min<std::int64_t>(y1, s->cy - 1);
   if (x0 > x1 || y0 > y1) return;
-  for (std::int64_t y = y0; y <= y1; ++y) {
-    std::uint32_t* row = Row(*s, static_cast<LONG>(y));
-    std::fill(row + x0, row + x1 + 1, ps.rgb);
+  const std::uint32_t rgb = ps.rgb;
+  const std::ptrdiff_t stride = s->cx;
+  // Rows are stored top first: the rectangle's top row comes first.
+  std::uint32_t* row = Row(*s, static_cast<LONG>(y1)) + x0;
+  const std::int64_t w = x1 - x0 + 1;
+  if (w == 1) {  // a vertical line: one pixel a row
+    for (std::int64_t y = y0; y <= y1; ++y, row += stride) *row = rgb;
+  } else {
+    for (std::int64_t y = y0; y <= y1; ++y, row += stride) std::fill(row, row + w, rgb);
   }
   MarkDirty(ps, static_cast<LONG>(x0), static_cast<LONG>(y0), static_cast<LONG>(x1), static_cast<LONG>(y1));
+}
+
+// A line with both end points inside the surface: no clipping, and what it
+// draws is bounded by its end points. The same pixels as the general walk
+// below (R stepped with its remainder from k = 0 at a), in plain steps of a
+// pointer.
+void DrawInsideLine(PresentationSpace& ps, Surface& s, POINTL a, POINTL b) {
+  const std::ptrdiff_t stride = s.cx;
+  std::uint32_t* p = Row(s, a.y) + a.x;
+  const std::uint32_t rgb = ps.rgb;
+  const LONG dx = b.x - a.x, dy = b.y - a.y;
+  const LONG adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  // One pixel to the right is +1; one up is a row earlier.
+  const std::ptrdiff_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? stride : -stride;
+  const bool steep = ady >= adx;
+  const std::ptrdiff_t stepM = steep ? sy : sx, stepN = steep ? sx : sy;
+  // Inside a surface every coordinate is below 2^30, so all fits in LONG.
+  const LONG adm = steep ? ady : adx, adn = steep ? adx : ady;
+  if (adn <= 1) {
+    // R(k) = floor((2k·adn + adm) / 2adm) is 0 for all k when adn = 0, and
+    // for adn = 1 it is 0 up to k = ceil(adm / 2) and 1 from there: the
+    // line is one or two straight runs. (The curves' segments, a column
+    // wide, are all of this kind.)
+    const LONG first = adn == 0 ? adm + 1 : (adm + 1) / 2;
+    for (LONG k = 0; k < first; ++k, p += stepM) *p = rgb;
+    p += stepN;
+    for (LONG k = first; k <= adm; ++k, p += stepM) *p = rgb;
+  } else {
+    const LONG twoA = 2 * adn, twoB = 2 * adm;
+    LONG rem = adm;
+    for (LONG k = 0; k <= adm; ++k) {
+      *p = rgb;
+      p += stepM;
+      rem += twoA;
+      if (rem >= twoB) {
+        rem -= twoB;
+        p += stepN;
+      }
+    }
+  }
+  MarkDirty(ps, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+}
+
+inline bool Inside(const Surface& s, POINTL p) {
+  return static_cast<ULONG>(p.x) < static_cast<ULONG>(s.cx) &&
+         static_cast<ULONG>(p.y) < static_cast<ULONG>(s.cy);
 }
 
 // Both end points are drawn. Along the major axis every step sets one
 // pixel; the minor coordinate is the exact rounding (half away from the
 // start) of the ideal line, so the result does not depend on clipping.
-void DrawLine(PresentationSpace& ps, POINTL a, POINTL b) {
+[[gnu::noinline]] void DrawLine(PresentationSpace& ps, POINTL a, POINTL b) {
   Surface* s = ps.surface;
   if (!s || s->cx <= 0 || s->cy <= 0) return;
   const std::int64_t dx = static_cast<std::int64_t>(b.x) - a.x;
@@ -79,19 +150,53 @@ void DrawLine(PresentationSpace& ps, POINTL a, POINTL b) {
   lo = std::max<std::int64_t>(lo, 0);
   hi = std::min(hi, limM);
   if (lo > hi) return;
-  const Wide adm = dm < 0 ? -dm : dm;
+  // n = n0 + sign(dn) * R(k) with k = |m - m0| and
+  // R(k) = floor((2k|dn| + |dm|) / (2|dm|)): (m - m0) * dn / dm rounded half
+  // away from zero, whose sign is that of dn all along the line. R is
+  // stepped with its remainder; only a start clipped to the inside of the
+  // line needs a division, in 128 bits as k|dn| may pass 64.
+  const std::int64_t adm = dm < 0 ? -dm : dm, adn = dn < 0 ? -dn : dn;
+  const std::int64_t twoB = 2 * adm, twoA = 2 * adn;
+  const bool kUp = dm > 0;  // k grows with m
+  const std::int64_t k0 = kUp ? lo - m0 : m0 - lo;
+  std::int64_t r, rem;
+  if (k0 == 0) {
+    r = 0;
+    rem = adm;
+  } else if (k0 == adm) {
+    r = adn;
+    rem = adm;
+  } else {
+    const Wide t0 = static_cast<Wide>(k0) * twoA + adm;
+    r = static_cast<std::int64_t>(t0 / twoB);
+    rem = static_cast<std::int64_t>(t0 % twoB);
+  }
+  const std::int64_t sgn = dn < 0 ? -1 : 1;
+  const std::uint32_t rgb = ps.rgb;
+  std::uint32_t* const base = s->pixels.data();
+  const std::int64_t stride = s->cx, top = s->cy - 1;
   LONG dirtyLo = 0, dirtyHi = -1, nLo = 0, nHi = -1;
   for (std::int64_t m = lo; m <= hi; ++m) {
-    // n = n0 + round((m - m0) * dn / dm), rounding half away from zero.
-    const Wide num = static_cast<Wide>(m - m0) * (dm < 0 ? -dn : dn);
-    const Wide q = (num >= 0 ? (2 * num + adm) : (2 * num - adm)) / (2 * adm);
-    const Wide n = static_cast<Wide>(n0) + q;
+    const std::int64_t n = n0 + sgn * r;
+    if (kUp) {
+      rem += twoA;
+      if (rem >= twoB) {
+        rem -= twoB;
+        ++r;
+      }
+    } else {
+      rem -= twoA;
+      if (rem < 0) {
+        rem += twoB;
+        --r;
+      }
+    }
     if (n < 0 || n > limN) continue;
-    const LONG ni = static_cast<LONG>(n), mi = static_cast<LONG>(m);
     if (steep)
-      Row(*s, mi)[ni] = ps.rgb;
+      base[(top - m) * stride + n] = rgb;
     else
-      Row(*s, ni)[mi] = ps.rgb;
+      base[(top - n) * stride + m] = rgb;
+    const LONG ni = static_cast<LONG>(n), mi = static_cast<LONG>(m);
     if (dirtyHi < dirtyLo) {
       dirtyLo = dirtyHi = mi;
       nLo = nHi = ni;
@@ -111,46 +216,30 @@ void DrawLine(PresentationSpace& ps, POINTL a, POINTL b) {
 }  // namespace
 
 std::uint32_t ColorToRgb(LONG color, std::uint32_t background) {
-  switch (color) {
-    case CLR_BACKGROUND:
-      return background;
-    case -2:
-      return 0xFFFFFF;  // white
-    case CLR_BLACK:
-      return 0x000000;
-    case CLR_BLUE:
-      return 0x0000FF;
-    case CLR_RED:
-      return 0xFF0000;
-    case 3:
-      return 0xFF00FF;  // pink
-    case 4:
-      return 0x00FF00;  // green
-    case 5:
-      return 0x00FFFF;  // cyan
-    case 6:
-      return 0xFFFF00;  // yellow
-    case 7:
-      return 0x000000;  // neutral
-    case 8:
-      return 0x808080;  // dark grey
-    case CLR_DARKBLUE:
-      return 0x000080;
-    case CLR_DARKRED:
-      return 0x800000;
-    case 11:
-      return 0x800080;  // dark pink
-    case 12:
-      return 0x008000;  // dark green
-    case 13:
-      return 0x008080;  // dark cyan
-    case 14:
-      return 0x808000;  // brown
-    case CLR_PALEGRAY:
-      return 0xCCCCCC;
-    default:
-      return 0x000000;
-  }
+  // The default colour table from index -2 (white) to 15 (pale grey).
+  static constexpr std::uint32_t kTable[] = {
+      0xFFFFFF,  // -2 white
+      0x000000,  // CLR_BLACK
+      0,         // CLR_BACKGROUND: the space's own
+      0x0000FF,  // CLR_BLUE
+      0xFF0000,  // CLR_RED
+      0xFF00FF,  // pink
+      0x00FF00,  // green
+      0x00FFFF,  // cyan
+      0xFFFF00,  // yellow
+      0x000000,  // neutral
+      0x808080,  // dark grey
+      0x000080,  // CLR_DARKBLUE
+      0x800000,  // CLR_DARKRED
+      0x800080,  // dark pink
+      0x008000,  // dark green
+      0x008080,  // dark cyan
+      0x808000,  // brown
+      0xCCCCCC,  // CLR_PALEGRAY
+  };
+  if (color == CLR_BACKGROUND) return background;
+  const ULONG i = static_cast<ULONG>(color + 2);
+  return i < std::size(kTable) ? kTable[i] : 0x000000;
 }
 
 void PsInit(PresentationSpace& ps, Surface* surface, std::uint32_t background, HWND hwnd) {
@@ -166,10 +255,11 @@ void PsBegin(PresentationSpace& ps) {
   ps.rgb = ColorToRgb(CLR_BLACK, ps.background);
   ps.pos = POINTL{0, 0};
   ps.dirty = false;
+  ps.dirtyWhole = false;
 }
 
 void SetGpiTrace(std::vector<GpiCall>* trace) {
-  S().trace = trace;
+  gpiTrace = trace;
 }
 
 HPS CreateMemoryPS(Surface* surface, std::uint32_t background) {
@@ -191,8 +281,9 @@ BOOL GpiErase(HPS hps) {
   PresentationSpace& ps = *Ps(hps);
   Trace(GpiCall::Erase, 0, 0);
   if (ps.surface && !ps.surface->pixels.empty()) {
-    std::fill(ps.surface->pixels.begin(), ps.surface->pixels.end(), ps.background);
+    FillPixels(ps.surface->pixels.data(), ps.surface->pixels.size(), ps.background);
     MarkDirty(ps, 0, 0, ps.surface->cx - 1, ps.surface->cy - 1);
+    ps.dirtyWhole = true;
   }
   return TRUE;
 }
@@ -217,8 +308,12 @@ LONG GpiLine(HPS hps, const POINTL* point) {
   if (!hps || !point) return 0;
   PresentationSpace& ps = *Ps(hps);
   Trace(GpiCall::Line, point->x, point->y);
-  DrawLine(ps, ps.pos, *point);
-  ps.pos = *point;
+  const POINTL a = ps.pos, b = *point;
+  ps.pos = b;
+  if (ps.surface && Inside(*ps.surface, a) && Inside(*ps.surface, b))
+    DrawInsideLine(ps, *ps.surface, a, b);
+  else
+    DrawLine(ps, a, b);
   return 1;
 }
 

@@ -66,7 +66,9 @@ Driver* GetDriver() {
   return S().driver.get();
 }
 
-void SetResourcesForTests(const RESOURCETABLE* resources) { S().resources = resources; }
+void SetResourcesForTests(const RESOURCETABLE* resources) {
+  S().resources = resources;
+}
 
 const RESOURCETABLE& Resources() {
   return S().resources ? *S().resources : PmModuleResources();
@@ -302,7 +304,7 @@ void ResetForTests() {
   s.focus = NULLHANDLE;
   s.modalDialog = NULLHANDLE;
   s.liveCount = 0;
-  s.trace = nullptr;
+  gpiTrace = nullptr;
 }
 
 }  // namespace pm::core
@@ -691,6 +693,7 @@ BOOL WinEndPaint(HPS hps) {
   if (ps->dirty && S().driver)
     S().driver->SurfacePainted(ps->hwnd, RECTL{ps->dirtyX0, ps->dirtyY0, ps->dirtyX1, ps->dirtyY1});
   ps->dirty = false;
+  ps->dirtyWhole = false;
   return TRUE;
 }
 
