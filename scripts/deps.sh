@@ -16,6 +16,8 @@ packages=(
   dpkg-dev desktop-file-utils appstream
   # The accessibility test: a session bus and AT-SPI, read as a screen reader does.
   dbus-daemon at-spi2-core python3-pyatspi
+  # Reliability: valgrind for the soak, clang's runtimes for the fuzzer.
+  valgrind libclang-rt-14-dev
 )
 
 missing=()

@@ -22,3 +22,7 @@ ctest --preset debug -j "$jobs"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+
+# The message fuzzer for 60 s from its seed corpus and the soak under
+# valgrind, with their figures.
+tests/reliability.sh
