@@ -11,7 +11,6 @@ What a label shows cannot be read from outside; its pixels can be compared
 instead: a read-out that shows the same text as before has the same pixels.
 """
 
-import argparse
 import os
 import shutil
 import sys
@@ -288,14 +287,7 @@ class ProgramTestCase(unittest.TestCase):
 
 def run_tests(doc):
     """Parses --binary and --plotref, runs the module's tests and exits with their verdict."""
-    parser = argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--binary", required=True, help="the vibrelo program")
-    parser.add_argument("--plotref", required=True, help="the vibrelo_plotref tool")
-    args, rest = parser.parse_known_args()
-    for path in (args.binary, args.plotref):
-        if not os.access(path, os.X_OK):
-            parser.error(f"{path} is not an executable")
+    args, rest = harness.parse_test_args(doc)
     ProgramTestCase.binary = args.binary
     ProgramTestCase.plotref = args.plotref
-    result = unittest.main(module="__main__", argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
-    sys.exit(0 if result.wasSuccessful() and result.testsRun > 0 else 1)
+    harness.run_unittests(rest)

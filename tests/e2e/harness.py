@@ -7,14 +7,17 @@ library is used, plus the command-line tools Xvfb, xdotool, xprop and
 ImageMagick's import, and libX11 through ctypes for the close request.
 """
 
+import argparse
 import ctypes
 import ctypes.util
 import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
+import unittest
 
 SCREEN = "1280x1024x24"
 
@@ -434,3 +437,28 @@ def wait_for_picture(session, window, plotref, tmpdir, expected_size=None, timeo
         if time.monotonic() > deadline:
             return False, shot, rect, client, reference
         time.sleep(0.2)
+
+
+def parse_test_args(doc, plotref=True, more=None):
+    """Parses the paths of the program (and the reference renderer) that a test runs.
+
+    `more` may add options to the parser. Returns the options and the
+    arguments left for unittest.
+    """
+    parser = argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--binary", required=True, help="the vibrelo program")
+    if plotref:
+        parser.add_argument("--plotref", required=True, help="the vibrelo_plotref tool")
+    if more:
+        more(parser)
+    args, rest = parser.parse_known_args()
+    for path in (args.binary, getattr(args, "plotref", None)):
+        if path is not None and not os.access(path, os.X_OK):
+            parser.error(f"{path} is not an executable")
+    return args, rest
+
+
+def run_unittests(rest):
+    """Runs the __main__ module's test cases and exits with their verdict; no test run is a failure."""
+    result = unittest.main(module="__main__", argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
+    sys.exit(0 if result.wasSuccessful() and result.testsRun > 0 else 1)

@@ -10,7 +10,6 @@ The test starts itself again under dbus-run-session and an interpreter with
 pyatspi (python3-pyatspi) when needed.
 """
 
-import argparse
 import os
 import shutil
 import sys
@@ -195,13 +194,8 @@ class AccessibilityTest(unittest.TestCase):
 def main():
     global ARGS
     a11y.run_on_private_bus()
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--binary", required=True, help="the vibrelo program")
-    ARGS, rest = parser.parse_known_args()
-    if not os.access(ARGS.binary, os.X_OK):
-        parser.error(f"{ARGS.binary} is not an executable")
-    result = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
-    sys.exit(0 if result.wasSuccessful() and result.testsRun > 0 else 1)
+    ARGS, rest = harness.parse_test_args(__doc__, plotref=False)
+    harness.run_unittests(rest)
 
 
 if __name__ == "__main__":

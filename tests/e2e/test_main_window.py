@@ -9,7 +9,6 @@ second run, by the window manager's close request.
     test_main_window.py --binary build/debug/vibrelo --plotref build/debug/tests/vibrelo_plotref
 """
 
-import argparse
 import os
 import shutil
 import sys
@@ -124,15 +123,8 @@ class MainWindowTest(unittest.TestCase):
 
 def main():
     global ARGS
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--binary", required=True, help="the vibrelo program")
-    parser.add_argument("--plotref", required=True, help="the vibrelo_plotref tool")
-    ARGS, rest = parser.parse_known_args()
-    for path in (ARGS.binary, ARGS.plotref):
-        if not os.access(path, os.X_OK):
-            parser.error(f"{path} is not an executable")
-    result = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
-    sys.exit(0 if result.wasSuccessful() and result.testsRun > 0 else 1)
+    ARGS, rest = harness.parse_test_args(__doc__)
+    harness.run_unittests(rest)
 
 
 if __name__ == "__main__":

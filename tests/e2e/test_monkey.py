@@ -14,7 +14,6 @@ like the last one and starts the program again.
     test_monkey.py --binary build/asan/vibrelo [--inputs 20000] [--seed N]
 """
 
-import argparse
 import os
 import random
 import shutil
@@ -268,15 +267,13 @@ class MonkeyTest(unittest.TestCase):
 
 def main():
     global ARGS
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--binary", required=True, help="the vibrelo program")
-    parser.add_argument("--inputs", type=int, default=20000, help="how many random inputs (default 20000)")
-    parser.add_argument("--seed", type=int, help="the generator's seed, to repeat a run")
-    ARGS, rest = parser.parse_known_args()
-    if not os.access(ARGS.binary, os.X_OK):
-        parser.error(f"{ARGS.binary} is not an executable")
-    result = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
-    sys.exit(0 if result.wasSuccessful() and result.testsRun > 0 else 1)
+
+    def more(parser):
+        parser.add_argument("--inputs", type=int, default=20000, help="how many random inputs (default 20000)")
+        parser.add_argument("--seed", type=int, help="the generator's seed, to repeat a run")
+
+    ARGS, rest = harness.parse_test_args(__doc__, plotref=False, more=more)
+    harness.run_unittests(rest)
 
 
 if __name__ == "__main__":
