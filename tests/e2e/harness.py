@@ -447,8 +447,8 @@ def parse_test_args(doc, plotref=True, more=None):
     """
     parser = argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--binary", required=True, help="the vibrelo program")
-    if plotref:
-        parser.add_argument("--plotref", required=True, help="the vibrelo_plotref tool")
+    # Every test takes --plotref, so that one command line runs them all.
+    parser.add_argument("--plotref", required=plotref, help="the vibrelo_plotref tool")
     if more:
         more(parser)
     args, rest = parser.parse_known_args()
