@@ -26,3 +26,7 @@ ctest --preset asan -j "$jobs"
 # The message fuzzer for 60 s from its seed corpus and the soak under
 # valgrind, with their figures.
 tests/reliability.sh
+
+# The Debian package: built, validated and, when run as root, installed with
+# apt, the end-to-end tests run against /usr/bin/vibrelo, and removed again.
+tests/package/test_package.sh
