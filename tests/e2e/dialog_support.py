@@ -12,10 +12,8 @@ instead: a read-out that shows the same text as before has the same pixels.
 """
 
 import os
-import shutil
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -183,7 +181,7 @@ EXIT_TIMEOUT = 10
 MAIN_TITLE = " - Vibrelo$"
 
 
-class ProgramTestCase(unittest.TestCase):
+class ProgramTestCase(harness.SessionTestCase):
     """A test that runs the program in its own X session.
 
     On failure the screenshots named in fail_with() and the program's output
@@ -192,20 +190,6 @@ class ProgramTestCase(unittest.TestCase):
 
     binary = None
     plotref = None
-
-    def setUp(self):
-        self.session = harness.XSession()
-        self.keep_artifacts = False
-        self.program = None
-
-    def tearDown(self):
-        if self.program is not None:
-            self.program.kill()
-        self.session.close()
-        if self.keep_artifacts:
-            print(f"\nartifacts kept in {self.session.tmpdir}", file=sys.stderr)
-        else:
-            shutil.rmtree(self.session.tmpdir, ignore_errors=True)
 
     def fail_with(self, message, **shots):
         self.keep_artifacts = True

@@ -293,6 +293,28 @@ class XSession:
 
 # The close request. Only the fields of XClientMessageEvent up to its data are
 # spelled out; XEvent is a union of 24 longs, so the structure is padded.
+class SessionTestCase(unittest.TestCase):
+    """A test with an X session of its own and at most one program in it.
+
+    The session's files are removed afterwards unless the test sets
+    keep_artifacts, as it does when it saves screenshots of a failure.
+    """
+
+    def setUp(self):
+        self.session = XSession()
+        self.keep_artifacts = False
+        self.program = None
+
+    def tearDown(self):
+        if self.program is not None:
+            self.program.kill()
+        self.session.close()
+        if self.keep_artifacts:
+            print(f"\nartifacts kept in {self.session.tmpdir}", file=sys.stderr)
+        else:
+            shutil.rmtree(self.session.tmpdir, ignore_errors=True)
+
+
 class _XClientMessageEvent(ctypes.Structure):
     _fields_ = [
         ("type", ctypes.c_int),

@@ -11,10 +11,8 @@ pyatspi (python3-pyatspi) when needed.
 """
 
 import os
-import shutil
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -33,23 +31,14 @@ VALUES = ("Period", "Mass", "Damping", "Phase")
 DEFAULTS = {"Period": "2.5000", "Mass": "1.0000", "Damping": "0.8000", "Phase": "0.0000"}
 
 
-class AccessibilityTest(unittest.TestCase):
+class AccessibilityTest(harness.SessionTestCase):
     def setUp(self):
-        self.session = harness.XSession()
+        super().setUp()
         a11y.program_environment(self.session)
-        self.keep_artifacts = False
         self.program = harness.Program(self.session, ARGS.binary)
         self.main = self.session.wait_for_window(TITLE_REGEX, process=self.program.process)
         self.session.focus(self.main)  # as a window manager gives a new window the focus
         self.app = a11y.find_application(os.path.basename(ARGS.binary))
-
-    def tearDown(self):
-        self.program.kill()
-        self.session.close()
-        if self.keep_artifacts:
-            print(f"\nartifacts kept in {self.session.tmpdir}", file=sys.stderr)
-        else:
-            shutil.rmtree(self.session.tmpdir, ignore_errors=True)
 
     # ---- helpers
 

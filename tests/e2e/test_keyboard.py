@@ -16,10 +16,8 @@ dialogs coming and going, and the animation's red weight.
 """
 
 import os
-import shutil
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -32,21 +30,10 @@ EXIT_TIMEOUT = 10
 PICTURE_TIMEOUT = 5
 
 
-class KeyboardTest(unittest.TestCase):
+class KeyboardTest(harness.SessionTestCase):
     def setUp(self):
-        self.session = harness.XSession()
-        self.keep_artifacts = False
-        self.program = None
+        super().setUp()
         self.references = {}
-
-    def tearDown(self):
-        if self.program is not None:
-            self.program.kill()
-        self.session.close()
-        if self.keep_artifacts:
-            print(f"\nartifacts kept in {self.session.tmpdir}", file=sys.stderr)
-        else:
-            shutil.rmtree(self.session.tmpdir, ignore_errors=True)
 
     # ---- helpers
 

@@ -10,9 +10,7 @@ second run, by the window manager's close request.
 """
 
 import os
-import shutil
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -29,21 +27,7 @@ EXIT_TIMEOUT = 10
 CLIENT_SIZES = [(500, 300), (645, 481), (640, 480)]
 
 
-class MainWindowTest(unittest.TestCase):
-    def setUp(self):
-        self.session = harness.XSession()
-        self.keep_artifacts = False
-        self.program = None
-
-    def tearDown(self):
-        if self.program is not None:
-            self.program.kill()
-        self.session.close()
-        if self.keep_artifacts:
-            print(f"\nartifacts kept in {self.session.tmpdir}", file=sys.stderr)
-        else:
-            shutil.rmtree(self.session.tmpdir, ignore_errors=True)
-
+class MainWindowTest(harness.SessionTestCase):
     # ---- helpers
 
     def start(self):
