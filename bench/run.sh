@@ -15,11 +15,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 reps=5
 runs=7
+anim_runs=3
 realprog=1
 peer=1
 for arg in "$@"; do
   case "$arg" in
-    --quick) reps=1 runs=3 ;;
+    --quick) reps=1 runs=3 anim_runs=1 ;;
     --no-realprog) realprog=0 ;;
     --no-peer) peer=0 ;;
     *) echo "usage: $0 [--quick] [--no-realprog] [--no-peer]" >&2; exit 2 ;;
@@ -50,7 +51,8 @@ fi
 if [ "$realprog" = 1 ]; then
   echo "== the real program under Xvfb"
   "$python" bench/realprog/realprog.py --vibrelo build/bench/vibrelo --bare "$bin/bare_qt" \
-    --qt-timer "$bin/qt_timer_bench" --runs "$runs" | tee "$out/realprog.txt"
+    --qt-timer "$bin/qt_timer_bench" --anim-floor "$bin/qt_anim_floor" --runs "$runs" \
+    --anim-runs "$anim_runs" | tee "$out/realprog.txt"
 fi
 
 echo
@@ -124,6 +126,11 @@ if os.path.exists(peer_path) and plot.get("BM_PlotPaint/w:1920/h:1080"):
         if s:
             line += f" (vs scroll to pixels {s['scroll_us'] / 1e3:.3f} ms: {peer_ms / (s['scroll_us'] / 1e3):.1f}x)"
         print(line + f"  goal >= 20x: {verdict(peer_ms / paint_ms >= 20)}")
+        if d:
+            # What no drawing can beat: the clear and the model's evaluations.
+            least_ms = plot["BM_PlotPaint/w:1920/h:1080"]["clear_us"] / 1e3 + d["ns_per_column"] * 1920 * 1e3
+            print(f"  the clear and the model alone: {least_ms:.3f} ms, at most {peer_ms / least_ms:.1f}x"
+                  f" with drawing for free")
 
 real_path = os.path.join(out, "realprog.txt")
 if os.path.exists(real_path):
@@ -140,9 +147,14 @@ if os.path.exists(real_path):
     m = num(r"beyond_bare_mib ([\d.-]+)")
     if m is not None:
         print(f"peak memory with both dialogs, beyond the bare window: {m:.2f} MiB  goal <= 8: {verdict(m <= 8)}")
-    c = num(r"schedstat=([\d.]+)")
+    c = num(r"anim median cpu_percent_of_core=([\d.]+)")
+    if c is None:
+        c = num(r"schedstat=([\d.]+)")
     if c is not None:
         print(f"animation running, real program: {c:.2f} % of a core  goal <= 1: {verdict(c <= 1)}")
+    f = num(r"anim_floor median cpu_percent_of_core=([\d.]+)")
+    if f is not None:
+        print(f"  the same work in a bare Qt Widgets program (qt_anim_floor): {f:.2f} % of a core")
     i = num(r"idle wakeups_10s main_thread=(\d+)")
     if i is not None:
         print(f"idle, real program: {int(i)} wake-ups in 10 s  goal <= 10: {verdict(i <= 10)}")

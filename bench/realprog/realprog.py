@@ -26,6 +26,10 @@ What it measures (each a section of the output, NAME in brackets):
     from its first activity after the key (the press) to its last (the 200th
     tick, which stops the timer): 10.0 s if the ticks are precise and their
     lateness does not add up.
+[anim_floor] The same work in a bare Qt 6 Widgets program: qt_anim_floor, the
+    animation dialog's read-out and control in the same layout, ticked 200
+    times at 50 ms; it reports its own CPU time over the ticks. Runs
+    alternate with [anim] (--anim-runs of each); medians.
 [qt_timer] The Qt driver's timer alone: qt_timer_bench on the same display.
 
 Everything is printed as "key=value" lines, which bench/run.sh passes on.
@@ -451,11 +455,35 @@ def measure_anim(session, x11, args, out):
     out(f"anim main_thread_wakeups={switches_end - switches_start} looks_with_activity={len(activity)}")
 
 
+def measure_anim_runs(session, x11, args, out):
+    vibrelo, floor = [], []
+    for _ in range(max(1, args.anim_runs)):
+        lines = []
+        measure_anim(session, x11, args, lambda line: (lines.append(line), out(line)))
+        for line in lines:
+            m = re.search(r"schedstat=([\d.]+)", line)
+            if m:
+                vibrelo.append(float(m.group(1)))
+        if args.anim_floor:
+            text = session.run(args.anim_floor, timeout=60).decode()
+            for line in text.splitlines():
+                out(line)
+                m = re.search(r"cpu_percent_of_core=([\d.]+)", line)
+                if m:
+                    floor.append(float(m.group(1)))
+    if vibrelo:
+        out(f"anim median cpu_percent_of_core={statistics.median(vibrelo):.3f} runs={len(vibrelo)}")
+    if floor:
+        out(f"anim_floor median cpu_percent_of_core={statistics.median(floor):.3f} runs={len(floor)}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--vibrelo", required=True)
     parser.add_argument("--bare", required=True)
     parser.add_argument("--qt-timer")
+    parser.add_argument("--anim-floor")
+    parser.add_argument("--anim-runs", type=int, default=3)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--only", nargs="*", default=None)
     args = parser.parse_args()
@@ -477,7 +505,7 @@ def main():
             if "idle" in wanted:
                 measure_idle(session, x11, args, out)
             if "anim" in wanted:
-                measure_anim(session, x11, args, out)
+                measure_anim_runs(session, x11, args, out)
             if "qt_timer" in wanted and args.qt_timer:
                 text = session.run(args.qt_timer, "3", timeout=60).decode()
                 for line in text.splitlines():
