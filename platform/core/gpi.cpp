@@ -2,6 +2,7 @@
 // in window coordinates (origin lower left, y up), clipped to the surface.
 #include <algorithm>
 #include <cstdint>
+#include <cwchar>
 #include <iterator>
 
 #include "platform/core/core_internal.h"
@@ -42,15 +43,16 @@ inline void MarkDirty(PresentationSpace& ps, LONG x0, LONG y0, LONG x1, LONG y1)
   ps.dirtyY1 = std::max(ps.dirtyY1, y1 + 1);
 }
 
-// Sixteen pixels a turn: the loop's own work stays well below what the
-// stores take, so the fill runs at the memory's pace wherever the compiler
-// places the loop (a one-store loop split across a fetch boundary runs at
-// half speed).
+// A run of pixels in one colour. Where a wide character is a 32-bit word
+// (Linux), the C library's wmemset does it: tuned to each processor, it
+// fills a full-screen surface faster than any plain loop, and its speed does
+// not depend on where the compiler puts a loop.
 void FillPixels(std::uint32_t* p, std::size_t n, std::uint32_t v) {
-  std::size_t i = 0;
-  for (; i + 16 <= n; i += 16)
-    for (std::size_t k = 0; k < 16; ++k) p[i + k] = v;
-  for (; i < n; ++i) p[i] = v;
+  if constexpr (sizeof(wchar_t) == sizeof(std::uint32_t)) {
+    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(v), n);
+  } else {
+    std::fill(p, p + n, v);
+  }
 }
 
 inline std::uint32_t* Row(Surface& s, LONG y) {
@@ -76,7 +78,7 @@ void FillRect(PresentationSpace& ps, std::int64_t x0, std::int64_t y0, std::int6
   if (w == 1) {  // a vertical line: one pixel a row
     for (std::int64_t y = y0; y <= y1; ++y, row += stride) *row = rgb;
   } else {
-    for (std::int64_t y = y0; y <= y1; ++y, row += stride) std::fill(row, row + w, rgb);
+    for (std::int64_t y = y0; y <= y1; ++y, row += stride) FillPixels(row, static_cast<std::size_t>(w), rgb);
   }
   MarkDirty(ps, static_cast<LONG>(x0), static_cast<LONG>(y0), static_cast<LONG>(x1), static_cast<LONG>(y1));
 }
@@ -120,6 +122,29 @@ void DrawInsideLine(PresentationSpace& ps, Surface& s, POINTL a, POINTL b) {
     }
   }
   MarkDirty(ps, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+}
+
+// A line to the next column on the right with both end points inside: the
+// curves' segments. The same pixels as DrawInsideLine with dx = 1, in the
+// fewest steps: two pixels side by side, or two vertical runs, the first
+// ceil(|dy| / 2) pixels high in the start column and the rest in the next.
+inline void DrawColumnStep(PresentationSpace& ps, Surface& s, POINTL a, POINTL b) {
+  std::uint32_t* p = Row(s, a.y) + a.x;
+  const std::uint32_t rgb = ps.rgb;
+  const LONG dy = b.y - a.y;
+  if (dy == 0) {
+    p[0] = rgb;
+    p[1] = rgb;
+  } else {
+    const LONG ady = dy < 0 ? -dy : dy;
+    const std::ptrdiff_t step = dy < 0 ? s.cx : -static_cast<std::ptrdiff_t>(s.cx);  // up is a row earlier
+    const LONG first = (ady + 1) / 2;
+    LONG k = 0;
+    for (; k < first; ++k, p += step) *p = rgb;
+    ++p;
+    for (; k <= ady; ++k, p += step) *p = rgb;
+  }
+  MarkDirty(ps, a.x, std::min(a.y, b.y), b.x, std::max(a.y, b.y));
 }
 
 inline bool Inside(const Surface& s, POINTL p) {
@@ -211,6 +236,15 @@ inline bool Inside(const Surface& s, POINTL p) {
     MarkDirty(ps, nLo, dirtyLo, nHi, dirtyHi);
   else
     MarkDirty(ps, dirtyLo, nLo, dirtyHi, nHi);
+}
+
+// Every line but a curve's segment: kept out of GpiLine, so that the
+// segments' path needs no registers saved.
+[[gnu::noinline]] void DrawAnyLine(PresentationSpace& ps, POINTL a, POINTL b) {
+  if (ps.surface && Inside(*ps.surface, a) && Inside(*ps.surface, b))
+    DrawInsideLine(ps, *ps.surface, a, b);
+  else
+    DrawLine(ps, a, b);
 }
 
 }  // namespace
@@ -310,10 +344,10 @@ LONG GpiLine(HPS hps, const POINTL* point) {
   Trace(GpiCall::Line, point->x, point->y);
   const POINTL a = ps.pos, b = *point;
   ps.pos = b;
-  if (ps.surface && Inside(*ps.surface, a) && Inside(*ps.surface, b))
-    DrawInsideLine(ps, *ps.surface, a, b);
+  if (b.x - a.x == 1 && ps.surface && Inside(*ps.surface, a) && Inside(*ps.surface, b))
+    DrawColumnStep(ps, *ps.surface, a, b);
   else
-    DrawLine(ps, a, b);
+    DrawAnyLine(ps, a, b);
   return 1;
 }
 
