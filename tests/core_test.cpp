@@ -1373,6 +1373,32 @@ TEST_F(CoreGpi, LinesIncludeBothEndsAndHitTheExpectedPixels) {
   EXPECT_EQ(Str(canvas.PixelsOf(kRed)), Str(want));
 }
 
+// The curves draw one column to the right at a time, on a path of their own:
+// it must set the pixels of the exact rounding, from k = 0 at the start:
+// x = x0 + floor((2k + |dy|) / (2|dy|)) for k = 0 .. |dy| rows.
+TEST_F(CoreGpi, OneColumnStepsSetThePixelsOfTheExactRounding) {
+  constexpr LONG kSize = 12;
+  for (LONG dy = -(kSize - 1); dy <= kSize - 1; ++dy) {
+    for (LONG x0 : {LONG{0}, kSize - 2}) {
+      const LONG y0 = dy < 0 ? kSize - 1 : 0;
+      SCOPED_TRACE("dy " + std::to_string(dy) + " from x " + std::to_string(x0));
+      Pixels want;
+      if (dy == 0) {
+        want = {{x0, y0}, {x0 + 1, y0}};
+      } else {
+        const LONG n = dy < 0 ? -dy : dy;
+        for (LONG k = 0; k <= n; ++k) want.insert({x0 + (2 * k + n) / (2 * n), y0 + (dy < 0 ? -k : k)});
+      }
+      Canvas canvas(kSize, kSize, 0xFFFFFF, 0xFFFFFF, 1);
+      GpiSetColor(canvas.hps(), CLR_RED);
+      canvas.Move(x0, y0);
+      canvas.Line(x0 + 1, y0 + dy);
+      EXPECT_EQ(Str(canvas.PixelsOf(kRed)), Str(want));
+      EXPECT_TRUE(canvas.GuardUntouched(0xFFFFFF));
+    }
+  }
+}
+
 TEST_F(CoreGpi, LinesFarOutsideAreClippedToTheSurface) {
   constexpr std::uint32_t kFill = 0xFFFFFF;
   const struct {
