@@ -344,7 +344,8 @@ LONG GpiLine(HPS hps, const POINTL* point) {
   Trace(GpiCall::Line, point->x, point->y);
   const POINTL a = ps.pos, b = *point;
   ps.pos = b;
-  if (b.x - a.x == 1 && ps.surface && Inside(*ps.surface, a) && Inside(*ps.surface, b))
+  if (static_cast<std::int64_t>(b.x) - a.x == 1 && ps.surface && Inside(*ps.surface, a) &&
+      Inside(*ps.surface, b))
     DrawColumnStep(ps, *ps.surface, a, b);
   else
     DrawAnyLine(ps, a, b);
