@@ -17,6 +17,7 @@ like the last one and starts the program again.
 import os
 import random
 import shutil
+import subprocess
 import sys
 import time
 import unittest
@@ -31,6 +32,8 @@ MAIN_TITLE = " - Vibrelo$"
 PARMS_TITLE = "Damped Oscillation Parameters"
 ANIM_TITLE = "Oscillation Animation"
 EXIT_TIMEOUT = 15
+# How long an F3 may go unanswered before the monkey looks for a box that took it.
+LATE_INPUT_WAIT = 5
 BATCH = 12  # inputs per xdotool run; the window list is read again between runs
 
 # Keys a user may press. F3 ends the run and is kept for the end; "x" would
@@ -82,12 +85,27 @@ class Monkey:
     def check_end(self, code, how):
         if code is None:
             self.failures.append(f"run {self.runs}: still running {EXIT_TIMEOUT} s after {how}")
+            self.report_hang()
             self.program.kill()
         elif code != 0:
             self.failures.append(f"run {self.runs}: {how} ended it with exit code {code}")
         complaints = self.program.stderr_complaints()
         if complaints:
             self.failures.append(f"run {self.runs} ({how}), standard error:\n  " + "\n  ".join(complaints[:40]))
+
+    def report_hang(self):
+        """What a program that did not end shows and does: its windows and its threads' stacks."""
+        try:
+            for w in self.lister.windows():
+                print(f"monkey: open window {w.id} {kind_of(w)} {w!r}", file=sys.stderr)
+            self.session.run("import", "-window", "root", os.path.join(self.session.tmpdir, "hang.png"), check=False)
+            stacks = subprocess.run(
+                ["gdb", "-p", str(self.program.pid), "-batch", "-ex", "thread apply all bt 30"],
+                capture_output=True, text=True, timeout=60,
+            ).stdout
+            print("monkey: stacks of the program that did not end:\n" + stacks, file=sys.stderr)
+        except (OSError, subprocess.SubprocessError, harness.HarnessError) as e:
+            print(f"monkey: could not look at the program: {e}", file=sys.stderr)
 
     def windows(self):
         found = self.lister.windows()
@@ -210,22 +228,40 @@ class Monkey:
             self.send(batch)
 
     def finish(self):
-        """Closes any About box (it holds the main window's keys), then F3."""
+        """Closes any About box (it holds the main window's keys) and menu, then F3.
+
+        The program may still be working through the last random inputs, so
+        an About box or a menu can open after the check and take the F3. Only
+        then, as a user would, the box is closed and F3 pressed again; a
+        program that outlives an F3 with nothing in its way fails at once.
+        """
         if self.program.process.poll() is not None:
             self.check_end(self.program.process.returncode, "the last random inputs")
             self.start()
+        code = None
+        for attempt in range(3):
+            self.close_about_and_menus()
+            main = self.session.wait_for_window(MAIN_TITLE, pid=self.program.pid, process=self.program.process)
+            self.session.run("xdotool", "windowfocus", "--sync", str(main), "key", "--clearmodifiers", "F3", check=False)
+            code = self.program.wait_exit(LATE_INPUT_WAIT)
+            if code is not None:
+                break
+            if not any(kind_of(w) == "about" or w.menu for w in self.windows()):
+                code = self.program.wait_exit(EXIT_TIMEOUT)
+                break
+            print(f"monkey: F3 {attempt + 1} went to an About box or menu that a late input opened", file=sys.stderr)
+        self.check_end(code, "F3")
+
+    def close_about_and_menus(self):
         for _ in range(30):
             windows = self.windows()
             abouts = [w for w in windows if kind_of(w) == "about"]
             menus = [w for w in windows if w.menu]
             if not abouts and not menus:
-                break
+                return
             target = (abouts or [w for w in windows if kind_of(w) == "main"] or windows)[0]
             self.session.run("xdotool", "windowfocus", str(target.id), "key", "--clearmodifiers", "Escape", check=False)
             time.sleep(0.3)
-        main = self.session.wait_for_window(MAIN_TITLE, pid=self.program.pid, process=self.program.process)
-        self.session.run("xdotool", "windowfocus", "--sync", str(main), "key", "--clearmodifiers", "F3", check=False)
-        self.check_end(self.program.wait_exit(EXIT_TIMEOUT), "F3")
 
 
 class MonkeyTest(unittest.TestCase):
