@@ -83,6 +83,16 @@ void FillRect(PresentationSpace& ps, std::int64_t x0, std::int64_t y0, std::int6
   MarkDirty(ps, static_cast<LONG>(x0), static_cast<LONG>(y0), static_cast<LONG>(x1), static_cast<LONG>(y1));
 }
 
+// A line whose minor coordinate steps at most once: `first` pixels from p
+// along the major axis, one step across, then the rest up to adm + 1 pixels.
+inline void TwoRuns(std::uint32_t* p, std::ptrdiff_t along, std::ptrdiff_t across, LONG first, LONG adm,
+                    std::uint32_t rgb) {
+  LONG k = 0;
+  for (; k < first; ++k, p += along) *p = rgb;
+  p += across;
+  for (; k <= adm; ++k, p += along) *p = rgb;
+}
+
 // A line with both end points inside the surface: no clipping, and what it
 // draws is bounded by its end points. The same pixels as the general walk
 // below (R stepped with its remainder from k = 0 at a), in plain steps of a
@@ -104,10 +114,7 @@ void DrawInsideLine(PresentationSpace& ps, Surface& s, POINTL a, POINTL b) {
     // for adn = 1 it is 0 up to k = ceil(adm / 2) and 1 from there: the
     // line is one or two straight runs. (The curves' segments, a column
     // wide, are all of this kind.)
-    const LONG first = adn == 0 ? adm + 1 : (adm + 1) / 2;
-    for (LONG k = 0; k < first; ++k, p += stepM) *p = rgb;
-    p += stepN;
-    for (LONG k = first; k <= adm; ++k, p += stepM) *p = rgb;
+    TwoRuns(p, stepM, stepN, adn == 0 ? adm + 1 : (adm + 1) / 2, adm, rgb);
   } else {
     const LONG twoA = 2 * adn, twoB = 2 * adm;
     LONG rem = adm;
@@ -130,20 +137,13 @@ void DrawInsideLine(PresentationSpace& ps, Surface& s, POINTL a, POINTL b) {
 // ceil(|dy| / 2) pixels high in the start column and the rest in the next.
 inline void DrawColumnStep(PresentationSpace& ps, Surface& s, POINTL a, POINTL b) {
   std::uint32_t* p = Row(s, a.y) + a.x;
-  const std::uint32_t rgb = ps.rgb;
-  const LONG dy = b.y - a.y;
-  if (dy == 0) {
-    p[0] = rgb;
-    p[1] = rgb;
-  } else {
-    const LONG ady = dy < 0 ? -dy : dy;
-    const std::ptrdiff_t step = dy < 0 ? s.cx : -static_cast<std::ptrdiff_t>(s.cx);  // up is a row earlier
-    const LONG first = (ady + 1) / 2;
-    LONG k = 0;
-    for (; k < first; ++k, p += step) *p = rgb;
-    ++p;
-    for (; k <= ady; ++k, p += step) *p = rgb;
-  }
+  const LONG dy = b.y - a.y, ady = dy < 0 ? -dy : dy;
+  // A row toward b's: up is a row earlier.
+  const std::ptrdiff_t towardB = dy < 0 ? s.cx : -static_cast<std::ptrdiff_t>(s.cx);
+  if (ady == 0)
+    TwoRuns(p, 1, 0, 2, 1, ps.rgb);  // both pixels in the first run
+  else
+    TwoRuns(p, towardB, 1, (ady + 1) / 2, ady, ps.rgb);
   MarkDirty(ps, a.x, std::min(a.y, b.y), b.x, std::max(a.y, b.y));
 }
 
