@@ -148,8 +148,6 @@ if os.path.exists(real_path):
     if m is not None:
         print(f"peak memory with both dialogs, beyond the bare window: {m:.2f} MiB  goal <= 8: {verdict(m <= 8)}")
     c = num(r"anim median cpu_percent_of_core=([\d.]+)")
-    if c is None:
-        c = num(r"schedstat=([\d.]+)")
     if c is not None:
         print(f"animation running, real program: {c:.2f} % of a core  goal <= 1: {verdict(c <= 1)}")
     f = num(r"anim_floor median cpu_percent_of_core=([\d.]+)")

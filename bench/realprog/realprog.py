@@ -438,7 +438,7 @@ def measure_anim(session, x11, args, out):
         stop(program)
     if not activity:
         out("anim error=no activity after the key")
-        return
+        return None
     hz = os.sysconf("SC_CLK_TCK")
     span = at_10s[0] - sent
     sched_percent = (at_10s[1] - ns_start) / 1e9 / span * 100
@@ -453,17 +453,15 @@ def measure_anim(session, x11, args, out):
         f"press_seen_after_key_ms={(activity[0] - sent) * 1e3:.1f} goal=10.0s+-1%"
     )
     out(f"anim main_thread_wakeups={switches_end - switches_start} looks_with_activity={len(activity)}")
+    return sched_percent
 
 
 def measure_anim_runs(session, x11, args, out):
     vibrelo, floor = [], []
     for _ in range(max(1, args.anim_runs)):
-        lines = []
-        measure_anim(session, x11, args, lambda line: (lines.append(line), out(line)))
-        for line in lines:
-            m = re.search(r"schedstat=([\d.]+)", line)
-            if m:
-                vibrelo.append(float(m.group(1)))
+        percent = measure_anim(session, x11, args, out)
+        if percent is not None:
+            vibrelo.append(percent)
         if args.anim_floor:
             text = session.run(args.anim_floor, timeout=60).decode()
             for line in text.splitlines():
