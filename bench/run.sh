@@ -27,8 +27,7 @@ for arg in "$@"; do
   esac
 done
 
-cmake --preset bench >/dev/null
-cmake --build --preset bench -j8
+scripts/build.sh bench
 
 bin=build/bench/bench
 out=build/bench/results

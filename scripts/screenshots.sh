@@ -5,13 +5,6 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-# Parallel jobs: the machine's cores, at most 8.
-jobs=$(nproc)
-if ((jobs > 8)); then
-  jobs=8
-fi
-
 scripts/deps.sh
-cmake --preset release
-cmake --build --preset release -j "$jobs"
+scripts/build.sh release
 python3 tests/e2e/readme_pictures.py --binary build/release/vibrelo --out docs/images

@@ -5,7 +5,7 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-# Parallel jobs: the machine's cores, at most 8.
+# Parallel test jobs: the machine's cores, at most 8.
 jobs=$(nproc)
 if ((jobs > 8)); then
   jobs=8
@@ -13,14 +13,12 @@ fi
 
 scripts/deps.sh
 
-cmake --preset debug
-cmake --build --preset debug -j "$jobs"
+scripts/build.sh debug
 ctest --preset debug -j "$jobs"
 
 # The whole suite once more under AddressSanitizer and UndefinedBehavior-
 # Sanitizer (float-cast-overflow included, nothing recovers).
-cmake --preset asan
-cmake --build --preset asan -j "$jobs"
+scripts/build.sh asan
 ctest --preset asan -j "$jobs"
 
 # The message fuzzer for 60 s from its seed corpus and the soak under

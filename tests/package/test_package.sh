@@ -22,11 +22,6 @@ step() {
   echo "test_package: $*" >&2
 }
 
-jobs=$(nproc)
-if ((jobs > 8)); then
-  jobs=8
-fi
-
 for tool in cmake cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh installs it)"
 done
@@ -37,8 +32,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 step "building the release configuration"
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs"
+scripts/build.sh release
 
 # ---- cmake --install: the tree that the package is made of.
 step "installing into a staging tree"
@@ -148,8 +142,7 @@ fi
 # The end-to-end tests compare the program's window with the plot that the
 # reference renderer draws; it comes from the test build.
 step "building the reference renderer"
-cmake --preset debug >/dev/null
-cmake --build --preset debug -j "$jobs" --target vibrelo_plotref
+scripts/build.sh debug --target vibrelo_plotref
 plotref=$root/build/debug/tests/vibrelo_plotref
 
 step "installing the package with apt"
