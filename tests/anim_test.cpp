@@ -23,8 +23,6 @@ namespace {
 
 using pm::core::GpiCall;
 
-constexpr double kPi = 3.141592653589793;
-
 using AppHarness = ProgramFixture;
 
 std::string Describe(const std::vector<GpiCall>& calls) {
@@ -614,31 +612,11 @@ TEST_F(AnimDlgTest, OpenAndCancelCyclesKeepTheWindowCountBounded) {
 
 class ScalesWindowTest : public AppHarness {};
 
-SHORT Pos(HWND bar) {
-  return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, nullptr, nullptr)));
-}
-
 void ExpectWholeRange(HWND bar) {
   const ULONG r = LONGFROMMR(WinSendMsg(bar, SBM_QUERYRANGE, nullptr, nullptr));
   EXPECT_EQ(static_cast<SHORT>(r & 0xFFFF), 0);
   EXPECT_EQ(static_cast<SHORT>(r >> 16), 100);
 }
-
-struct Row {
-  USHORT bar;
-  USHORT readout;
-  bool y;
-  double AxisParams::*field;
-  double scale;
-};
-
-// The eight edited values, written out from the dialog's layout.
-constexpr Row kRows[] = {
-    {258, 270, false, &AxisParams::period, 5.0},  {259, 272, false, &AxisParams::mass, 3.0},
-    {261, 274, false, &AxisParams::damping, 8.0}, {262, 275, false, &AxisParams::phase, kPi * 2},
-    {291, 300, true, &AxisParams::period, 5.0},   {292, 301, true, &AxisParams::mass, 3.0},
-    {295, 302, true, &AxisParams::damping, 8.0},  {294, 303, true, &AxisParams::phase, kPi * 2},
-};
 
 TEST_F(ScalesWindowTest, DefaultsOntoTheBarsAndReadouts) {
   const HWND dlg = OpenParms();
@@ -646,7 +624,7 @@ TEST_F(ScalesWindowTest, DefaultsOntoTheBarsAndReadouts) {
   SetDefaultParams(x);
   SetDefaultParams(y);
   // Scramble what the opening set, so that only these calls can restore it.
-  for (const Row& r : kRows) {
+  for (const ParmsRow& r : kParmsRows) {
     WinSendMsg(Item(dlg, r.bar), SBM_SETSCROLLBAR, MPFROMSHORT(77), MPFROM2SHORT(5, 90));
     WinSetWindowText(Item(dlg, r.readout), "Text");
   }
@@ -655,11 +633,11 @@ TEST_F(ScalesWindowTest, DefaultsOntoTheBarsAndReadouts) {
   const SHORT positions[] = {50, 33, 10, 0, 50, 33, 10, 0};
   const char* texts[] = {" 2.5000", " 1.0000", " 0.8000", " 0.0000",
                          " 2.5000", " 1.0000", " 0.8000", " 0.0000"};
-  for (std::size_t i = 0; i < std::size(kRows); ++i) {
-    SCOPED_TRACE(kRows[i].bar);
-    EXPECT_EQ(Pos(Item(dlg, kRows[i].bar)), positions[i]);
-    ExpectWholeRange(Item(dlg, kRows[i].bar));
-    EXPECT_EQ(Text(Item(dlg, kRows[i].readout)), texts[i]);
+  for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
+    SCOPED_TRACE(kParmsRows[i].bar);
+    EXPECT_EQ(Pos(Item(dlg, kParmsRows[i].bar)), positions[i]);
+    ExpectWholeRange(Item(dlg, kParmsRows[i].bar));
+    EXPECT_EQ(Text(Item(dlg, kParmsRows[i].readout)), texts[i]);
   }
 }
 
@@ -673,12 +651,12 @@ TEST_F(ScalesWindowTest, BarsOutsideTheScaleReadAsItsEnds) {
   } cases[] = {{30000, 0, 30000, 1.0}, {-1, -1, -1, 0.0}, {-32768, -32768, 100, 0.0}, {101, 0, 200, 1.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pos);
-    for (const Row& r : kRows)
+    for (const ParmsRow& r : kParmsRows)
       WinSendMsg(Item(dlg, r.bar), SBM_SETSCROLLBAR, MPFROMSHORT(static_cast<USHORT>(c.pos)),
                  MPFROM2SHORT(static_cast<USHORT>(c.first), static_cast<USHORT>(c.last)));
     AxisParams x{}, y{};
     ReadParamScrollBars(dlg, x, y);
-    for (const Row& r : kRows) EXPECT_EQ((r.y ? y : x).*r.field, c.q * r.scale);
+    for (const ParmsRow& r : kParmsRows) EXPECT_EQ((r.y ? y : x).*r.field, c.q * r.scale);
   }
 }
 
@@ -687,14 +665,15 @@ TEST_F(ScalesWindowTest, BarsOutsideTheScaleReadAsItsEnds) {
 TEST_F(ScalesWindowTest, EachBarBelongsToItsOwnValue) {
   const HWND dlg = OpenParms();
   const SHORT positions[] = {10, 20, 30, 40, 60, 70, 80, 90};
-  for (std::size_t i = 0; i < std::size(kRows); ++i)
-    WinSendMsg(Item(dlg, kRows[i].bar), SBM_SETSCROLLBAR, MPFROMSHORT(positions[i]), MPFROM2SHORT(0, 100));
+  for (std::size_t i = 0; i < std::size(kParmsRows); ++i)
+    WinSendMsg(Item(dlg, kParmsRows[i].bar), SBM_SETSCROLLBAR, MPFROMSHORT(positions[i]),
+               MPFROM2SHORT(0, 100));
 
   AxisParams x{9, 9, 9, 9, 9, 9, 9};
   AxisParams y{9, 9, 9, 9, 9, 9, 9};
   ReadParamScrollBars(dlg, x, y);
-  for (std::size_t i = 0; i < std::size(kRows); ++i) {
-    const Row& r = kRows[i];
+  for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
+    const ParmsRow& r = kParmsRows[i];
     SCOPED_TRACE(r.bar);
     const double q = positions[i] / 100.0;
     EXPECT_EQ((r.y ? y : x).*r.field, q * r.scale);
@@ -708,14 +687,15 @@ TEST_F(ScalesWindowTest, EachBarBelongsToItsOwnValue) {
   ShowParamValues(dlg, x, y);
   const char* texts[] = {" 0.5000", " 0.6000", " 2.4000", " 2.5133",
                          " 3.0000", " 2.1000", " 6.4000", " 5.6549"};
-  for (std::size_t i = 0; i < std::size(kRows); ++i) EXPECT_EQ(Text(Item(dlg, kRows[i].readout)), texts[i]);
+  for (std::size_t i = 0; i < std::size(kParmsRows); ++i)
+    EXPECT_EQ(Text(Item(dlg, kParmsRows[i].readout)), texts[i]);
 
-  for (const Row& r : kRows)
+  for (const ParmsRow& r : kParmsRows)
     WinSendMsg(Item(dlg, r.bar), SBM_SETSCROLLBAR, MPFROMSHORT(0), MPFROM2SHORT(0, 0));
   SetParamScrollBars(dlg, x, y);
-  for (std::size_t i = 0; i < std::size(kRows); ++i) {
-    EXPECT_EQ(Pos(Item(dlg, kRows[i].bar)), positions[i]) << kRows[i].bar;
-    ExpectWholeRange(Item(dlg, kRows[i].bar));
+  for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
+    EXPECT_EQ(Pos(Item(dlg, kParmsRows[i].bar)), positions[i]) << kParmsRows[i].bar;
+    ExpectWholeRange(Item(dlg, kParmsRows[i].bar));
   }
 }
 
@@ -724,18 +704,18 @@ TEST_F(ScalesWindowTest, EveryPositionReadAndSetComesBack) {
   const HWND dlg = OpenParms();
   for (int p = 0; p <= 100; ++p) {
     SCOPED_TRACE(p);
-    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
       const auto pos = static_cast<USHORT>((p + 13 * static_cast<int>(i)) % 101);
-      WinSendMsg(Item(dlg, kRows[i].bar), SBM_SETSCROLLBAR, MPFROMSHORT(pos), MPFROM2SHORT(0, 100));
+      WinSendMsg(Item(dlg, kParmsRows[i].bar), SBM_SETSCROLLBAR, MPFROMSHORT(pos), MPFROM2SHORT(0, 100));
     }
     AxisParams x{}, y{};
     ReadParamScrollBars(dlg, x, y);
-    for (const Row& r : kRows)
+    for (const ParmsRow& r : kParmsRows)
       WinSendMsg(Item(dlg, r.bar), SBM_SETSCROLLBAR, MPFROMSHORT(50), MPFROM2SHORT(0, 100));
     SetParamScrollBars(dlg, x, y);
-    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
       const auto pos = static_cast<SHORT>((p + 13 * static_cast<int>(i)) % 101);
-      ASSERT_EQ(Pos(Item(dlg, kRows[i].bar)), pos) << kRows[i].bar;
+      ASSERT_EQ(Pos(Item(dlg, kParmsRows[i].bar)), pos) << kParmsRows[i].bar;
     }
   }
 }
@@ -748,10 +728,10 @@ TEST_F(ScalesWindowTest, FullScaleAndZero) {
   ShowParamValues(dlg, full, zero);
   const char* texts[] = {" 5.0000", " 3.0000", " 8.0000", " 6.2832",
                          " 0.0000", " 0.0000", " 0.0000", " 0.0000"};
-  for (std::size_t i = 0; i < std::size(kRows); ++i) {
-    SCOPED_TRACE(kRows[i].bar);
-    EXPECT_EQ(Pos(Item(dlg, kRows[i].bar)), kRows[i].y ? 0 : 100);
-    EXPECT_EQ(Text(Item(dlg, kRows[i].readout)), texts[i]);
+  for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
+    SCOPED_TRACE(kParmsRows[i].bar);
+    EXPECT_EQ(Pos(Item(dlg, kParmsRows[i].bar)), kParmsRows[i].y ? 0 : 100);
+    EXPECT_EQ(Text(Item(dlg, kParmsRows[i].readout)), texts[i]);
   }
   AxisParams x{}, y{};
   ReadParamScrollBars(dlg, x, y);

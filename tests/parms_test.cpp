@@ -22,8 +22,6 @@ namespace {
 
 using pm::core::GpiCall;
 
-constexpr double kPi = 3.141592653589793;
-
 class ParmsHarness : public ProgramFixture {
  protected:
   // Opens an animation dialog and presses play; returns its control.
@@ -44,10 +42,6 @@ class ParmsHarness : public ProgramFixture {
   }
 };
 
-SHORT Pos(HWND bar) {
-  return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, nullptr, nullptr)));
-}
-
 bool WholeRange(HWND bar) {
   const ULONG r = LONGFROMMR(WinSendMsg(bar, SBM_QUERYRANGE, nullptr, nullptr));
   return static_cast<SHORT>(r & 0xFFFF) == 0 && static_cast<SHORT>(r >> 16) == 100;
@@ -57,31 +51,11 @@ bool Checked(HWND box) {
   return LONGFROMMR(WinSendMsg(box, BM_QUERYCHECK, nullptr, nullptr)) != 0;
 }
 
-struct Row {
-  USHORT bar;
-  USHORT readout;
-  bool y;
-  double AxisParams::*field;
-  double scale;
-};
-
-// The eight edited values, written out from the dialog's layout.
-constexpr Row kRows[] = {
-    {IDC_PARM_XPERIOD, IDC_PARM_XPERIODVAL, false, &AxisParams::period, 5.0},
-    {IDC_PARM_XMASS, IDC_PARM_XMASSVAL, false, &AxisParams::mass, 3.0},
-    {IDC_PARM_XDAMPING, IDC_PARM_XDAMPINGVAL, false, &AxisParams::damping, 8.0},
-    {IDC_PARM_XPHASE, IDC_PARM_XPHASEVAL, false, &AxisParams::phase, kPi * 2},
-    {IDC_PARM_YPERIOD, IDC_PARM_YPERIODVAL, true, &AxisParams::period, 5.0},
-    {IDC_PARM_YMASS, IDC_PARM_YMASSVAL, true, &AxisParams::mass, 3.0},
-    {295, IDC_PARM_YDAMPINGVAL, true, &AxisParams::damping, 8.0},
-    {294, IDC_PARM_YPHASEVAL, true, &AxisParams::phase, kPi * 2},
-};
-
-const Row& RowOf(USHORT bar) {
-  for (const Row& r : kRows)
+const ParmsRow& RowOf(USHORT bar) {
+  for (const ParmsRow& r : kParmsRows)
     if (r.bar == bar) return r;
   ADD_FAILURE() << "no row for bar " << bar;
-  return kRows[0];
+  return kParmsRows[0];
 }
 
 double ValueAt(SHORT position, double scale) {
@@ -119,7 +93,7 @@ void ExpectTermsOf(const OscillatorTerms& t, const AxisParams& p, const char* wh
 // Every value equals its bar's present position read through its scale,
 // and every read-out shows that value.
 void ExpectValuesFollowBars(HWND dlg) {
-  for (const Row& r : kRows) {
+  for (const ParmsRow& r : kParmsRows) {
     SCOPED_TRACE(r.bar);
     const double v = ValueAt(Pos(Item(dlg, r.bar)), r.scale);
     EXPECT_EQ((r.y ? appState.paramsY : appState.paramsX).*r.field, v);
@@ -139,7 +113,7 @@ struct Snapshot {
 
 Snapshot Take(HWND dlg) {
   Snapshot s{{}, {}, appState.paramsX, appState.paramsY, appState.editX, appState.editY};
-  for (const Row& r : kRows) {
+  for (const ParmsRow& r : kParmsRows) {
     s.positions.push_back(Pos(Item(dlg, r.bar)));
     s.texts.push_back(Text(Item(dlg, r.readout)));
   }
@@ -167,11 +141,11 @@ TEST_F(ParmsOpenTest, DefaultsOnBarsAndReadouts) {
   const SHORT positions[] = {50, 33, 10, 0, 50, 33, 10, 0};
   const char* texts[] = {" 2.5000", " 1.0000", " 0.8000", " 0.0000",
                          " 2.5000", " 1.0000", " 0.8000", " 0.0000"};
-  for (std::size_t i = 0; i < std::size(kRows); ++i) {
-    SCOPED_TRACE(kRows[i].bar);
-    EXPECT_EQ(Pos(Item(dlg, kRows[i].bar)), positions[i]);
-    EXPECT_TRUE(WholeRange(Item(dlg, kRows[i].bar)));
-    EXPECT_EQ(Text(Item(dlg, kRows[i].readout)), texts[i]);
+  for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
+    SCOPED_TRACE(kParmsRows[i].bar);
+    EXPECT_EQ(Pos(Item(dlg, kParmsRows[i].bar)), positions[i]);
+    EXPECT_TRUE(WholeRange(Item(dlg, kParmsRows[i].bar)));
+    EXPECT_EQ(Text(Item(dlg, kParmsRows[i].readout)), texts[i]);
   }
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), Item(dlg, IDC_PARM_OK));  // the first tab stop
   EXPECT_FALSE(Checked(Item(dlg, IDC_PARM_SYNC)));
@@ -229,7 +203,7 @@ TEST_P(ParmsScrollTest, MovesWithinTheScaleAndAppliesAtOnce) {
   Trace();
   d->Scroll(bar, c.command, c.slider);
   EXPECT_EQ(Pos(bar), c.expected);
-  const Row& row = RowOf(c.bar);
+  const ParmsRow& row = RowOf(c.bar);
   const double value = ValueAt(c.expected, row.scale);
   EXPECT_EQ((row.y ? appState.paramsY : appState.paramsX).*row.field, value);
   EXPECT_EQ(Text(Item(dlg, row.readout)), Readout(value));
@@ -350,11 +324,11 @@ TEST_F(ParmsCopyTest, XOntoY) {
   const SHORT positions[] = {70, 1, 10, 10, 70, 1, 10, 10};
   const char* texts[] = {" 3.5000", " 0.0300", " 0.8000", " 0.6283",
                          " 3.5000", " 0.0300", " 0.8000", " 0.6283"};
-  for (std::size_t i = 0; i < std::size(kRows); ++i) {
-    SCOPED_TRACE(kRows[i].bar);
-    EXPECT_EQ(Pos(Item(dlg, kRows[i].bar)), positions[i]);
-    EXPECT_TRUE(WholeRange(Item(dlg, kRows[i].bar)));
-    EXPECT_EQ(Text(Item(dlg, kRows[i].readout)), texts[i]);
+  for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
+    SCOPED_TRACE(kParmsRows[i].bar);
+    EXPECT_EQ(Pos(Item(dlg, kParmsRows[i].bar)), positions[i]);
+    EXPECT_TRUE(WholeRange(Item(dlg, kParmsRows[i].bar)));
+    EXPECT_EQ(Text(Item(dlg, kParmsRows[i].readout)), texts[i]);
   }
   EXPECT_TRUE(pm::core::HasActiveTimer(view, 0));  // a copy does not stop the animation
   EXPECT_TRUE(PlotPainted());
@@ -377,11 +351,11 @@ TEST_F(ParmsCopyTest, YOntoX) {
   const SHORT positions[] = {50, 33, 25, 75, 50, 33, 25, 75};
   const char* texts[] = {" 2.5000", " 0.9900", " 2.0000", " 4.7124",
                          " 2.5000", " 0.9900", " 2.0000", " 4.7124"};
-  for (std::size_t i = 0; i < std::size(kRows); ++i) {
-    SCOPED_TRACE(kRows[i].bar);
-    EXPECT_EQ(Pos(Item(dlg, kRows[i].bar)), positions[i]);
-    EXPECT_TRUE(WholeRange(Item(dlg, kRows[i].bar)));
-    EXPECT_EQ(Text(Item(dlg, kRows[i].readout)), texts[i]);
+  for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
+    SCOPED_TRACE(kParmsRows[i].bar);
+    EXPECT_EQ(Pos(Item(dlg, kParmsRows[i].bar)), positions[i]);
+    EXPECT_TRUE(WholeRange(Item(dlg, kParmsRows[i].bar)));
+    EXPECT_EQ(Text(Item(dlg, kParmsRows[i].readout)), texts[i]);
   }
   EXPECT_TRUE(pm::core::HasActiveTimer(view, 0));
   EXPECT_TRUE(PlotPainted());
@@ -534,8 +508,8 @@ TEST_F(ParmsSyncTest, ScrollMovesTheMatchingBar) {
     d->Scroll(Item(dlg, c.bar), c.command, c.slider);
     EXPECT_EQ(Pos(Item(dlg, c.bar)), c.expected);
     EXPECT_EQ(Pos(Item(dlg, c.other)), c.expected);
-    const Row& a = RowOf(c.bar);
-    const Row& b = RowOf(c.other);
+    const ParmsRow& a = RowOf(c.bar);
+    const ParmsRow& b = RowOf(c.other);
     EXPECT_EQ((a.y ? appState.paramsY : appState.paramsX).*a.field,
               (b.y ? appState.paramsY : appState.paramsX).*b.field);
     EXPECT_EQ(Text(Item(dlg, a.readout)), Text(Item(dlg, b.readout)));

@@ -79,3 +79,32 @@ inline std::string Readout(double v) {
 inline HWND Item(HWND dlg, USHORT id) {
   return WinWindowFromID(dlg, id);
 }
+
+inline constexpr double kPi = 3.141592653589793;
+
+inline SHORT Pos(HWND bar) {
+  return static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, nullptr, nullptr)));
+}
+
+// One of the parameters dialog's eight edited values: its bar, its
+// read-out, its axis, its field and the scale from a bar's 0..100.
+struct ParmsRow {
+  USHORT bar;
+  USHORT readout;
+  bool y;
+  double AxisParams::*field;
+  double scale;
+};
+
+// The eight rows as the dialog lays them out (the Y axis has phase before
+// damping in its identifiers).
+inline constexpr ParmsRow kParmsRows[] = {
+    {IDC_PARM_XPERIOD, IDC_PARM_XPERIODVAL, false, &AxisParams::period, 5.0},
+    {IDC_PARM_XMASS, IDC_PARM_XMASSVAL, false, &AxisParams::mass, 3.0},
+    {IDC_PARM_XDAMPING, IDC_PARM_XDAMPINGVAL, false, &AxisParams::damping, 8.0},
+    {IDC_PARM_XPHASE, IDC_PARM_XPHASEVAL, false, &AxisParams::phase, kPi * 2},
+    {IDC_PARM_YPERIOD, IDC_PARM_YPERIODVAL, true, &AxisParams::period, 5.0},
+    {IDC_PARM_YMASS, IDC_PARM_YMASSVAL, true, &AxisParams::mass, 3.0},
+    {IDC_PARM_YDAMPING, IDC_PARM_YDAMPINGVAL, true, &AxisParams::damping, 8.0},
+    {IDC_PARM_YPHASE, IDC_PARM_YPHASEVAL, true, &AxisParams::phase, kPi * 2},
+};
