@@ -1,8 +1,8 @@
 #include "anim/animdlg.h"
 
 #include "anim/dorvananim.h"
-#include "mainwnd/appstate.h"
 #include "resources/ids.h"
+#include "shared/appstate.h"
 
 MRESULT AnimDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {

@@ -1,9 +1,9 @@
 #include "anim/dorvananim.h"
 
-#include "mainwnd/appstate.h"
-#include "mainwnd/plot.h"
-#include "model/scales.h"
 #include "resources/ids.h"
+#include "shared/appstate.h"
+#include "shared/coordinate.h"
+#include "shared/readout.h"
 
 DorvanAnimState dorvanAnimState{};
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "anim/dorvananim.h"
-#include "mainwnd/appstate.h"
 #include "mainwnd/mainwnd.h"
 #include "platform/core/core.h"
 #include "platform/headless/headless_driver.h"
 #include "resources/ids.h"
+#include "shared/appstate.h"
 
 namespace bench {
 

@@ -1,7 +1,7 @@
 // The client window of the main window: commands, and the plot on every
 // paint.
 #include "anim/animdlg.h"
-#include "mainwnd/appstate.h"
+#include "shared/appstate.h"
 #include "mainwnd/mainwnd.h"
 #include "mainwnd/plot.h"
 #include "parms/parmsdlg.h"

@@ -2,14 +2,9 @@
 
 #include <cmath>
 
-#include "mainwnd/appstate.h"
 #include "model/oscillator.h"
-
-bool ToCoordinate(double v, LONG* out) {
-  if (!(v > -2147483649.0 && v < 2147483648.0)) return false;  // NaN fails too
-  *out = static_cast<LONG>(v);
-  return true;
-}
+#include "shared/appstate.h"
+#include "shared/coordinate.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The program's start-up, message loop and teardown.
 #include "anim/dorvananim.h"
-#include "mainwnd/appstate.h"
 #include "mainwnd/mainwnd.h"
 #include "resources/ids.h"
+#include "shared/appstate.h"
 
 int AppMain() {
   SetDefaultParams(appState.paramsX);

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "anim/dorvananim.h"
-#include "mainwnd/appstate.h"
 #include "model/scales.h"
+#include "parms/parmbars.h"
 #include "resources/ids.h"
+#include "shared/appstate.h"
 
 bool NewScrollPosition(USHORT command, SHORT p, SHORT slider, SHORT* n) {
   SHORT v;

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "anim/dorvananim.h"
-#include "mainwnd/appstate.h"
 #include "mainwnd/mainwnd.h"
 #include "mainwnd/plot.h"
 #include "model/oscillator.h"
@@ -24,6 +23,8 @@
 #include "platform/headless/headless_driver.h"
 #include "platform/pmwin.h"
 #include "resources/ids.h"
+#include "shared/appstate.h"
+#include "shared/coordinate.h"
 
 namespace {
 

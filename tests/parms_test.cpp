@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "anim/dorvananim.h"
-#include "mainwnd/appstate.h"
 #include "mainwnd/mainwnd.h"
 #include "model/oscillator.h"
 #include "platform/core/core.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/pmwin.h"
 #include "resources/ids.h"
+#include "shared/appstate.h"
 #include "tests/program_fixture.h"
 
 namespace {

@@ -191,24 +191,4 @@ TEST(ScalesTest, OutOfRangeValuesConvertSafely) {
   }
 }
 
-TEST(ScalesTest, RowsCoverEveryEditedValueInOrder) {
-  const USHORT bars[] = {IDC_PARM_XPERIOD, IDC_PARM_XMASS, IDC_PARM_XDAMPING, IDC_PARM_XPHASE,
-                         IDC_PARM_YPERIOD, IDC_PARM_YMASS, IDC_PARM_YDAMPING, IDC_PARM_YPHASE};
-  const USHORT readouts[] = {270, 272, 274, 275, 300, 301, 302, 303};
-  double AxisParams::*const fields[] = {&AxisParams::period, &AxisParams::mass, &AxisParams::damping,
-                                        &AxisParams::phase};
-  const double scales[] = {kPeriodScale, kMassScale, kDampingScale, kPhaseScale};
-  ASSERT_EQ(kParamRows.size(), 8u);
-  for (std::size_t i = 0; i < kParamRows.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(kParamRows[i].scrollBarId, bars[i]);
-    EXPECT_EQ(kParamRows[i].readoutId, readouts[i]);
-    EXPECT_EQ(kParamRows[i].yAxis, i >= 4);
-    EXPECT_EQ(kParamRows[i].field, fields[i % 4]);
-    EXPECT_EQ(kParamRows[i].scale, scales[i % 4]);
-  }
-  EXPECT_EQ(IDC_PARM_YDAMPING, 295);
-  EXPECT_EQ(IDC_PARM_YPHASE, 294);
-}
-
 }  // namespace

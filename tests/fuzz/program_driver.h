@@ -31,12 +31,13 @@
 #include <vector>
 
 #include "anim/dorvananim.h"
-#include "mainwnd/appstate.h"
 #include "mainwnd/mainwnd.h"
 #include "model/scales.h"
+#include "parms/parmbars.h"
 #include "platform/core/core.h"
 #include "platform/headless/headless_driver.h"
 #include "resources/ids.h"
+#include "shared/appstate.h"
 
 namespace vibrelo::fuzz {
 

@@ -43,7 +43,7 @@ if [[ "${1:-}" == "--coverage" ]]; then
   cov="$build/cov"
   mkdir -p "$cov"
   sources=("$root"/platform/core/*.cpp "$root"/platform/headless/*.cpp "$root"/model/*.cpp
-    "$root"/mainwnd/*.cpp "$root"/anim/*.cpp "$root"/parms/*.cpp "$root"/resources/*.cpp)
+    "$root"/shared/*.cpp "$root"/mainwnd/*.cpp "$root"/anim/*.cpp "$root"/parms/*.cpp "$root"/resources/*.cpp)
   clang++ -std=c++20 -O1 -g -ffp-contract=off -I"$root" -fsanitize=fuzzer -fprofile-instr-generate \
     -fcoverage-mapping "$root/tests/fuzz/fuzz_program.cpp" "${sources[@]}" -o "$cov/fuzz_program_cov"
   rm -f "$cov"/*.profraw

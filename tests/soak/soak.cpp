@@ -17,10 +17,10 @@
 #include <string>
 
 #include "anim/dorvananim.h"
-#include "mainwnd/appstate.h"
 #include "platform/core/core.h"
 #include "platform/headless/headless_driver.h"
 #include "resources/ids.h"
+#include "shared/appstate.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "mainwnd/appstate.h"
 #include "mainwnd/mainwnd.h"
 #include "model/scales.h"
 #include "platform/core/core.h"
 #include "platform/headless/headless_driver.h"
 #include "resources/ids.h"
+#include "shared/appstate.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mainwnd/appstate.h"
+#include "shared/appstate.h"
 
 AppState appState{};
 

@@ -1,0 +1,47 @@
+#include "parms/parmbars.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "shared/readout.h"
+
+namespace {
+
+const AxisParams& RowRecord(const ParamRow& row, const AxisParams& x, const AxisParams& y) {
+  return row.yAxis ? y : x;
+}
+
+}  // namespace
+
+void ReadParamScrollBars(HWND dialog, AxisParams& x, AxisParams& y) {
+  for (const ParamRow& row : kParamRows) {
+    const HWND bar = WinWindowFromID(dialog, row.scrollBarId);
+    const auto answer =
+        static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, MPFROMLONG(0), MPFROMLONG(0))));
+    // The dialog keeps its bars within the scale; a bar that a stray
+    // message moved outside it reads as the nearer end, so no value leaves
+    // its scale.
+    const auto p = static_cast<USHORT>(
+        std::clamp<SHORT>(answer, static_cast<SHORT>(kFirstPosition), static_cast<SHORT>(kLastPosition)));
+    AxisParams& record = row.yAxis ? y : x;
+    record.*row.field = ValueFromPosition(p, row.scale);
+  }
+}
+
+void SetParamScrollBars(HWND dialog, const AxisParams& x, const AxisParams& y) {
+  std::array<USHORT, kParamRows.size()> positions{};
+  for (std::size_t i = 0; i < kParamRows.size(); ++i) {
+    const ParamRow& row = kParamRows[i];
+    positions[i] = PositionFromValue(RowRecord(row, x, y).*row.field, row.scale);
+  }
+  for (std::size_t i = 0; i < kParamRows.size(); ++i) {
+    const HWND bar = WinWindowFromID(dialog, kParamRows[i].scrollBarId);
+    WinSendMsg(bar, SBM_SETSCROLLBAR, MPFROMSHORT(positions[i]), MPFROM2SHORT(kFirstPosition, kLastPosition));
+  }
+}
+
+void ShowParamValues(HWND dialog, const AxisParams& x, const AxisParams& y) {
+  for (const ParamRow& row : kParamRows) {
+    SetWindowDouble(RowRecord(row, x, y).*row.field, WinWindowFromID(dialog, row.readoutId));
+  }
+}

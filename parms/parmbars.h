@@ -1,0 +1,47 @@
+// The parameters dialog's eight rows: each ties one value of one axis, on
+// its scale, to a scroll bar and a read-out of the dialog; and the
+// operations that read the bars and set the bars and read-outs.
+#pragma once
+
+#include <array>
+
+#include "model/oscillator.h"
+#include "model/scales.h"
+#include "platform/pmwin.h"
+#include "resources/ids.h"
+
+// One edited value: its scroll bar, its read-out, the axis and field it
+// belongs to and its scale.
+struct ParamRow {
+  USHORT scrollBarId;
+  USHORT readoutId;
+  bool yAxis;
+  double AxisParams::*field;
+  double scale;
+};
+
+// The eight edited values, in the order every operation visits them. The Y
+// axis's damping bar is 295 and its phase bar 294, not the reverse
+// (ScalesWindowTest.EachBarBelongsToItsOwnValue).
+inline constexpr std::array<ParamRow, 8> kParamRows{{
+    {IDC_PARM_XPERIOD, IDC_PARM_XPERIODVAL, false, &AxisParams::period, kPeriodScale},
+    {IDC_PARM_XMASS, IDC_PARM_XMASSVAL, false, &AxisParams::mass, kMassScale},
+    {IDC_PARM_XDAMPING, IDC_PARM_XDAMPINGVAL, false, &AxisParams::damping, kDampingScale},
+    {IDC_PARM_XPHASE, IDC_PARM_XPHASEVAL, false, &AxisParams::phase, kPhaseScale},
+    {IDC_PARM_YPERIOD, IDC_PARM_YPERIODVAL, true, &AxisParams::period, kPeriodScale},
+    {IDC_PARM_YMASS, IDC_PARM_YMASSVAL, true, &AxisParams::mass, kMassScale},
+    {IDC_PARM_YDAMPING, IDC_PARM_YDAMPINGVAL, true, &AxisParams::damping, kDampingScale},
+    {IDC_PARM_YPHASE, IDC_PARM_YPHASEVAL, true, &AxisParams::phase, kPhaseScale},
+}};
+
+// Reads all eight scroll bars of the parameters dialog into the period,
+// mass, damping and phase of `x` and `y`.
+void ReadParamScrollBars(HWND dialog, AxisParams& x, AxisParams& y);
+
+// Sets all eight scroll bars from the period, mass, damping and phase of
+// `x` and `y`, each with the range 0 to 100.
+void SetParamScrollBars(HWND dialog, const AxisParams& x, const AxisParams& y);
+
+// Writes the period, mass, damping and phase of `x` and `y` into the eight
+// read-outs.
+void ShowParamValues(HWND dialog, const AxisParams& x, const AxisParams& y);
