@@ -45,7 +45,7 @@ void BM_AnimTick(benchmark::State& state) {
   state.counters["core_percent"] = seconds / n * 20.0 * 100.0;
   state.counters["paints_per_tick"] = paints / n;
   state.counters["early_stops"] = stopped;
-  bench::StopApp();
+  bench::StopApp(app);
 }
 
 BENCHMARK(BM_AnimTick)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -12,45 +12,38 @@
 #include <vector>
 
 #include "anim/dorvananim.h"
-#include "mainwnd/mainwnd.h"
+#include "mainwnd/startup.h"
 #include "platform/core/core.h"
 #include "platform/headless/headless_driver.h"
 #include "resources/ids.h"
 #include "shared/appstate.h"
+#include "tests/program_state.h"
 
 namespace bench {
 
 struct App {
   pm::HeadlessDriver* driver = nullptr;
+  AppHandles handles{};
   HWND frame = NULLHANDLE;
   HWND client = NULLHANDLE;
 };
 
 // A fresh process state each time: a benchmark function runs more than once.
 inline App StartApp(LONG cx, LONG cy) {
-  pm::core::ResetForTests();
-  ResetAppState();
-  ResetDorvanAnimState();
+  ResetProgramState();
   App app;
   app.driver = &pm::HeadlessDriver::Install();
-  SetDefaultParams(appState.paramsX);
-  SetDefaultParams(appState.paramsY);
-  appState.hab = WinInitialize(0);
-  WinCreateMsgQueue(appState.hab, 0);
-  WinRegisterClass(appState.hab, kClientClass, DorvanWndProc, CS_SIZEREDRAW, 0);
-  WinRegisterClass(appState.hab, kAnimClass, DorvanAnimWndProc, 0, 0);
-  ULONG flags = kMainFrameFlags;
-  app.frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kClientClass, kTitle, 0, 0, ID_MAINWND,
-                                 &app.client);
+  app.handles = AppStart();
+  app.frame = app.handles.frame;
+  app.client = app.handles.client;
   pm::core::InputResized(app.frame, cx, cy);
   pm::core::PumpReady();  // the first paint
   return app;
 }
 
-inline void StopApp() {
-  pm::core::ResetForTests();
-  ResetAppState();
-  ResetDorvanAnimState();
+inline void StopApp(const App& app) {
+  AppEnd(app.handles);
+  ResetProgramState();
 }
 
 // A surface of its own with a memory presentation space on it.

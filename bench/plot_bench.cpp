@@ -45,7 +45,7 @@ void BM_PlotPaint(benchmark::State& state) {
   state.counters["ratio"] = painted / cleared;
   state.counters["plot_ns_per_column"] = (painted - cleared) * 1e9 / static_cast<double>(cx);
   state.counters["paints_per_iteration"] = paints / static_cast<double>(state.iterations());
-  bench::StopApp();
+  bench::StopApp(app);
 }
 
 void BM_PlotPaintInterleaved(benchmark::State& state) {
@@ -74,7 +74,7 @@ void BM_PlotPaintInterleaved(benchmark::State& state) {
   }
   state.counters["clear_us"] = clearSeconds / static_cast<double>(state.iterations()) * 1e6;
   state.counters["ratio"] = paintSeconds / clearSeconds;
-  bench::StopApp();
+  bench::StopApp(app);
 }
 
 // The plot alone, without the erase and the paint's frame: PaintPlot into a
@@ -92,7 +92,7 @@ void BM_PlotOnly(benchmark::State& state) {
   state.counters["ns_per_column"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * cx,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  bench::StopApp();
+  bench::StopApp(app);
 }
 
 // The model's share: the two displacements of every column, nothing drawn.

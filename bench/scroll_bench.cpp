@@ -48,7 +48,7 @@ void BM_ScrollToPixels(benchmark::State& state) {
   state.counters["paints_per_scroll"] = paints / static_cast<double>(state.iterations());
   pm::core::QueryWindow(bar, &view);
   state.counters["bar_moved"] = view.scrollPos - startPos;
-  bench::StopApp();
+  bench::StopApp(app);
 }
 
 BENCHMARK(BM_ScrollToPixels)->ArgNames({"w", "h"})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);

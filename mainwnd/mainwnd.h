@@ -1,4 +1,4 @@
-// The main window: its client's procedure and the program's start-up.
+// The main window: its classes, title and frame, and its client's procedure.
 #pragma once
 
 #include "platform/pmwin.h"

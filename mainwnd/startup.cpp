@@ -1,28 +1,39 @@
 // The program's start-up, message loop and teardown.
+#include "mainwnd/startup.h"
+
 #include "anim/dorvananim.h"
 #include "mainwnd/mainwnd.h"
+#include "model/oscillator.h"
 #include "resources/ids.h"
 #include "shared/appstate.h"
 
-int AppMain() {
+AppHandles AppStart() {
+  // The defaults come before anything else.
   SetDefaultParams(appState.paramsX);
   SetDefaultParams(appState.paramsY);
 
   appState.hab = WinInitialize(0);
-  const HMQ hmq = WinCreateMsgQueue(appState.hab, 0);
+  AppHandles app{};
+  app.hmq = WinCreateMsgQueue(appState.hab, 0);
   WinRegisterClass(appState.hab, kClientClass, DorvanWndProc, CS_SIZEREDRAW, 0);
   WinRegisterClass(appState.hab, kAnimClass, DorvanAnimWndProc, 0, 0);
 
   ULONG flags = kMainFrameFlags;
-  HWND client = NULLHANDLE;
-  const HWND frame =
-      WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kClientClass, kTitle, 0, 0, ID_MAINWND, &client);
+  app.frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kClientClass, kTitle, 0, 0, ID_MAINWND,
+                                 &app.client);
+  return app;
+}
 
+void AppEnd(const AppHandles& app) {
+  WinDestroyWindow(app.frame);
+  WinDestroyMsgQueue(app.hmq);
+  WinTerminate(appState.hab);
+}
+
+int AppMain() {
+  const AppHandles app = AppStart();
   QMSG qmsg;
   while (WinGetMsg(appState.hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(appState.hab, &qmsg);
-
-  WinDestroyWindow(frame);
-  WinDestroyMsgQueue(hmq);
-  WinTerminate(appState.hab);
+  AppEnd(app);
   return 0;
 }

@@ -21,7 +21,7 @@ namespace {
 
 using pm::core::GpiCall;
 
-using AppHarness = ProgramFixture;
+using AppHarness = PaintedProgramFixture;
 
 std::string Describe(const std::vector<GpiCall>& calls) {
   std::string s;
@@ -116,23 +116,23 @@ TEST_F(AnimControlTest, DialogControlHasTheWorkedExampleGeometry) {
 // exactly the previous weight and fills the new one, and the read-out
 // follows the accumulated time.
 TEST_F(AnimControlTest, WorkedExampleTickByTick) {
-  Trace();
+  RecordDrawing();
   const HWND dlg = OpenAnim();
   const HWND view = Item(dlg, IDC_ANIM_VIEW);
   const HWND readout = Item(dlg, IDC_ANIM_TIME);
   EXPECT_EQ(Describe(trace), WeightPaint(kRest184, kStart184));
 
-  d->Click(Item(dlg, IDC_ANIM_PLAY));
-  Trace();
-  d->AdvanceTime(50);
+  driver->Click(Item(dlg, IDC_ANIM_PLAY));
+  RecordDrawing();
+  driver->AdvanceTime(50);
   EXPECT_EQ(Describe(trace), WeightPaint(kStart184, RECTL{145, 109, 181, 136}));
 
   double t = ANIM_TIME_STEP;
   RECTL previous{145, 109, 181, 136};
   for (int tick = 2; tick <= 200; ++tick) {
     SCOPED_TRACE(tick);
-    Trace();
-    d->AdvanceTime(50);
+    RecordDrawing();
+    driver->AdvanceTime(50);
     t = ANIM_TIME_STEP + t;
     const RECTL now = DefaultWeightAt(t);
     ASSERT_EQ(Describe(trace), WeightPaint(previous, now));
@@ -164,9 +164,9 @@ TEST_F(AnimControlTest, CoordinateTruncatesTowardZero) {
   EXPECT_EQ(st.hwndReadout, NULLHANDLE);
   EXPECT_EQ(st.xPixelsPerUnit, 76.5);
 
-  Trace();
+  RecordDrawing();
   WinShowWindow(view, TRUE);
-  d->Pump();
+  driver->Pump();
   // x: -76.5 + 76 = -0.5 -> 0; y: -55.5 + 56 = 0.5 -> 0.
   EXPECT_EQ(Describe(trace), WeightPaint(RECTL{76, 56, 114, 83}, RECTL{0, 0, 38, 27}));
 }
@@ -177,9 +177,9 @@ TEST_F(AnimControlTest, RunFromZeroStopsOnTheTwoHundredthTick) {
   const HWND dlg = OpenAnim();
   const HWND view = Item(dlg, IDC_ANIM_VIEW);
   const HWND readout = Item(dlg, IDC_ANIM_TIME);
-  d->Click(Item(dlg, IDC_ANIM_PLAY));
+  driver->Click(Item(dlg, IDC_ANIM_PLAY));
 
-  d->AdvanceTime(199 * 50);
+  driver->AdvanceTime(199 * 50);
   EXPECT_TRUE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
   EXPECT_LT(dorvanAnimState.animTime, 10.0);
   EXPECT_EQ(Text(readout), " 9.9500");
@@ -190,8 +190,8 @@ TEST_F(AnimControlTest, RunFromZeroStopsOnTheTwoHundredthTick) {
   const double sum = ANIM_TIME_STEP + before;
   EXPECT_EQ(dorvanAnimState.animTime, before);
 
-  Trace();
-  d->AdvanceTime(50);
+  RecordDrawing();
+  driver->AdvanceTime(50);
   EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
   EXPECT_GT(dorvanAnimState.animTime, 10.0);
   EXPECT_LT(dorvanAnimState.animTime, 10.0 + 1e-12);
@@ -200,7 +200,7 @@ TEST_F(AnimControlTest, RunFromZeroStopsOnTheTwoHundredthTick) {
 
   // Exactly 200 additions of the step, and nothing after them.
   EXPECT_EQ(dorvanAnimState.animTime, sum);
-  d->AdvanceTime(5000);
+  driver->AdvanceTime(5000);
   EXPECT_EQ(dorvanAnimState.animTime, sum);
   EXPECT_EQ(pm::core::ActiveTimerCount(), 0u);
 }
@@ -211,16 +211,16 @@ TEST_F(AnimControlTest, PastTheLimitStartTicksOnceAndStepKeepsGoing) {
   const HWND dlg = OpenAnim();
   const HWND view = Item(dlg, IDC_ANIM_VIEW);
   const HWND readout = Item(dlg, IDC_ANIM_TIME);
-  d->Click(Item(dlg, IDC_ANIM_PLAY));
-  d->AdvanceTime(200 * 50);
+  driver->Click(Item(dlg, IDC_ANIM_PLAY));
+  driver->AdvanceTime(200 * 50);
   ASSERT_GT(dorvanAnimState.animTime, 10.0);
 
   for (int press = 0; press < 3; ++press) {
     SCOPED_TRACE(press);
     const double before = dorvanAnimState.animTime;
-    d->Click(Item(dlg, IDC_ANIM_PLAY));
+    driver->Click(Item(dlg, IDC_ANIM_PLAY));
     EXPECT_EQ(dorvanAnimState.animTime, before);  // start itself does not tick
-    d->AdvanceTime(1000);
+    driver->AdvanceTime(1000);
     EXPECT_EQ(dorvanAnimState.animTime, ANIM_TIME_STEP + before);
     EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
   }
@@ -228,7 +228,7 @@ TEST_F(AnimControlTest, PastTheLimitStartTicksOnceAndStepKeepsGoing) {
 
   for (int press = 0; press < 4; ++press) {
     const double before = dorvanAnimState.animTime;
-    d->Click(Item(dlg, IDC_ANIM_STEP));
+    driver->Click(Item(dlg, IDC_ANIM_STEP));
     EXPECT_EQ(dorvanAnimState.animTime, ANIM_TIME_STEP + before);
     EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
   }
@@ -238,15 +238,15 @@ TEST_F(AnimControlTest, PastTheLimitStartTicksOnceAndStepKeepsGoing) {
 TEST_F(AnimControlTest, StepWhileRunningStopsAndAdvancesOnce) {
   const HWND dlg = OpenAnim();
   const HWND view = Item(dlg, IDC_ANIM_VIEW);
-  d->Click(Item(dlg, IDC_ANIM_PLAY));
-  d->AdvanceTime(3 * 50);
+  driver->Click(Item(dlg, IDC_ANIM_PLAY));
+  driver->AdvanceTime(3 * 50);
   const double before = dorvanAnimState.animTime;
-  Trace();
-  d->Click(Item(dlg, IDC_ANIM_STEP));
+  RecordDrawing();
+  driver->Click(Item(dlg, IDC_ANIM_STEP));
   EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
   EXPECT_EQ(dorvanAnimState.animTime, ANIM_TIME_STEP + before);
   EXPECT_EQ(Describe(trace), WeightPaint(DefaultWeightAt(before), DefaultWeightAt(dorvanAnimState.animTime)));
-  d->AdvanceTime(1000);
+  driver->AdvanceTime(1000);
   EXPECT_EQ(dorvanAnimState.animTime, ANIM_TIME_STEP + before);
 }
 
@@ -254,17 +254,17 @@ TEST_F(AnimControlTest, StopLeavesTimeReadoutAndPictureAlone) {
   const HWND dlg = OpenAnim();
   const HWND view = Item(dlg, IDC_ANIM_VIEW);
   const HWND readout = Item(dlg, IDC_ANIM_TIME);
-  d->Click(Item(dlg, IDC_ANIM_PLAY));
-  d->AdvanceTime(7 * 50);
+  driver->Click(Item(dlg, IDC_ANIM_PLAY));
+  driver->AdvanceTime(7 * 50);
   const double time = dorvanAnimState.animTime;
   const std::string shown = Text(readout);
   pm::WindowView before;
   ASSERT_TRUE(pm::core::QueryWindow(view, &before));
   const std::vector<std::uint32_t> pixels = before.surface->pixels;
 
-  Trace();
-  d->Click(Item(dlg, IDC_ANIM_STOP));
-  d->AdvanceTime(2000);
+  RecordDrawing();
+  driver->Click(Item(dlg, IDC_ANIM_STOP));
+  driver->AdvanceTime(2000);
   EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
   EXPECT_EQ(dorvanAnimState.animTime, time);
   EXPECT_EQ(Text(readout), shown);
@@ -278,12 +278,12 @@ TEST_F(AnimControlTest, RewindShowsZeroAndRedrawsTheStart) {
   const HWND dlg = OpenAnim();
   const HWND view = Item(dlg, IDC_ANIM_VIEW);
   const HWND readout = Item(dlg, IDC_ANIM_TIME);
-  d->Click(Item(dlg, IDC_ANIM_PLAY));
-  d->AdvanceTime(10 * 50);
+  driver->Click(Item(dlg, IDC_ANIM_PLAY));
+  driver->AdvanceTime(10 * 50);
   const RECTL drawn = dorvanAnimState.rclWeightOld;
 
-  Trace();
-  d->Click(Item(dlg, IDC_ANIM_REWIND));
+  RecordDrawing();
+  driver->Click(Item(dlg, IDC_ANIM_REWIND));
   EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
   EXPECT_EQ(dorvanAnimState.animTime, 0.0);
   EXPECT_EQ(Text(readout), " 0.0000");
@@ -293,7 +293,7 @@ TEST_F(AnimControlTest, RewindShowsZeroAndRedrawsTheStart) {
   pm::WindowView v;
   ASSERT_TRUE(pm::core::QueryWindow(view, &v));
   EXPECT_EQ(v.surface->At(150, 112), 0xFF0000u);
-  EXPECT_EQ(v.surface->At(drawn.xLeft, drawn.yBottom), d->dialogBackground);
+  EXPECT_EQ(v.surface->At(drawn.xLeft, drawn.yBottom), driver->dialogBackground);
 }
 
 // The tick does not look at the identifier the timer message carries.
@@ -308,7 +308,7 @@ TEST_F(AnimControlTest, TimerMessageOfAnyIdTicks) {
     EXPECT_EQ(dorvanAnimState.animTime, expected);
   }
   WinPostMsg(view, WM_TIMER, MPFROMSHORT(5), nullptr);
-  d->Pump();
+  driver->Pump();
   EXPECT_EQ(dorvanAnimState.animTime, ANIM_TIME_STEP + expected);
   EXPECT_EQ(Text(Item(dlg, IDC_ANIM_TIME)), " 0.2500");
   EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
@@ -317,10 +317,10 @@ TEST_F(AnimControlTest, TimerMessageOfAnyIdTicks) {
 TEST_F(AnimControlTest, StartWhileRunningKeepsOneTimer) {
   const HWND dlg = OpenAnim();
   const HWND view = Item(dlg, IDC_ANIM_VIEW);
-  d->Click(Item(dlg, IDC_ANIM_PLAY));
-  d->Click(Item(dlg, IDC_ANIM_PLAY));
+  driver->Click(Item(dlg, IDC_ANIM_PLAY));
+  driver->Click(Item(dlg, IDC_ANIM_PLAY));
   EXPECT_EQ(pm::core::ActiveTimerCount(), 1u);
-  d->AdvanceTime(5 * 50);
+  driver->AdvanceTime(5 * 50);
   EXPECT_EQ(Text(Item(dlg, IDC_ANIM_TIME)), " 0.2500");
   EXPECT_TRUE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
 }
@@ -330,8 +330,8 @@ TEST_F(AnimControlTest, StartWhileRunningKeepsOneTimer) {
 TEST_F(AnimControlTest, SecondDialogSharesTheTime) {
   const HWND first = OpenAnim();
   const HWND firstView = Item(first, IDC_ANIM_VIEW);
-  d->Click(Item(first, IDC_ANIM_PLAY));
-  d->AdvanceTime(10 * 50);
+  driver->Click(Item(first, IDC_ANIM_PLAY));
+  driver->AdvanceTime(10 * 50);
   EXPECT_EQ(Text(Item(first, IDC_ANIM_TIME)), " 0.5000");
 
   const HWND second = OpenAnim();
@@ -341,7 +341,7 @@ TEST_F(AnimControlTest, SecondDialogSharesTheTime) {
   EXPECT_EQ(Text(Item(second, IDC_ANIM_TIME)), " 0.0000");
   EXPECT_EQ(appState.hwndDorvanAnim, secondView);
 
-  d->AdvanceTime(50);
+  driver->AdvanceTime(50);
   EXPECT_TRUE(pm::core::HasActiveTimer(firstView, ANIM_TIMER_ID));
   EXPECT_FALSE(pm::core::HasActiveTimer(secondView, ANIM_TIMER_ID));
   EXPECT_EQ(dorvanAnimState.animTime, ANIM_TIME_STEP);
@@ -349,7 +349,7 @@ TEST_F(AnimControlTest, SecondDialogSharesTheTime) {
   EXPECT_EQ(Text(Item(first, IDC_ANIM_TIME)), " 0.5000");
 
   // The first control still stops itself once the shared time passes 10.
-  d->AdvanceTime(199 * 50);
+  driver->AdvanceTime(199 * 50);
   EXPECT_FALSE(pm::core::HasActiveTimer(firstView, ANIM_TIMER_ID));
   EXPECT_EQ(Text(Item(second, IDC_ANIM_TIME)), "10.0000");
 }
@@ -358,18 +358,18 @@ TEST_F(AnimControlTest, SecondDialogSharesTheTime) {
 // that axis; the other axis still moves.
 TEST_F(AnimControlTest, NonFiniteDisplacementKeepsThatAxis) {
   const HWND dlg = OpenAnim();
-  d->Click(Item(dlg, IDC_ANIM_STEP));
-  d->Click(Item(dlg, IDC_ANIM_STEP));
+  driver->Click(Item(dlg, IDC_ANIM_STEP));
+  driver->Click(Item(dlg, IDC_ANIM_STEP));
   const RECTL before = dorvanAnimState.rclWeight;
   ASSERT_EQ(before.xLeft, DefaultWeightAt(ANIM_TIME_STEP + ANIM_TIME_STEP).xLeft);
 
   appState.paramsX.period = 0.0;  // omega infinite: every X displacement NaN
   WinInvalidateRect(client, nullptr, FALSE);
-  d->Pump();
+  driver->Pump();
   ASSERT_TRUE(std::isinf(appState.termsX.omega));
 
-  Trace();
-  d->Click(Item(dlg, IDC_ANIM_STEP));
+  RecordDrawing();
+  driver->Click(Item(dlg, IDC_ANIM_STEP));
   const double t = dorvanAnimState.animTime;
   const LONG y = DefaultWeightAt(t).yBottom;
   ASSERT_NE(y, before.yBottom);
@@ -378,27 +378,27 @@ TEST_F(AnimControlTest, NonFiniteDisplacementKeepsThatAxis) {
   // Both axes undefined: the weight stays entirely.
   appState.paramsY.period = 0.0;
   WinInvalidateRect(client, nullptr, FALSE);
-  d->Pump();
+  driver->Pump();
   const RECTL still = dorvanAnimState.rclWeight;
-  Trace();
-  d->Click(Item(dlg, IDC_ANIM_STEP));
-  d->Click(Item(dlg, IDC_ANIM_REWIND));
+  RecordDrawing();
+  driver->Click(Item(dlg, IDC_ANIM_STEP));
+  driver->Click(Item(dlg, IDC_ANIM_REWIND));
   EXPECT_EQ(Describe(trace), WeightPaint(still, still) + WeightPaint(still, still));
 }
 
 // A mass of 0 gives NaN at time 0 and exactly 0 after it.
 TEST_F(AnimControlTest, MassZeroRestsAfterTimeZero) {
   const HWND dlg = OpenAnim();
-  d->Click(Item(dlg, IDC_ANIM_STEP));
+  driver->Click(Item(dlg, IDC_ANIM_STEP));
   const RECTL before = dorvanAnimState.rclWeight;
   appState.paramsX.mass = 0.0;
   appState.paramsY.mass = 0.0;
   WinInvalidateRect(client, nullptr, FALSE);
-  d->Pump();
+  driver->Pump();
 
-  Trace();
-  d->Click(Item(dlg, IDC_ANIM_REWIND));  // t = 0: NaN on both axes
-  d->Click(Item(dlg, IDC_ANIM_STEP));    // t = 0.05: displacement 0
+  RecordDrawing();
+  driver->Click(Item(dlg, IDC_ANIM_REWIND));  // t = 0: NaN on both axes
+  driver->Click(Item(dlg, IDC_ANIM_STEP));    // t = 0.05: displacement 0
   EXPECT_EQ(Describe(trace), WeightPaint(before, before) + WeightPaint(before, kRest184));
 }
 
@@ -408,23 +408,23 @@ TEST_F(AnimControlTest, UnboundControlDrawsAtRest) {
   const HWND view = WinCreateWindow(HWND_DESKTOP, kAnimClass, "DorvanAnim", 0, 0, 0, 184, 138, NULLHANDLE,
                                     NULLHANDLE, IDC_ANIM_VIEW, nullptr, nullptr);
   ASSERT_NE(view, NULLHANDLE);
-  Trace();
+  RecordDrawing();
   WinShowWindow(view, TRUE);
-  d->Pump();
+  driver->Pump();
   EXPECT_EQ(Describe(trace), WeightPaint(kRest184, kRest184));
 
   // A tick of an unbound control shows no time anywhere and still rests.
-  Trace();
+  RecordDrawing();
   WinSendMsg(view, WM_TIMER, nullptr, nullptr);
-  d->Pump();
+  driver->Pump();
   EXPECT_EQ(Describe(trace), WeightPaint(kRest184, kRest184));
 
   const HWND holder = OpenParms();  // any window without a time read-out
   WinSendMsg(view, SAM_SETXTERMS, MPFROMP(&appState.termsX), MPFROMHWND(holder));
   EXPECT_EQ(dorvanAnimState.hwndReadout, NULLHANDLE);
-  Trace();
+  RecordDrawing();
   WinInvalidateRect(view, nullptr, FALSE);
-  d->Pump();
+  driver->Pump();
   EXPECT_EQ(Describe(trace), WeightPaint(kRest184, RECTL{148, 56, 184, 83}));
 }
 
@@ -449,24 +449,24 @@ TEST_F(AnimDlgTest, ButtonsDriveTheControl) {
   const HWND view = Item(dlg, IDC_ANIM_VIEW);
   const HWND readout = Item(dlg, IDC_ANIM_TIME);
 
-  d->Click(Item(dlg, IDC_ANIM_PLAY));
+  driver->Click(Item(dlg, IDC_ANIM_PLAY));
   EXPECT_TRUE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
-  d->AdvanceTime(4 * 50);
+  driver->AdvanceTime(4 * 50);
   EXPECT_EQ(Text(readout), " 0.2000");
 
-  d->Click(Item(dlg, IDC_ANIM_STOP));
+  driver->Click(Item(dlg, IDC_ANIM_STOP));
   EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
   EXPECT_EQ(Text(readout), " 0.2000");
 
-  d->Click(Item(dlg, IDC_ANIM_STEP));
+  driver->Click(Item(dlg, IDC_ANIM_STEP));
   EXPECT_EQ(Text(readout), " 0.2500");
   EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
 
-  d->Click(Item(dlg, IDC_ANIM_PLAY));  // play does not rewind
-  d->AdvanceTime(50);
+  driver->Click(Item(dlg, IDC_ANIM_PLAY));  // play does not rewind
+  driver->AdvanceTime(50);
   EXPECT_EQ(Text(readout), " 0.3000");
 
-  d->Click(Item(dlg, IDC_ANIM_REWIND));
+  driver->Click(Item(dlg, IDC_ANIM_REWIND));
   EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
   EXPECT_EQ(Text(readout), " 0.0000");
 }
@@ -476,14 +476,14 @@ TEST_F(AnimDlgTest, ButtonsDriveTheControl) {
 TEST_F(AnimDlgTest, CancelStopsThenDismisses) {
   const HWND dlg = OpenAnim();
   const HWND view = Item(dlg, IDC_ANIM_VIEW);
-  d->Click(Item(dlg, IDC_ANIM_PLAY));
-  d->AdvanceTime(6 * 50);
-  d->Click(Item(dlg, IDC_ANIM_CANCEL));
+  driver->Click(Item(dlg, IDC_ANIM_PLAY));
+  driver->AdvanceTime(6 * 50);
+  driver->Click(Item(dlg, IDC_ANIM_CANCEL));
   EXPECT_EQ(pm::core::ActiveTimerCount(), 0u);
   EXPECT_FALSE(WinIsWindow(appState.hab, dlg));
   EXPECT_FALSE(WinIsWindow(appState.hab, view));
 
-  Trace();
+  RecordDrawing();
   const HWND again = OpenAnim();
   ASSERT_NE(again, NULLHANDLE);
   EXPECT_EQ(dorvanAnimState.animTime, 0.0);
@@ -498,22 +498,22 @@ TEST_F(AnimDlgTest, EnterPressesPlayUnlessAnotherButtonHasTheFocus) {
   const HWND view = Item(dlg, IDC_ANIM_VIEW);
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), Item(dlg, IDC_ANIM_PLAY));  // the first tab stop
 
-  d->PressKey(dlg, VK_NEWLINE);
+  driver->PressKey(dlg, VK_NEWLINE);
   EXPECT_TRUE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
-  d->Click(Item(dlg, IDC_ANIM_STOP));
+  driver->Click(Item(dlg, IDC_ANIM_STOP));
   ASSERT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
 
   WinSetFocus(HWND_DESKTOP, Item(dlg, IDC_ANIM_TIME));
-  d->PressKey(dlg, VK_NEWLINE);
+  driver->PressKey(dlg, VK_NEWLINE);
   EXPECT_TRUE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
 
   WinSetFocus(HWND_DESKTOP, Item(dlg, IDC_ANIM_STOP));
-  d->PressKey(dlg, VK_NEWLINE);
+  driver->PressKey(dlg, VK_NEWLINE);
   EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
 
   const double before = dorvanAnimState.animTime;
   WinSetFocus(HWND_DESKTOP, Item(dlg, IDC_ANIM_STEP));
-  d->PressKey(dlg, VK_NEWLINE);
+  driver->PressKey(dlg, VK_NEWLINE);
   EXPECT_EQ(dorvanAnimState.animTime, ANIM_TIME_STEP + before);
   EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
 }
@@ -521,10 +521,10 @@ TEST_F(AnimDlgTest, EnterPressesPlayUnlessAnotherButtonHasTheFocus) {
 TEST_F(AnimDlgTest, CloseStopsAndStaysOpen) {
   const HWND dlg = OpenAnim();
   const HWND view = Item(dlg, IDC_ANIM_VIEW);
-  d->Click(Item(dlg, IDC_ANIM_PLAY));
-  d->AdvanceTime(3 * 50);
+  driver->Click(Item(dlg, IDC_ANIM_PLAY));
+  driver->AdvanceTime(3 * 50);
   EXPECT_EQ(LONGFROMMR(WinSendMsg(dlg, WM_CLOSE, nullptr, nullptr)), 0u);
-  d->Pump();
+  driver->Pump();
   EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
   pm::WindowView v;
   ASSERT_TRUE(pm::core::QueryWindow(dlg, &v));
@@ -542,11 +542,11 @@ TEST_F(AnimDlgTest, UnhandledCommandDismissesWithoutStopping) {
     const HWND dlg = OpenAnim();
     const HWND view = Item(dlg, IDC_ANIM_VIEW);
     const HWND readout = Item(dlg, IDC_ANIM_TIME);
-    d->Click(Item(dlg, IDC_ANIM_PLAY));
-    d->AdvanceTime(2 * 50);
+    driver->Click(Item(dlg, IDC_ANIM_PLAY));
+    driver->AdvanceTime(2 * 50);
 
     WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-    d->Pump();
+    driver->Pump();
     pm::WindowView v;
     ASSERT_TRUE(pm::core::QueryWindow(dlg, &v));
     EXPECT_TRUE(v.dismissed);
@@ -556,9 +556,9 @@ TEST_F(AnimDlgTest, UnhandledCommandDismissesWithoutStopping) {
     WinSendMsg(dlg, SAM_STOP, nullptr, nullptr);  // a dismissed dialog hears nothing
     EXPECT_TRUE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
 
-    d->AdvanceTime(50);
+    driver->AdvanceTime(50);
     EXPECT_EQ(Text(readout), " 0.1500");
-    d->AdvanceTime(197 * 50);
+    driver->AdvanceTime(197 * 50);
     EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
     EXPECT_GT(dorvanAnimState.animTime, 10.0);
     EXPECT_FALSE(WinIsWindow(appState.hab, dlg));  // reclaimed once nothing runs in it
@@ -568,7 +568,7 @@ TEST_F(AnimDlgTest, UnhandledCommandDismissesWithoutStopping) {
 TEST_F(AnimDlgTest, StopSentToTheDialogReachesItsControl) {
   const HWND dlg = OpenAnim();
   const HWND view = Item(dlg, IDC_ANIM_VIEW);
-  d->Click(Item(dlg, IDC_ANIM_PLAY));
+  driver->Click(Item(dlg, IDC_ANIM_PLAY));
   appState.hwndDorvanAnim = NULLHANDLE;  // looked up afresh, not as stored
   EXPECT_EQ(LONGFROMMR(WinSendMsg(dlg, SAM_STOP, nullptr, nullptr)), 0u);
   EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
@@ -581,9 +581,9 @@ TEST_F(AnimDlgTest, StopSentToTheDialogReachesItsControl) {
 TEST_F(AnimDlgTest, ExitStopsTheNewestAnimation) {
   const HWND dlg = OpenAnim();
   const HWND view = Item(dlg, IDC_ANIM_VIEW);
-  d->Click(Item(dlg, IDC_ANIM_PLAY));
-  d->AdvanceTime(3 * 50);
-  d->ChooseMenu(frame, IDM_EXIT);
+  driver->Click(Item(dlg, IDC_ANIM_PLAY));
+  driver->AdvanceTime(3 * 50);
+  driver->ChooseMenu(frame, IDM_EXIT);
   EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
   EXPECT_TRUE(WinIsWindowVisible(dlg));
   EXPECT_EQ(Text(Item(dlg, IDC_ANIM_TIME)), " 0.1500");
@@ -597,9 +597,9 @@ TEST_F(AnimDlgTest, OpenAndCancelCyclesKeepTheWindowCountBounded) {
   for (int cycle = 0; cycle < 1000; ++cycle) {
     const HWND dlg = OpenAnim();
     ASSERT_NE(dlg, NULLHANDLE);
-    d->Click(Item(dlg, IDC_ANIM_PLAY));
-    d->AdvanceTime(50);
-    d->Click(Item(dlg, IDC_ANIM_CANCEL));
+    driver->Click(Item(dlg, IDC_ANIM_PLAY));
+    driver->AdvanceTime(50);
+    driver->Click(Item(dlg, IDC_ANIM_CANCEL));
     ASSERT_EQ(pm::core::LiveWindowCount(), before) << "cycle " << cycle;
   }
   EXPECT_EQ(pm::core::ActiveTimerCount(), 0u);

@@ -25,6 +25,8 @@
 #include "resources/ids.h"
 #include "shared/appstate.h"
 #include "shared/coordinate.h"
+#include "tests/program_fixture.h"
+#include "tests/program_state.h"
 
 namespace {
 
@@ -192,63 +194,8 @@ AxisParams Defaults() {
 
 // ------------------------------------------------------------ fixtures
 
-// The program's start-up done by hand, up to the loop: the main window is
-// shown and its first paint is pending.
-class AppFixture : public ::testing::Test {
- protected:
-  void SetUp() override {
-    pm::core::ResetForTests();
-    ResetAppState();
-    ResetDorvanAnimState();
-    driver = &HeadlessDriver::Install();
-    SetDefaultParams(appState.paramsX);
-    SetDefaultParams(appState.paramsY);
-    appState.hab = WinInitialize(0);
-    WinCreateMsgQueue(appState.hab, 0);
-    WinRegisterClass(appState.hab, kClientClass, DorvanWndProc, CS_SIZEREDRAW, 0);
-    WinRegisterClass(appState.hab, kAnimClass, DorvanAnimWndProc, 0, 0);
-    ULONG flags = kMainFrameFlags;
-    frame =
-        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kClientClass, kTitle, 0, 0, ID_MAINWND, &client);
-  }
-
-  void TearDown() override {
-    pm::core::SetGpiTrace(nullptr);
-    pm::core::ResetForTests();
-    pm::core::SetDriverFactory(nullptr);
-  }
-
-  // The calls of the client's next paint at the given size: a resize when
-  // the size changes, else an invalidation.
-  Trace PaintAt(LONG cx, LONG cy) {
-    driver->Pump();
-    Trace trace;
-    pm::core::SetGpiTrace(&trace);
-    RECTL r{};
-    WinQueryWindowRect(client, &r);
-    if (r.xRight != cx || r.yTop != cy) {
-      driver->Resize(frame, cx, cy);
-    } else {
-      WinInvalidateRect(client, nullptr, FALSE);
-      driver->Pump();
-    }
-    pm::core::SetGpiTrace(nullptr);
-    return trace;
-  }
-
-  const pm::Surface& ClientSurface() {
-    pm::WindowView v;
-    EXPECT_TRUE(pm::core::QueryWindow(client, &v));
-    return *v.surface;
-  }
-
-  HeadlessDriver* driver = nullptr;
-  HWND frame = NULLHANDLE;
-  HWND client = NULLHANDLE;
-};
-
-class PlotTest : public AppFixture {};
-class MainWndTest : public AppFixture {};
+class PlotTest : public ProgramFixture {};
+class MainWndTest : public ProgramFixture {};
 
 // ------------------------------------------------------------ the plot
 
@@ -951,14 +898,12 @@ TEST_F(MainWndTest, EveryResizeRepaintsTheWholeClientForItsSize) {
 class StartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pm::core::ResetForTests();
-    ResetAppState();
-    ResetDorvanAnimState();
+    ResetProgramState();
     driver = &HeadlessDriver::Install();
   }
   void TearDown() override {
     pm::core::SetGpiTrace(nullptr);
-    pm::core::ResetForTests();
+    ResetProgramState();
     pm::core::SetDriverFactory(nullptr);
   }
 

@@ -40,7 +40,7 @@ TEST(ScalesTest, RowsCoverEveryEditedValueInOrder) {
 
 // ------------------------------------------- the rows on a real dialog
 
-class ScalesWindowTest : public ProgramFixture {};
+class ScalesWindowTest : public PaintedProgramFixture {};
 
 void ExpectWholeRange(HWND bar) {
   const ULONG r = LONGFROMMR(WinSendMsg(bar, SBM_QUERYRANGE, nullptr, nullptr));

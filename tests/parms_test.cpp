@@ -22,13 +22,13 @@ namespace {
 
 using pm::core::GpiCall;
 
-class ParmsHarness : public ProgramFixture {
+class ParmsHarness : public PaintedProgramFixture {
  protected:
   // Opens an animation dialog and presses play; returns its control.
   HWND StartAnimation() {
-    d->ChooseMenu(frame, IDM_ANIMATE);
+    driver->ChooseMenu(frame, IDM_ANIMATE);
     const HWND dlg = appState.hwndAnimDlg;
-    d->Click(WinWindowFromID(dlg, IDC_ANIM_PLAY));
+    driver->Click(WinWindowFromID(dlg, IDC_ANIM_PLAY));
     EXPECT_TRUE(pm::core::HasActiveTimer(WinWindowFromID(dlg, IDC_ANIM_VIEW), 0));
     return WinWindowFromID(dlg, IDC_ANIM_VIEW);
   }
@@ -158,7 +158,7 @@ TEST_F(ParmsOpenTest, SavesAndCopiesWholeRecords) {
   appState.paramsY.period = 4.0;
   appState.paramsY.timeSpan = 10.0;
   const AxisParams x = appState.paramsX, y = appState.paramsY;
-  Trace();
+  RecordDrawing();
   const HWND dlg = OpenParms();
   ExpectSame(appState.savedX, x, "savedX");
   ExpectSame(appState.savedY, y, "savedY");
@@ -195,13 +195,13 @@ TEST_P(ParmsScrollTest, MovesWithinTheScaleAndAppliesAtOnce) {
   const HWND dlg = OpenParms();
   const HWND bar = Item(dlg, c.bar);
   if (c.start >= 0) {
-    d->Scroll(bar, SB_SLIDERPOSITION, c.start);
+    driver->Scroll(bar, SB_SLIDERPOSITION, c.start);
     ASSERT_EQ(Pos(bar), c.start);
   }
   const HWND view = StartAnimation();
 
-  Trace();
-  d->Scroll(bar, c.command, c.slider);
+  RecordDrawing();
+  driver->Scroll(bar, c.command, c.slider);
   EXPECT_EQ(Pos(bar), c.expected);
   const ParmsRow& row = RowOf(c.bar);
   const double value = ValueAt(c.expected, row.scale);
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
 // position 33 as well.
 TEST_F(ParmsOpenTest, XPeriodRightArrowFromTheDefaults) {
   const HWND dlg = OpenParms();
-  d->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_LINERIGHT, 0);
+  driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_LINERIGHT, 0);
   const double period = 0.51 * 5.0;
   EXPECT_EQ(appState.paramsX.period, period);
   EXPECT_EQ(Text(Item(dlg, IDC_PARM_XPERIODVAL)), " 2.5500");
@@ -267,11 +267,11 @@ TEST_F(ParmsOpenTest, XPeriodRightArrowFromTheDefaults) {
 // The end of a drag stops the animation and changes nothing else.
 TEST_F(ParmsOpenTest, EndScrollOnlyStops) {
   const HWND dlg = OpenParms();
-  d->Scroll(Item(dlg, IDC_PARM_YPHASE), SB_SLIDERTRACK, 64);
+  driver->Scroll(Item(dlg, IDC_PARM_YPHASE), SB_SLIDERTRACK, 64);
   const HWND view = StartAnimation();
   const Snapshot before = Take(dlg);
-  Trace();
-  d->Scroll(Item(dlg, IDC_PARM_YPHASE), SB_ENDSCROLL, 12);
+  RecordDrawing();
+  driver->Scroll(Item(dlg, IDC_PARM_YPHASE), SB_ENDSCROLL, 12);
   EXPECT_FALSE(pm::core::HasActiveTimer(view, 0));
   ExpectUnchanged(before, dlg);
   EXPECT_FALSE(PlotPainted());
@@ -281,7 +281,7 @@ TEST_F(ParmsOpenTest, EndScrollOnlyStops) {
 TEST_F(ParmsOpenTest, ScrollWithoutAnimationDialog) {
   const HWND dlg = OpenParms();
   ASSERT_EQ(appState.hwndAnimDlg, NULLHANDLE);
-  d->Scroll(Item(dlg, IDC_PARM_XMASS), SB_PAGERIGHT, 0);
+  driver->Scroll(Item(dlg, IDC_PARM_XMASS), SB_PAGERIGHT, 0);
   EXPECT_EQ(Pos(Item(dlg, IDC_PARM_XMASS)), 43);
   ExpectValuesFollowBars(dlg);
 }
@@ -291,13 +291,13 @@ TEST_F(ParmsOpenTest, HomeAndEndKeysOnABar) {
   const HWND dlg = OpenParms();
   const HWND bar = Item(dlg, IDC_PARM_XDAMPING);
   WinSetFocus(HWND_DESKTOP, bar);
-  d->PressKey(dlg, VK_END);
+  driver->PressKey(dlg, VK_END);
   EXPECT_EQ(Pos(bar), 100);
   EXPECT_EQ(appState.paramsX.damping, 8.0);
-  d->PressKey(dlg, VK_HOME);
+  driver->PressKey(dlg, VK_HOME);
   EXPECT_EQ(Pos(bar), 0);
   EXPECT_EQ(appState.paramsX.damping, 0.0);
-  d->PressKey(dlg, VK_LEFT);
+  driver->PressKey(dlg, VK_LEFT);
   EXPECT_EQ(Pos(bar), 0);
   EXPECT_EQ(Text(Item(dlg, IDC_PARM_XDAMPINGVAL)), " 0.0000");
 }
@@ -308,16 +308,16 @@ class ParmsCopyTest : public ParmsHarness {};
 
 TEST_F(ParmsCopyTest, XOntoY) {
   const HWND dlg = OpenParms();
-  d->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_SLIDERPOSITION, 70);
-  d->Scroll(Item(dlg, IDC_PARM_XMASS), SB_SLIDERTRACK, 1);
-  d->Scroll(Item(dlg, IDC_PARM_XPHASE), SB_PAGERIGHT, 0);
+  driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_SLIDERPOSITION, 70);
+  driver->Scroll(Item(dlg, IDC_PARM_XMASS), SB_SLIDERTRACK, 1);
+  driver->Scroll(Item(dlg, IDC_PARM_XPHASE), SB_PAGERIGHT, 0);
   const AxisParams x = appState.paramsX;
   const HWND view = StartAnimation();
   // A stray X bar shows that the copy sets every bar from the records.
   WinSendMsg(Item(dlg, IDC_PARM_XDAMPING), SBM_SETSCROLLBAR, MPFROMSHORT(77), MPFROM2SHORT(20, 90));
 
-  Trace();
-  d->Click(Item(dlg, IDC_PARM_COPYXTOY));
+  RecordDrawing();
+  driver->Click(Item(dlg, IDC_PARM_COPYXTOY));
   ExpectSame(appState.paramsY, appState.paramsX, "paramsY");
   ExpectSame(appState.paramsX, x, "paramsX");
   ExpectSame(appState.editY, x, "editY");
@@ -337,14 +337,14 @@ TEST_F(ParmsCopyTest, XOntoY) {
 
 TEST_F(ParmsCopyTest, YOntoX) {
   const HWND dlg = OpenParms();
-  d->Scroll(Item(dlg, 295), SB_SLIDERTRACK, 25);
-  d->Scroll(Item(dlg, 294), SB_SLIDERTRACK, 75);
+  driver->Scroll(Item(dlg, 295), SB_SLIDERTRACK, 25);
+  driver->Scroll(Item(dlg, 294), SB_SLIDERTRACK, 75);
   const AxisParams y = appState.paramsY;
   const HWND view = StartAnimation();
   WinSendMsg(Item(dlg, IDC_PARM_YPERIOD), SBM_SETSCROLLBAR, MPFROMSHORT(3), MPFROM2SHORT(0, 100));
 
-  Trace();
-  d->Click(Item(dlg, IDC_PARM_COPYYTOX));
+  RecordDrawing();
+  driver->Click(Item(dlg, IDC_PARM_COPYYTOX));
   ExpectSame(appState.paramsX, y, "paramsX");
   ExpectSame(appState.paramsY, y, "paramsY");
   ExpectSame(appState.editX, y, "editX");
@@ -375,8 +375,8 @@ TEST_F(ParmsCloseTest, OpenAndOkChangeNothing) {
     const HWND dlg = OpenParms();
     EXPECT_EQ(Pos(Item(dlg, IDC_PARM_XMASS)), 33);
     EXPECT_EQ(Text(Item(dlg, IDC_PARM_YMASSVAL)), " 1.0000");
-    Trace();
-    d->Click(Item(dlg, IDC_PARM_OK));
+    RecordDrawing();
+    driver->Click(Item(dlg, IDC_PARM_OK));
     ExpectSame(appState.paramsX, Defaults(), "paramsX");
     ExpectSame(appState.paramsY, Defaults(), "paramsY");
     EXPECT_FALSE(WinIsWindow(appState.hab, dlg));
@@ -388,9 +388,9 @@ TEST_F(ParmsCloseTest, OpenAndOkChangeNothing) {
 
 TEST_F(ParmsCloseTest, OkKeepsScrolledValues) {
   const HWND dlg = OpenParms();
-  d->Scroll(Item(dlg, IDC_PARM_XMASS), SB_LINERIGHT, 0);
-  d->Scroll(Item(dlg, 294), SB_SLIDERTRACK, 50);
-  d->Click(Item(dlg, IDC_PARM_OK));
+  driver->Scroll(Item(dlg, IDC_PARM_XMASS), SB_LINERIGHT, 0);
+  driver->Scroll(Item(dlg, 294), SB_SLIDERTRACK, 50);
+  driver->Click(Item(dlg, IDC_PARM_OK));
   EXPECT_EQ(appState.paramsX.mass, 0.34 * 3.0);
   EXPECT_EQ(appState.paramsY.mass, 0.99);
   EXPECT_EQ(appState.paramsY.phase, 0.5 * kTwoPi);
@@ -400,32 +400,32 @@ TEST_F(ParmsCloseTest, OkKeepsScrolledValues) {
 // The lowest mass a bar reaches keeps its place through later openings.
 TEST_F(ParmsCloseTest, LowestMassSurvivesReopening) {
   HWND dlg = OpenParms();
-  d->Scroll(Item(dlg, IDC_PARM_XMASS), SB_SLIDERTRACK, 1);
-  d->Click(Item(dlg, IDC_PARM_OK));
+  driver->Scroll(Item(dlg, IDC_PARM_XMASS), SB_SLIDERTRACK, 1);
+  driver->Click(Item(dlg, IDC_PARM_OK));
   const double lowest = 0.01 * 3.0;
   ASSERT_EQ(appState.paramsX.mass, lowest);
   for (int round = 0; round < 3; ++round) {
     dlg = OpenParms();
     EXPECT_EQ(Pos(Item(dlg, IDC_PARM_XMASS)), 1);
     EXPECT_EQ(Text(Item(dlg, IDC_PARM_XMASSVAL)), " 0.0300");
-    d->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_LINELEFT, 0);
-    d->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_LINERIGHT, 0);
+    driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_LINELEFT, 0);
+    driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_LINERIGHT, 0);
     EXPECT_EQ(appState.paramsX.mass, lowest);
-    d->Click(Item(dlg, IDC_PARM_OK));
+    driver->Click(Item(dlg, IDC_PARM_OK));
     EXPECT_EQ(appState.paramsX.mass, lowest);
   }
 }
 
 TEST_F(ParmsCloseTest, CancelAfterScrollsRestoresTheOpening) {
   const HWND dlg = OpenParms();
-  d->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_PAGERIGHT, 0);
-  d->Scroll(Item(dlg, IDC_PARM_YMASS), SB_SLIDERTRACK, 0);
-  d->Scroll(Item(dlg, 295), SB_LINELEFT, 0);
+  driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_PAGERIGHT, 0);
+  driver->Scroll(Item(dlg, IDC_PARM_YMASS), SB_SLIDERTRACK, 0);
+  driver->Scroll(Item(dlg, 295), SB_LINELEFT, 0);
   const HWND view = StartAnimation();
   ASSERT_NE(appState.termsX.period, 2.5);
 
-  Trace();
-  d->Click(Item(dlg, IDC_PARM_CANCEL));
+  RecordDrawing();
+  driver->Click(Item(dlg, IDC_PARM_CANCEL));
   ExpectSame(appState.paramsX, Defaults(), "paramsX");
   ExpectSame(appState.paramsY, Defaults(), "paramsY");
   EXPECT_FALSE(pm::core::HasActiveTimer(view, 0));
@@ -440,10 +440,10 @@ TEST_F(ParmsCloseTest, CancelUndoesACopy) {
   appState.paramsY.spare = 3.0;
   const AxisParams y = appState.paramsY;
   const HWND dlg = OpenParms();
-  d->Scroll(Item(dlg, IDC_PARM_XPHASE), SB_SLIDERTRACK, 20);
-  d->Click(Item(dlg, IDC_PARM_COPYXTOY));
+  driver->Scroll(Item(dlg, IDC_PARM_XPHASE), SB_SLIDERTRACK, 20);
+  driver->Click(Item(dlg, IDC_PARM_COPYXTOY));
   ASSERT_EQ(appState.paramsY.phase, appState.paramsX.phase);
-  d->Click(Item(dlg, IDC_PARM_CANCEL));
+  driver->Click(Item(dlg, IDC_PARM_CANCEL));
   ExpectSame(appState.paramsX, Defaults(), "paramsX");
   ExpectSame(appState.paramsY, y, "paramsY");
 }
@@ -452,9 +452,9 @@ TEST_F(ParmsCloseTest, CancelUndoesACopy) {
 // processing: it goes away and nothing is put back.
 TEST_F(ParmsCloseTest, ExitDismissesWithoutRestoring) {
   const HWND dlg = OpenParms();
-  d->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_LINERIGHT, 0);
+  driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_LINERIGHT, 0);
   const AxisParams x = appState.paramsX;
-  d->ChooseMenu(frame, IDM_EXIT);
+  driver->ChooseMenu(frame, IDM_EXIT);
   EXPECT_FALSE(WinIsWindow(appState.hab, dlg));
   ExpectSame(appState.paramsX, x, "paramsX");
 }
@@ -465,16 +465,16 @@ class ParmsSyncTest : public ParmsHarness {};
 
 TEST_F(ParmsSyncTest, CheckingAloneChangesNothing) {
   const HWND dlg = OpenParms();
-  d->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_SLIDERTRACK, 64);
+  driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_SLIDERTRACK, 64);
   const HWND view = StartAnimation();
   const Snapshot before = Take(dlg);
-  Trace();
-  d->Click(Item(dlg, IDC_PARM_SYNC));
+  RecordDrawing();
+  driver->Click(Item(dlg, IDC_PARM_SYNC));
   EXPECT_TRUE(Checked(Item(dlg, IDC_PARM_SYNC)));
   ExpectUnchanged(before, dlg);
   EXPECT_FALSE(PlotPainted());
   EXPECT_TRUE(pm::core::HasActiveTimer(view, 0));
-  d->Click(Item(dlg, IDC_PARM_SYNC));
+  driver->Click(Item(dlg, IDC_PARM_SYNC));
   EXPECT_FALSE(Checked(Item(dlg, IDC_PARM_SYNC)));
   ExpectUnchanged(before, dlg);
 }
@@ -501,11 +501,11 @@ TEST_F(ParmsSyncTest, ScrollMovesTheMatchingBar) {
     SCOPED_TRACE(c.bar);
     // The other bar elsewhere first, while the axes are independent.
     ASSERT_FALSE(Checked(sync));
-    d->Scroll(Item(dlg, c.other), SB_SLIDERTRACK, 7);
+    driver->Scroll(Item(dlg, c.other), SB_SLIDERTRACK, 7);
     ASSERT_EQ(Pos(Item(dlg, c.other)), 7);
-    d->Click(sync);
+    driver->Click(sync);
 
-    d->Scroll(Item(dlg, c.bar), c.command, c.slider);
+    driver->Scroll(Item(dlg, c.bar), c.command, c.slider);
     EXPECT_EQ(Pos(Item(dlg, c.bar)), c.expected);
     EXPECT_EQ(Pos(Item(dlg, c.other)), c.expected);
     const ParmsRow& a = RowOf(c.bar);
@@ -514,7 +514,7 @@ TEST_F(ParmsSyncTest, ScrollMovesTheMatchingBar) {
               (b.y ? appState.paramsY : appState.paramsX).*b.field);
     EXPECT_EQ(Text(Item(dlg, a.readout)), Text(Item(dlg, b.readout)));
     ExpectValuesFollowBars(dlg);
-    d->Click(sync);
+    driver->Click(sync);
   }
 }
 
@@ -522,27 +522,27 @@ TEST_F(ParmsSyncTest, ScrollMovesTheMatchingBar) {
 // Cancel behave as without it.
 TEST_F(ParmsSyncTest, OtherActionsUnaffected) {
   const HWND dlg = OpenParms();
-  d->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_SLIDERTRACK, 20);
-  d->Click(Item(dlg, IDC_PARM_SYNC));
+  driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_SLIDERTRACK, 20);
+  driver->Click(Item(dlg, IDC_PARM_SYNC));
   const Snapshot before = Take(dlg);
-  d->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_ENDSCROLL, 90);
+  driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_ENDSCROLL, 90);
   ExpectUnchanged(before, dlg);
 
-  d->Click(Item(dlg, IDC_PARM_COPYYTOX));
+  driver->Click(Item(dlg, IDC_PARM_COPYYTOX));
   ExpectSame(appState.paramsX, appState.paramsY, "copy");
   EXPECT_EQ(Pos(Item(dlg, IDC_PARM_XPERIOD)), 50);
-  d->Scroll(Item(dlg, IDC_PARM_YMASS), SB_PAGERIGHT, 0);
+  driver->Scroll(Item(dlg, IDC_PARM_YMASS), SB_PAGERIGHT, 0);
   const AxisParams x = appState.paramsX, y = appState.paramsY;
   EXPECT_EQ(x.mass, y.mass);
-  d->Click(Item(dlg, IDC_PARM_OK));
+  driver->Click(Item(dlg, IDC_PARM_OK));
   ExpectSame(appState.paramsX, x, "OK X");
   ExpectSame(appState.paramsY, y, "OK Y");
 
   const HWND again = OpenParms();
   EXPECT_FALSE(Checked(Item(again, IDC_PARM_SYNC)));  // a new dialog starts unchecked
-  d->Click(Item(again, IDC_PARM_SYNC));
-  d->Scroll(Item(again, IDC_PARM_XDAMPING), SB_PAGERIGHT, 0);
-  d->Click(Item(again, IDC_PARM_CANCEL));
+  driver->Click(Item(again, IDC_PARM_SYNC));
+  driver->Scroll(Item(again, IDC_PARM_XDAMPING), SB_PAGERIGHT, 0);
+  driver->Click(Item(again, IDC_PARM_CANCEL));
   ExpectSame(appState.paramsX, x, "Cancel X");
   ExpectSame(appState.paramsY, y, "Cancel Y");
 }
@@ -553,7 +553,7 @@ class ParmsTwoDialogsTest : public ParmsHarness {};
 
 TEST_F(ParmsTwoDialogsTest, ShareTheRecords) {
   const HWND first = OpenParms();
-  d->Scroll(Item(first, IDC_PARM_XPERIOD), SB_SLIDERTRACK, 60);
+  driver->Scroll(Item(first, IDC_PARM_XPERIOD), SB_SLIDERTRACK, 60);
   const AxisParams atSecondOpeningX = appState.paramsX;
   const AxisParams atSecondOpeningY = appState.paramsY;
 
@@ -563,7 +563,7 @@ TEST_F(ParmsTwoDialogsTest, ShareTheRecords) {
   ExpectSame(appState.editX, atSecondOpeningX, "editX");
   EXPECT_EQ(Pos(Item(second, IDC_PARM_XPERIOD)), 60);
 
-  d->Scroll(Item(second, 295), SB_SLIDERTRACK, 50);
+  driver->Scroll(Item(second, 295), SB_SLIDERTRACK, 50);
   EXPECT_EQ(appState.paramsY.damping, 4.0);
   // The first dialog does not follow the second.
   EXPECT_EQ(Pos(Item(first, 295)), 10);
@@ -571,7 +571,7 @@ TEST_F(ParmsTwoDialogsTest, ShareTheRecords) {
 
   // A scroll in the first reads the first's bars, so the Y damping goes
   // back to what the first shows.
-  d->Scroll(Item(first, IDC_PARM_XMASS), SB_LINERIGHT, 0);
+  driver->Scroll(Item(first, IDC_PARM_XMASS), SB_LINERIGHT, 0);
   EXPECT_EQ(appState.paramsY.damping, 0.8);
   EXPECT_EQ(appState.paramsX.mass, 0.34 * 3.0);
   EXPECT_EQ(appState.paramsX.period, 3.0);
@@ -579,11 +579,11 @@ TEST_F(ParmsTwoDialogsTest, ShareTheRecords) {
   EXPECT_EQ(Text(Item(second, IDC_PARM_YDAMPINGVAL)), " 4.0000");
 
   // Cancel in either puts back what the latest opening saved.
-  d->Click(Item(first, IDC_PARM_CANCEL));
+  driver->Click(Item(first, IDC_PARM_CANCEL));
   ExpectSame(appState.paramsX, atSecondOpeningX, "first Cancel X");
   ExpectSame(appState.paramsY, atSecondOpeningY, "first Cancel Y");
-  d->Scroll(Item(second, IDC_PARM_YPERIOD), SB_PAGELEFT, 0);
-  d->Click(Item(second, IDC_PARM_CANCEL));
+  driver->Scroll(Item(second, IDC_PARM_YPERIOD), SB_PAGELEFT, 0);
+  driver->Click(Item(second, IDC_PARM_CANCEL));
   ExpectSame(appState.paramsX, atSecondOpeningX, "second Cancel X");
   ExpectSame(appState.paramsY, atSecondOpeningY, "second Cancel Y");
 }
@@ -618,8 +618,8 @@ TEST_F(ParmsZeroTest, MassZeroDrawsAFlatCurve) {
   const HWND dlg = OpenParms();
   const HWND bar = Item(dlg, IDC_PARM_XMASS);
   WinSetFocus(HWND_DESKTOP, bar);
-  Trace();
-  d->PressKey(dlg, VK_HOME);
+  RecordDrawing();
+  driver->PressKey(dlg, VK_HOME);
   ASSERT_EQ(Pos(bar), 0);
   ASSERT_EQ(appState.paramsX.mass, 0.0);
   EXPECT_EQ(Text(Item(dlg, IDC_PARM_XMASSVAL)), " 0.0000");
@@ -635,8 +635,8 @@ TEST_F(ParmsZeroTest, MassZeroDrawsAFlatCurve) {
   EXPECT_GT(c.y.front().y, 400);  // the Y axis still starts at its top
 
   // Damping 0 as well: the decay rate is not a number, so is every point.
-  Trace();
-  d->Scroll(Item(dlg, IDC_PARM_XDAMPING), SB_SLIDERTRACK, 0);
+  RecordDrawing();
+  driver->Scroll(Item(dlg, IDC_PARM_XDAMPING), SB_SLIDERTRACK, 0);
   EXPECT_TRUE(LastPlot(trace).x.empty());
   EXPECT_EQ(LastPlot(trace).y.size(), 640u);
 }
@@ -645,10 +645,10 @@ TEST_F(ParmsZeroTest, MassZeroDrawsAFlatCurve) {
 // drawing the Y axis.
 TEST_F(ParmsZeroTest, PeriodZeroDrawsNoCurve) {
   const HWND view = StartAnimation();
-  d->AdvanceTime(2 * 50);
+  driver->AdvanceTime(2 * 50);
   const HWND dlg = OpenParms();
-  Trace();
-  d->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_SLIDERTRACK, 0);
+  RecordDrawing();
+  driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_SLIDERTRACK, 0);
   ASSERT_EQ(appState.paramsX.period, 0.0);
   EXPECT_TRUE(std::isinf(appState.termsX.omega));
   const Curves c = LastPlot(trace);
@@ -656,7 +656,7 @@ TEST_F(ParmsZeroTest, PeriodZeroDrawsNoCurve) {
   EXPECT_EQ(c.y.size(), 640u);
 
   const LONG x = dorvanAnimState.rclWeight.xLeft;
-  d->Click(WinWindowFromID(appState.hwndAnimDlg, IDC_ANIM_STEP));
+  driver->Click(WinWindowFromID(appState.hwndAnimDlg, IDC_ANIM_STEP));
   EXPECT_EQ(dorvanAnimState.rclWeight.xLeft, x);
   EXPECT_FALSE(pm::core::HasActiveTimer(view, 0));
 }

@@ -1,6 +1,6 @@
-// The program as start-up leaves it, on the headless driver, with the plot
-// painted once so that both axes' terms are derived; and the small helpers
-// that the dialog tests share.
+// The program as start-up leaves it, on the headless driver: the main
+// window shown, its first paint waiting for the loop; and the small helpers
+// that the tests of the windows share.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,58 +9,87 @@
 #include <string>
 #include <vector>
 
-#include "anim/dorvananim.h"
-#include "mainwnd/mainwnd.h"
+#include "mainwnd/startup.h"
 #include "model/oscillator.h"
 #include "platform/core/core.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/pmwin.h"
 #include "resources/ids.h"
 #include "shared/appstate.h"
+#include "tests/program_state.h"
 
 class ProgramFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    pm::core::ResetForTests();
-    ResetAppState();
-    ResetDorvanAnimState();
-    d = &pm::HeadlessDriver::Install();
-    SetDefaultParams(appState.paramsX);
-    SetDefaultParams(appState.paramsY);
-    appState.hab = WinInitialize(0);
-    WinRegisterClass(appState.hab, kClientClass, DorvanWndProc, CS_SIZEREDRAW, 0);
-    WinRegisterClass(appState.hab, kAnimClass, DorvanAnimWndProc, 0, 0);
-    ULONG flags = kMainFrameFlags;
-    frame =
-        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kClientClass, kTitle, 0, 0, ID_MAINWND, &client);
-    d->Pump();
+    ResetProgramState();
+    driver = &pm::HeadlessDriver::Install();
+    app = AppStart();
+    frame = app.frame;
+    client = app.client;
   }
 
   void TearDown() override {
     pm::core::SetGpiTrace(nullptr);
-    pm::core::ResetForTests();
+    AppEnd(app);
+    ResetProgramState();
+    pm::core::SetDriverFactory(nullptr);
   }
 
   HWND OpenAnim() {
-    d->ChooseMenu(frame, IDM_ANIMATE);
+    driver->ChooseMenu(frame, IDM_ANIMATE);
     return appState.hwndAnimDlg;
   }
 
   HWND OpenParms() {
-    d->ChooseMenu(frame, IDM_PARMS);
+    driver->ChooseMenu(frame, IDM_PARMS);
     return appState.hwndParmsDlg;
   }
 
   // Starts recording the drawing calls afresh.
-  void Trace() {
+  void RecordDrawing() {
     trace.clear();
     pm::core::SetGpiTrace(&trace);
   }
 
-  pm::HeadlessDriver* d = nullptr;
+  // The calls of the client's next paint at the given size: a resize when
+  // the size changes, else an invalidation.
+  std::vector<pm::core::GpiCall> PaintAt(LONG cx, LONG cy) {
+    driver->Pump();
+    std::vector<pm::core::GpiCall> calls;
+    pm::core::SetGpiTrace(&calls);
+    RECTL r{};
+    WinQueryWindowRect(client, &r);
+    if (r.xRight != cx || r.yTop != cy) {
+      driver->Resize(frame, cx, cy);
+    } else {
+      WinInvalidateRect(client, nullptr, FALSE);
+      driver->Pump();
+    }
+    pm::core::SetGpiTrace(nullptr);
+    return calls;
+  }
+
+  const pm::Surface& ClientSurface() {
+    pm::WindowView v;
+    EXPECT_TRUE(pm::core::QueryWindow(client, &v));
+    return *v.surface;
+  }
+
+  pm::HeadlessDriver* driver = nullptr;
+  AppHandles app{};
   HWND frame = NULLHANDLE;
   HWND client = NULLHANDLE;
   std::vector<pm::core::GpiCall> trace;
+};
+
+// The same after the loop's first turn: the plot painted once, so both
+// axes' terms are derived before a dialog binds or shows them.
+class PaintedProgramFixture : public ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    driver->Pump();
+  }
 };
 
 inline std::string Text(HWND hwnd) {

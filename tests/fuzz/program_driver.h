@@ -38,6 +38,7 @@
 #include "platform/headless/headless_driver.h"
 #include "resources/ids.h"
 #include "shared/appstate.h"
+#include "tests/program_state.h"
 
 namespace vibrelo::fuzz {
 
@@ -131,9 +132,7 @@ class ProgramRun {
     waitsSinceSurvey_ = 0;
     resetSeen_ = false;
     lastTime_ = 0.0;
-    pm::core::ResetForTests();
-    ResetAppState();
-    ResetDorvanAnimState();
+    ResetProgramState();
     auto driver = std::make_unique<ProbeDriver>(*this);
     driver_ = driver.get();
     driver_->onIdle = [this](pm::HeadlessDriver&) { return Idle(); };
@@ -154,9 +153,7 @@ class ProgramRun {
     detail::current = nullptr;
     driver_ = nullptr;
     pm::core::SetDriver(nullptr);
-    pm::core::ResetForTests();
-    ResetAppState();
-    ResetDorvanAnimState();
+    ResetProgramState();
     return steps_;
   }
 

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "mainwnd/mainwnd.h"
+#include "mainwnd/startup.h"
+#include "model/oscillator.h"
 #include "model/scales.h"
 #include "platform/core/core.h"
 #include "platform/headless/headless_driver.h"
-#include "resources/ids.h"
 #include "shared/appstate.h"
 
 namespace {
@@ -32,14 +32,15 @@ bool ReadPositions(const char* text, AxisParams& axis) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  SetDefaultParams(appState.paramsX);
-  SetDefaultParams(appState.paramsY);
+  // The positions given change the four edited values of the defaults.
+  AxisParams x = kDefaultParams;
+  AxisParams y = kDefaultParams;
   bool ok = argc >= 4 && (argc - 4) % 2 == 0;
   for (int i = 4; ok && i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--x") == 0)
-      ok = ReadPositions(argv[i + 1], appState.paramsX);
+      ok = ReadPositions(argv[i + 1], x);
     else if (std::strcmp(argv[i], "--y") == 0)
-      ok = ReadPositions(argv[i + 1], appState.paramsY);
+      ok = ReadPositions(argv[i + 1], y);
     else
       ok = false;
   }
@@ -53,16 +54,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   pm::HeadlessDriver::Install();
-  appState.hab = WinInitialize(0);
-  WinRegisterClass(appState.hab, kClientClass, DorvanWndProc, CS_SIZEREDRAW, 0);
-  ULONG flags = kMainFrameFlags;
-  HWND client = NULLHANDLE;
-  const HWND frame =
-      WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kClientClass, kTitle, 0, 0, ID_MAINWND, &client);
-  pm::core::InputResized(frame, static_cast<LONG>(cx), static_cast<LONG>(cy));
+  const AppHandles app = AppStart();
+  // Before the first paint, which derives the terms from them.
+  appState.paramsX = x;
+  appState.paramsY = y;
+  pm::core::InputResized(app.frame, static_cast<LONG>(cx), static_cast<LONG>(cy));
   pm::core::PumpReady();
   pm::WindowView v;
-  if (!pm::core::QueryWindow(client, &v) || !v.surface) return 1;
+  if (!pm::core::QueryWindow(app.client, &v) || !v.surface) return 1;
   std::FILE* f = std::fopen(argv[3], "wb");
   if (!f) return 1;
   std::fprintf(f, "P6\n%ld %ld\n255\n", cx, cy);

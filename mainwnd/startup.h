@@ -1,0 +1,25 @@
+// The program's start-up and teardown, apart from the loop between them, so
+// that whatever runs the program (the process entry, tests, benchmarks, the
+// reference renderer) starts and ends it the one way.
+#pragma once
+
+#include "platform/pmwin.h"
+
+// What start-up made and teardown releases. They belong to start-up alone,
+// not to AppState.
+struct AppHandles {
+  HMQ hmq;
+  HWND frame;
+  HWND client;  // the client as creation returned it; the program itself reads hwndClient
+};
+
+// Sets both axes to their defaults, then initialises the window system,
+// creates the message queue, registers "Dorvan" and "DorvanAnim" and creates
+// the main window, shown. Its first paint waits for the loop.
+AppHandles AppStart();
+
+// Destroys the main window, then the queue, then ends the window system.
+void AppEnd(const AppHandles& app);
+
+// AppMain (platform/pmwin.h): AppStart, the message loop until WM_QUIT,
+// AppEnd; returns 0.
