@@ -12,10 +12,13 @@ MRESULT AnimDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinSendMsg(appState.hwndDorvanAnim, SAM_SETYTERMS, MPFROMP(&appState.termsY), MPFROMHWND(hwnd));
       return nullptr;  // the platform places the focus
     case WM_CLOSE:
-      // Stops the animation and stays open.
+      // Stops the animation and stays open: Exit's close leaves the dialog
+      // on the screen (AnimDlgTest.CloseStopsAndStaysOpen).
       WinSendMsg(appState.hwndDorvanAnim, SAM_STOP, nullptr, nullptr);
       return nullptr;
     case SAM_STOP:
+      // Relayed to this dialog's own control
+      // (AnimDlgTest.StopSentToTheDialogReachesItsControl).
       appState.hwndDorvanAnim = WinWindowFromID(hwnd, IDC_ANIM_VIEW);
       WinSendMsg(appState.hwndDorvanAnim, SAM_STOP, nullptr, nullptr);
       return nullptr;
@@ -39,6 +42,9 @@ MRESULT AnimDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           WinSendMsg(appState.hwndDorvanAnim, SAM_STEP, nullptr, nullptr);
           return nullptr;
         default:
+          // DID_CANCEL among them: the default processing dismisses the
+          // dialog without stopping the control, whose timer runs on unseen
+          // (AnimDlgTest.UnhandledCommandDismissesWithoutStopping).
           return WinDefDlgProc(hwnd, msg, mp1, mp2);
       }
     default:

@@ -13,6 +13,9 @@ void ResetDorvanAnimState() {
 
 namespace {
 
+// Every control works on the one shared record: the newest binding restarts
+// the time and takes the read-out, and any running control advances it
+// (AnimControlTest.SecondDialogSharesTheTime).
 DorvanAnimState& st = dorvanAnimState;
 
 void Create(HWND hwnd) {
@@ -42,6 +45,10 @@ void Bind(MPARAM mp1, MPARAM mp2, bool yAxis) {
     st.xPixelsPerUnit = static_cast<double>(st.cxTravel) / (terms->amplitude * 2.0);
 }
 
+// Advances first and stops after: the tick that passes the limit is still
+// shown, and past the limit a start gives one tick more
+// (AnimControlTest.RunFromZeroStopsOnTheTwoHundredthTick,
+// AnimControlTest.PastTheLimitStartTicksOnceAndStepKeepsGoing).
 void Tick(HWND hwnd) {
   st.animTime = ANIM_TIME_STEP + st.animTime;
   if (st.animTime > ANIM_TIME_LIMIT) WinStopTimer(appState.hab, hwnd, ANIM_TIMER_ID);
@@ -50,7 +57,9 @@ void Tick(HWND hwnd) {
 }
 
 // The lower or left edge of the weight on one axis. Unbound, the weight
-// rests; a displacement that is not finite leaves it where it was.
+// rests; a displacement that is not finite leaves it where it was
+// (AnimControlTest.UnboundControlDrawsAtRest,
+// AnimControlTest.NonFiniteDisplacementKeepsThatAxis).
 LONG Edge(const OscillatorTerms* terms, double pixelsPerUnit, LONG rest, LONG was) {
   if (!terms) return rest;
   const double d = Displacement(*terms, st.animTime);
@@ -111,6 +120,7 @@ MRESULT DorvanAnimWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       Tick(hwnd);
       return nullptr;
     case WM_TIMER:
+      // Whatever timer id the message names (AnimControlTest.TimerMessageOfAnyIdTicks).
       Tick(hwnd);
       return nullptr;
     case WM_PAINT:

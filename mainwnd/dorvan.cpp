@@ -1,32 +1,41 @@
 // The client window of the main window: commands, and the plot on every
 // paint.
 #include "anim/animdlg.h"
-#include "shared/appstate.h"
 #include "mainwnd/mainwnd.h"
 #include "mainwnd/plot.h"
 #include "parms/parmsdlg.h"
 #include "resources/ids.h"
+#include "shared/appstate.h"
 
 namespace {
 
+// Each Parms or Animate command loads one more dialog, and the field names
+// the newest from then on; the earlier one stays and keeps working
+// (MainWndTest.ParmsAndAnimateLoadANewDialogEachTime). The fields are never
+// cleared.
 void Command(HWND hwnd, USHORT id) {
-  switch (static_cast<USHORT>(id - IDM_PARMS)) {
-    case 0:  // IDM_PARMS
+  switch (id) {
+    case IDM_PARMS:
       appState.hwndParmsDlg = WinLoadDlg(HWND_DESKTOP, hwnd, ParmsDlgProc, 0, IDD_PARMS, nullptr);
       break;
-    case 1:  // IDM_EXIT: stop the newest animation, close the newest
-             // parameters dialog, then end the run.
+    case IDM_EXIT:
+      // Stop the newest animation, close the newest parameters dialog, then
+      // end the run; earlier dialogs hear nothing
+      // (MainWndTest.ExitClosesOnlyTheNewestParmsDialog,
+      // MainWndTest.ExitStopsARunningAnimationAndLeavesItsDialogOpen).
       WinSendMsg(appState.hwndAnimDlg, WM_CLOSE, nullptr, nullptr);
       WinSendMsg(appState.hwndParmsDlg, WM_CLOSE, nullptr, nullptr);
       WinSendMsg(hwnd, WM_CLOSE, nullptr, nullptr);
       break;
-    case 2:  // IDM_ANIMATE
+    case IDM_ANIMATE:
       appState.hwndAnimDlg = WinLoadDlg(HWND_DESKTOP, hwnd, AnimDlgProc, 0, IDD_ANIMATE, nullptr);
       break;
-    case 3:  // IDM_ABOUT
+    case IDM_ABOUT:
       WinDlgBox(HWND_DESKTOP, hwnd, WinDefDlgProc, 0, IDD_ABOUT, nullptr);
       break;
     default:
+      // Any other id, IDM_FILE among them, does nothing and has no default
+      // handling (MainWndTest.UnknownCommandsDoNothing).
       break;
   }
 }
@@ -39,10 +48,13 @@ MRESULT DorvanWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       appState.hwndClient = hwnd;
       // What a screen reader says of the plot: its name, and after the tab
       // what it shows.
-      WinSetWindowText(hwnd, "Oscillation plot\tDisplacement of the X axis (dark red) and the Y axis (dark blue) "
-                             "against time over 10 seconds");
+      WinSetWindowText(hwnd,
+                       "Oscillation plot\tDisplacement of the X axis (dark red) and the Y axis (dark blue) "
+                       "against time over 10 seconds");
       return nullptr;
     case WM_COMMAND:
+      // The low half of the first parameter alone; the high half and the
+      // source are not looked at (MainWndTest.CommandIdIsTheLowHalfOnly).
       Command(hwnd, SHORT1FROMMP(mp1));
       return nullptr;
     case WM_PAINT: {

@@ -6,8 +6,12 @@
 inline constexpr PCSZ kClientClass = "Dorvan";
 inline constexpr PCSZ kAnimClass = "DorvanAnim";
 inline constexpr PCSZ kTitle = " - Vibrelo";
-// Title bar, system menu, menu, sizing border, minimise and maximise,
-// shell position, task list and accelerator table.
-inline constexpr ULONG kMainFrameFlags = 0x8C3F;
+// A standard frame: the window system places it and enters it in the task
+// list, which puts the program's title before kTitle. No icon: the program
+// has none.
+inline constexpr ULONG kMainFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER |
+                                         FCF_MINBUTTON | FCF_MAXBUTTON | FCF_SHELLPOSITION | FCF_TASKLIST |
+                                         FCF_ACCELTABLE;
+static_assert(kMainFrameFlags == 0x8C3F);
 
 MRESULT DorvanWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

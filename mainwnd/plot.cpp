@@ -38,16 +38,21 @@ void PaintPlot(HPS hps, HWND hwnd) {
   const LONG W = rcl.xRight;
   const LONG H = rcl.yTop;
 
+  // Every paint derives both axes' terms anew, and the animation reads them
+  // from here (PlotTest.EveryPaintDerivesTheTermsAnew).
   const AxisParams& px = appState.paramsX;
   const AxisParams& py = appState.paramsY;
   DeriveTerms(px.period, px.amplitude, px.mass, px.spare, px.damping, px.phase, appState.termsX);
   DeriveTerms(py.period, py.amplitude, py.mass, py.spare, py.damping, py.phase, appState.termsY);
 
+  // Both curves take the X axis's amplitude and time span
+  // (PlotTest.BothCurvesUseTheXAxisScaleAndSpan).
   const LONG M = H / 2;
   const double S = static_cast<double>(M) / px.amplitude;
   const double dt = px.timeSpan / static_cast<double>(W);
 
-  // Zero line, one pixel past the last curve column.
+  // Zero line, one pixel past the last curve column
+  // (PlotTest.DefaultsIn640x480DrawTheWholeSequence).
   GpiSetColor(hps, CLR_BLACK);
   POINTL pt{0, M};
   GpiMove(hps, &pt);

@@ -11,13 +11,7 @@
 #endif
 
 void SetDefaultParams(AxisParams& params) {
-  params.period = kDefaultParams.period;
-  params.amplitude = kDefaultParams.amplitude;
-  params.mass = kDefaultParams.mass;
-  params.spare = kDefaultParams.spare;
-  params.damping = kDefaultParams.damping;
-  params.phase = kDefaultParams.phase;
-  params.timeSpan = kDefaultParams.timeSpan;
+  params = kDefaultParams;
 }
 
 void DeriveTerms(double period, double amplitude, double mass, double spare, double damping, double phase,

@@ -36,7 +36,7 @@ inline constexpr AxisParams kDefaultParams{.period = 2.5,
                                            .phase = 0.0,
                                            .timeSpan = 10.0};
 
-// Sets every field of `params` to its default, in record order.
+// Sets all seven fields of `params` to their defaults.
 void SetDefaultParams(AxisParams& params);
 
 // Fills `terms` from the first six parameters of an axis; omega = 2π ÷ period.
