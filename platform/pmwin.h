@@ -324,6 +324,7 @@ inline constexpr LONG CLR_PALEGRAY = 15;
 
 inline constexpr LONG DRO_FILL = 2;
 inline constexpr LONG DRO_OUTLINE = 1;
+inline constexpr LONG DRO_OUTLINEFILL = 3;
 
 // -------------------------------------------------------- window manager
 HAB WinInitialize(ULONG options);

@@ -356,7 +356,7 @@ LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG, LONG) {
   if (!hps || !corner) return 0;
   PresentationSpace& ps = *Ps(hps);
   Trace(GpiCall::Box, corner->x, corner->y);
-  if (control == DRO_FILL || control == 3) {
+  if (control == DRO_FILL || control == DRO_OUTLINEFILL) {
     FillRect(ps, ps.pos.x, ps.pos.y, corner->x, corner->y);
   } else {
     const POINTL p = ps.pos;
