@@ -1,8 +1,10 @@
 #include "model/scales.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -43,5 +45,17 @@ USHORT PositionFromValue(double v, double scale) {
 }
 
 void FormatReadout(double v, char (&buffer)[20]) {
-  std::snprintf(buffer, sizeof buffer, "%7.4f", v);
+  // The C library's printf takes its decimal point from the locale, which
+  // the toolkit sets from the user's environment; to_chars always writes a
+  // point, and gives printf's "%.4f" digits, signs, "inf" and "nan".
+  // The largest double has 309 digits before the point.
+  char text[320];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 4);
+  const auto length = static_cast<std::size_t>(r.ptr - text);
+  constexpr std::size_t kWidth = 7;
+  const std::size_t pad = length < kWidth ? kWidth - length : 0;
+  const std::size_t kept = std::min(length, sizeof buffer - 1 - pad);
+  std::memset(buffer, ' ', pad);
+  std::memcpy(buffer + pad, text, kept);
+  buffer[pad + kept] = '\0';
 }

@@ -26,5 +26,7 @@ double ValueFromPosition(USHORT p, double scale);
 // scale keep only the low 16 bits of their (clamped) 32-bit position.
 USHORT PositionFromValue(double v, double scale);
 
-// The read-out form of `v`: "%7.4f", cut to the buffer if ever longer.
+// The read-out form of `v`: what "%7.4f" gives in the C locale, whatever
+// locale the process runs in (always a decimal point), cut to the buffer if
+// ever longer.
 void FormatReadout(double v, char (&buffer)[20]);

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # The end-to-end tests: a virtual X server, input, window queries and screenshots.
   xvfb xauth xdotool x11-utils x11-apps imagemagick python3
+  locales # the de_DE source from which the read-out tests compile a comma locale with localedef
   # Packaging: Debian package dependencies, desktop entry and AppStream checks.
   dpkg-dev desktop-file-utils appstream
   # The accessibility test: a session bus and AT-SPI, read as a screen reader does.

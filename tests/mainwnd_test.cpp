@@ -893,6 +893,28 @@ TEST_F(MainWndTest, EveryResizeRepaintsTheWholeClientForItsSize) {
   }
 }
 
+// A client too large for memory is left blank and the program runs on: the
+// plot is drawn for the window's size onto an empty surface, nothing is
+// shown of it, and the next size that fits shows the plot again.
+TEST_F(MainWndTest, ClientTooLargeForMemoryStaysBlankAndTheProgramRunsOn) {
+  driver->Pump();
+  const std::vector<std::uint32_t> first = ClientSurface().pixels;
+  pm::core::SetSurfaceLimitForTests(1000 * 1000);
+  const int paints = driver->paintsEnded;
+  const Trace trace = PaintAt(20000, 20000);
+  EXPECT_EQ(Diff(Strs(trace), ExpectedPaint(20000, 20000, Defaults(), Defaults())), "");
+  EXPECT_EQ(ClientSurface().cx, 0);
+  EXPECT_EQ(ClientSurface().cy, 0);
+  EXPECT_EQ(driver->paintsEnded, paints);
+
+  driver->PressKey(frame, VK_F6);
+  EXPECT_NE(appState.hwndParmsDlg, NULLHANDLE) << "the program no longer answers";
+
+  PaintAt(640, 480);
+  EXPECT_EQ(driver->paintsEnded, paints + 1);
+  EXPECT_EQ(ClientSurface().pixels, first);
+}
+
 // ------------------------------------------------------------ start-up
 
 class StartupTest : public ::testing::Test {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "model/oscillator.h"
 #include "model/scales.h"
@@ -120,6 +123,78 @@ TEST(ScalesTest, ReadoutStaysWithinItsBuffer) {
   }
   FormatReadout(9.999999e12, readout);
   EXPECT_STREQ(readout, "9999999000000.0000");
+}
+
+// The read-out is printf's "%7.4f" in the C locale, byte for byte, cut at
+// the buffer as snprintf cuts: rounding ties, signs of zero and of
+// not-a-number, infinities, the smallest and largest doubles, texts of every
+// length around seven and nineteen, then bit patterns of every kind.
+TEST(ScalesTest, ReadoutIsPrintfInTheCLocale) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> values = {
+      0.0,
+      -0.0,
+      2.5,
+      -2.5,
+      0.00005,
+      -0.00005,
+      0.00004999,
+      -0.00004999,
+      1.03125,
+      1.09375,
+      -1.03125,
+      0.15625,
+      9.99995,
+      99.99995,
+      999999.99995,
+      1e6,
+      -1e6,
+      12345678901234.5,
+      99999999999999.99,
+      1e15,
+      1e300,
+      -1e300,
+      std::numeric_limits<double>::max(),
+      std::numeric_limits<double>::lowest(),
+      std::numeric_limits<double>::min(),
+      std::numeric_limits<double>::denorm_min(),
+      inf,
+      -inf,
+      nan,
+      std::copysign(nan, -1.0),
+  };
+  for (double p = 1.0; p < 1e20; p *= 10.0) {  // every text length from 6 to 25
+    values.push_back(p - 0.5);
+    values.push_back(-p);
+  }
+  std::uint64_t bits = 0x9E3779B97F4A7C15u;
+  for (int i = 0; i < 100000; ++i) {
+    bits ^= bits << 13;
+    bits ^= bits >> 7;
+    bits ^= bits << 17;
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(v);
+    // Values of the size the read-outs show, with few significant bits, so
+    // that many are exact halves at the fifth decimal.
+    values.push_back(static_cast<double>(static_cast<std::int32_t>(bits >> 32)) / 65536.0 / 32.0);
+  }
+  ASSERT_NE(std::setlocale(LC_NUMERIC, nullptr), nullptr);
+  ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+  int mismatches = 0;
+  for (double v : values) {
+    char expected[20];
+    std::snprintf(expected, sizeof expected, "%7.4f", v);
+    char buffer[20 + 4];
+    std::memset(buffer, '#', sizeof buffer);
+    FormatReadout(v, *reinterpret_cast<char(*)[20]>(buffer));
+    if (std::strcmp(buffer, expected) != 0 && ++mismatches <= 10)
+      ADD_FAILURE() << "value " << std::hexfloat << v << ": \"" << buffer << "\", printf gives \"" << expected
+                    << "\"";
+    for (std::size_t i = 20; i < sizeof buffer; ++i) ASSERT_EQ(buffer[i], '#') << "wrote past the buffer";
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 // A mass set onto its bar and read back must stay where it is, however

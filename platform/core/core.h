@@ -17,6 +17,7 @@ namespace pm {
 
 // A window's pixels: 0x00RRGGBB words, rows stored top row first so that a
 // host can show them as they are. The window's y = 0 is the last row.
+// Its size is the window's, or 0 x 0 when there was no memory for that.
 struct Surface {
   LONG cx = 0;
   LONG cy = 0;
@@ -76,6 +77,11 @@ void SetResourcesForTests(const RESOURCETABLE* resources);
 // Forgets every window, class, timer and queued message, as at process
 // start. For tests; WinTerminate does the same.
 void ResetForTests();
+
+// Makes every surface of more than `pixels` pixels fail as an allocation
+// without memory does, so that tests can reach that path on any machine;
+// ResetForTests lifts the limit.
+void SetSurfaceLimitForTests(std::size_t pixels);
 
 bool QueryWindow(HWND hwnd, WindowView* view);
 std::vector<HWND> Children(HWND hwnd);  // in creation order

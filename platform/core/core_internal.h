@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,8 @@ struct State {
   const RESOURCETABLE* resources = nullptr;  // override for tests
   std::size_t liveCount = 0;
   ULONG clock = 0;  // message time stamps
+  // Surfaces of more pixels fail as if memory had run out (tests).
+  std::size_t surfacePixelLimit = std::numeric_limits<std::size_t>::max();
 };
 
 State& S();
@@ -141,6 +144,8 @@ void PressButton(HWND button);
 
 void PsBegin(PresentationSpace& ps);
 void PsInit(PresentationSpace& ps, Surface* surface, std::uint32_t background, HWND hwnd);
+// Gives `s` the size cx x cy, every pixel `fill`; without memory for that
+// size, 0 x 0.
 void SurfaceResize(Surface& s, LONG cx, LONG cy, std::uint32_t fill);
 
 }  // namespace pm::core

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <new>
 
 #include "platform/core/core_internal.h"
 
@@ -225,9 +227,30 @@ void ShowWindowRecord(Window& w, bool show) {
 }
 
 void SurfaceResize(Surface& s, LONG cx, LONG cy, std::uint32_t fill) {
-  s.cx = std::max<LONG>(cx, 0);
-  s.cy = std::max<LONG>(cy, 0);
-  s.pixels.assign(static_cast<std::size_t>(s.cx) * static_cast<std::size_t>(s.cy), fill);
+  const auto w = static_cast<std::size_t>(std::max<LONG>(cx, 0));
+  const auto h = static_cast<std::size_t>(std::max<LONG>(cy, 0));
+  const bool fits = h == 0 || w <= std::numeric_limits<std::size_t>::max() / h;
+  const std::size_t n = fits ? w * h : 0;
+  // The old picture is not kept, so storage that is too small, or more than
+  // twice what the new size needs, goes first: the old and the new storage
+  // are never held at once, and a surface gives its memory back when its
+  // window shrinks, while a window dragged a few pixels smaller keeps it.
+  if (!fits || n > s.pixels.capacity() || n < s.pixels.capacity() / 2)
+    std::vector<std::uint32_t>().swap(s.pixels);
+  try {
+    if (!fits || n > s.pixels.max_size() || n > S().surfacePixelLimit) throw std::bad_alloc();
+    s.pixels.assign(n, fill);
+  } catch (const std::bad_alloc&) {
+    // No memory for a surface this large: the window gets none (0 x 0, so
+    // every drawing is clipped away and nothing is shown of it) and the
+    // program goes on; its next size tries again.
+    std::vector<std::uint32_t>().swap(s.pixels);
+    s.cx = 0;
+    s.cy = 0;
+    return;
+  }
+  s.cx = static_cast<LONG>(w);
+  s.cy = static_cast<LONG>(h);
 }
 
 void ResizeWindow(Window& w, LONG cx, LONG cy) {
@@ -304,7 +327,12 @@ void ResetForTests() {
   s.focus = NULLHANDLE;
   s.modalDialog = NULLHANDLE;
   s.liveCount = 0;
+  s.surfacePixelLimit = std::numeric_limits<std::size_t>::max();
   gpiTrace = nullptr;
+}
+
+void SetSurfaceLimitForTests(std::size_t pixels) {
+  S().surfacePixelLimit = pixels;
 }
 
 }  // namespace pm::core

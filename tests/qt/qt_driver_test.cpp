@@ -463,6 +463,38 @@ TEST_F(QtDriverTest, ClientShowsItsSurfaceWithTheOriginAtTheLowerLeft) {
       EXPECT_EQ(shot.pixel(x, s.cy - 1 - y) & 0xFFFFFFu, s.At(x, y)) << x << "," << y;
 }
 
+// A client whose surface could not be had shows its background alone, and
+// its picture again once a size fits.
+TEST_F(QtDriverTest, ClientWithoutASurfaceShowsItsBackground) {
+  CreateMainWindow(kMainFlags);
+  pm::core::PumpReady();
+  QWidget* top = driver_->WidgetFor(frame_);
+  QWidget* client = driver_->WidgetFor(client_);
+  const int menuHeight = top->findChild<QMenuBar*>()->height();
+  pm::core::SetSurfaceLimitForTests(600 * 400);
+
+  top->resize(700, 500 + menuHeight);
+  QCoreApplication::processEvents();
+  pm::core::PumpReady();
+  pm::WindowView view;
+  ASSERT_TRUE(pm::core::QueryWindow(client_, &view));
+  ASSERT_EQ(view.surface->cx, 0);
+  QImage shot = client->grab().toImage();
+  ASSERT_EQ(shot.size(), QSize(700, 500));
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      ASSERT_EQ(shot.pixel(x, y) & 0xFFFFFFu, 0xFFFFFFu) << x << "," << y;
+
+  top->resize(500, 300 + menuHeight);
+  QCoreApplication::processEvents();
+  pm::core::PumpReady();
+  ASSERT_TRUE(pm::core::QueryWindow(client_, &view));
+  const pm::Surface& s = *view.surface;
+  ASSERT_EQ(QSize(s.cx, s.cy), QSize(500, 300));
+  shot = client->grab().toImage();
+  EXPECT_EQ(shot.pixel(2, s.cy - 3) & 0xFFFFFFu, pm::core::ColorToRgb(CLR_RED, 0) & 0xFFFFFFu);
+}
+
 // ---------------------------------------------------------- dialogs
 
 TEST_F(QtDriverTest, DialogItemsShowTheirTextsAndStyles) {
