@@ -135,7 +135,7 @@ TEST_F(CommaLocaleTest, DialogsShowAPoint) {
   const HWND anim = OpenAnim();
   ASSERT_NE(anim, NULLHANDLE);
   EXPECT_EQ(Text(Item(anim, IDC_ANIM_TIME)), " 0.0000");
-  d->Click(Item(anim, IDC_ANIM_STEP));
+  driver->Click(Item(anim, IDC_ANIM_STEP));
   EXPECT_EQ(Text(Item(anim, IDC_ANIM_TIME)), " 0.0500");
 }
 
