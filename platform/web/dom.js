@@ -17,7 +17,7 @@ var VibDom = (function () {
   var SB_LINELEFT = 1, SB_LINERIGHT = 2, SB_PAGELEFT = 3, SB_PAGERIGHT = 4;
   var SB_SLIDERTRACK = 5, SB_SLIDERPOSITION = 6, SB_ENDSCROLL = 7;
   var KC_SHIFT = 0x08, KC_CTRL = 0x10, KC_ALT = 0x20, KC_KEYUP = 0x40;
-  var FCF_TITLEBAR = 0x1, FCF_SYSMENU = 0x2, FCF_SIZEBORDER = 0x8, FCF_MINBUTTON = 0x10;
+  var FCF_TITLEBAR = 0x1, FCF_SYSMENU = 0x2, FCF_SIZEBORDER = 0x8, FCF_MINBUTTON = 0x10, FCF_SHELLPOSITION = 0x400;
   var FS_DLGBORDER = 0x80, WS_DISABLED = 0x40000000;
   var MIS_SUBMENU = 0x10, MIS_SEPARATOR = 0x4, MIA_DISABLED = 0x4000;
   var DT_CENTER = 0x100, DT_RIGHT = 0x200, DT_VCENTER = 0x400, DT_BOTTOM = 0x800;
@@ -40,6 +40,7 @@ var VibDom = (function () {
   var openMenu = null;    // the menu bar item whose drop-down is open
   var listeners = [];
   var firstPlot = 0;
+  var settingFocus = false;  // the core is moving the focus: no echo
 
   function css(px) { return px / dpr + 'px'; }
 
@@ -122,6 +123,7 @@ var VibDom = (function () {
     w.setAttribute('role', r.kind === FRAME ? 'region' : 'dialog');
     r.el = w;
     r.top = true;
+    r.fcf = fcf;
     if (fcf & FCF_TITLEBAR) {
       var bar = el('div', 'vib-titlebar', w);
       r.title = el('span', 'vib-title', bar);
@@ -164,7 +166,6 @@ var VibDom = (function () {
       bar.setPointerCapture(e.pointerId);
       var x0 = e.clientX - r.el.offsetLeft, y0 = e.clientY - r.el.offsetTop;
       function move(m) {
-        r.moved = true;
         r.el.style.left = Math.max(m.clientX - x0, -r.el.offsetWidth + 40) + 'px';
         r.el.style.top = Math.max(m.clientY - y0, 0) + 'px';
       }
@@ -252,7 +253,7 @@ var VibDom = (function () {
     e.hidden = true;
     if (kind !== STATIC && kind !== GROUPBOX) {
       e.tabIndex = -1;  // the core moves the focus, the page's Tab never does
-      e.addEventListener('focus', function () { push([IN_FOCUS, hwnd]); });
+      e.addEventListener('focus', function () { if (!settingFocus) push([IN_FOCUS, hwnd]); });
     }
     if (style & WS_DISABLED) e.setAttribute('aria-disabled', 'true');
   }
@@ -367,6 +368,12 @@ var VibDom = (function () {
     if (r.top && visible) {
       raise(r);
       placeTop(r);
+      // The shell's first size is one of CSS pixels, so that the window opens
+      // as large at any scale; the core then has it in device pixels.
+      if (!r.shownOnce && (r.fcf & FCF_SHELLPOSITION) && dpr !== 1) {
+        push([IN_RESIZE, hwnd, Math.round(r.cx * dpr), Math.round(r.cy * dpr)]);
+      }
+      r.shownOnce = true;
     }
   }
 
@@ -406,11 +413,13 @@ var VibDom = (function () {
     var b = r.body;
     b.style.width = css(r.cx);
     b.style.height = css(r.cy);
-    if (r.moved || r.el.hidden) return;
-    // The client lies where the core puts it; title and menu sit above it,
-    // kept inside the page.
+    if (r.placed || r.el.hidden) return;
+    // The client lies where the core first puts it; title and menu sit above
+    // it, kept inside the page. From then on the window stays where the user
+    // leaves it, and a new size keeps its top left corner.
     r.el.style.left = Math.max(r.x / dpr - b.offsetLeft, 0) + 'px';
     r.el.style.top = Math.max(r.y / dpr - b.offsetTop, 0) + 'px';
+    r.placed = true;
   }
 
   function place(hwnd, x, y, cx, cy) {
@@ -422,6 +431,12 @@ var VibDom = (function () {
       return;
     }
     var s = r.el.style;
+    if (r.ctx && (r.el.width !== cx || r.el.height !== cy)) {
+      // A new size is a new surface; its paint follows before the page is
+      // drawn again.
+      r.el.width = cx;
+      r.el.height = cy;
+    }
     if (r.isClient) {
       s.width = css(cx);
       s.height = css(cy);
@@ -469,7 +484,13 @@ var VibDom = (function () {
     if (!r) return;
     var top = topOf(r);
     if (top && !top.el.hidden) raise(top);
-    if (r.el && !r.el.hidden) r.el.focus({ preventScroll: true });
+    if (!r.el || r.el.hidden) return;
+    settingFocus = true;
+    try {
+      r.el.focus({ preventScroll: true });
+    } finally {
+      settingFocus = false;
+    }
   }
 
   function setModal(hwnd, on) {
@@ -631,11 +652,19 @@ var VibDom = (function () {
     return [vk, ch, fs];
   }
 
+  // The keys go to the window that holds the focus; with the focus nowhere
+  // (on the page itself), to the active window, else the topmost one shown.
   function topForKeys(e) {
+    if (modal) return modal;
     var t = e.target && e.target.closest ? e.target.closest('.vib-window') : null;
-    var r = t ? rec(Number(t.dataset.hwnd)) : active;
-    if (modal) r = modal;
-    return r && !r.el.hidden ? r : null;
+    var r = t ? rec(Number(t.dataset.hwnd)) : null;
+    if (r && !r.el.hidden) return r;
+    if (active && !active.el.hidden && wins.get(active.hwnd) === active) return active;
+    var best = null;
+    wins.forEach(function (w) {
+      if (w.top && !w.el.hidden && (!best || Number(w.el.style.zIndex) > Number(best.el.style.zIndex))) best = w;
+    });
+    return best;
   }
 
   function onKey(e, up) {
@@ -659,6 +688,8 @@ var VibDom = (function () {
     dpr = window.devicePixelRatio || 1;
     root.style.setProperty('--vib-dialog', '#' + ('000000' + background.toString(16)).slice(-6));
     root.style.setProperty('--vib-font', FONT);
+    // For tests and tools: whether the program waits with nothing queued.
+    Module.vibState = function () { return { waiting: !!wake, queued: queue.length }; };
     listen(window, 'keydown', function (e) { onKey(e, false); }, true);
     listen(window, 'keyup', function (e) { onKey(e, true); }, true);
     listen(window, 'pointerdown', function (e) {

@@ -20,7 +20,7 @@
     notice.hidden = true;
     page.ended = false;
     page.runs += 1;
-    createVibrelo({
+    var options = {
       root: desktop,
       onFirstPlot: function (ms) { if (!page.firstPlot) page.firstPlot = ms; },
       onEnded: function () {
@@ -29,7 +29,10 @@
       },
       printErr: function (text) { page.errors.push(String(text)); console.error(text); },
       onAbort: function (what) { say('Vibrelo stopped because of an error: ' + what, true); }
-    }).catch(function (error) { say('Vibrelo could not start: ' + error, true); });
+    };
+    // Whether the program waits with no input queued, for tests and tools.
+    page.state = function () { return options.vibState ? options.vibState() : { waiting: false, queued: 0 }; };
+    createVibrelo(options).catch(function (error) { say('Vibrelo could not start: ' + error, true); });
   }
 
   restart.addEventListener('click', start);

@@ -256,6 +256,10 @@ bool WebDriver::TakeInputs() {
         break;
       case kResize:
         core::InputResized(hwnd, std::max(w[2], 0), std::max(w[3], 0));
+        // The core tells no driver of a size the driver reported: the page
+        // takes it from the core now.
+        Place(hwnd);
+        PlaceChildren(hwnd);
         break;
       case kClose:
         core::InputCloseRequest(hwnd);
