@@ -19,10 +19,11 @@
   function start() {
     notice.hidden = true;
     page.ended = false;
+    page.firstPlot = 0;
     page.runs += 1;
     var options = {
       root: desktop,
-      onFirstPlot: function (ms) { if (!page.firstPlot) page.firstPlot = ms; },
+      onFirstPlot: function (ms) { page.firstPlot = ms; },
       onEnded: function () {
         page.ended = true;
         say('Vibrelo has ended.', true);

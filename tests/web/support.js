@@ -97,11 +97,11 @@ async function waitFor(page, predicate, what, arg) {
 }
 
 // Waits until the program has handled every input: it waits in its loop
-// with nothing queued.
+// with nothing queued, or it has ended.
 async function settle(page) {
   await waitFor(page, () => {
     const s = window.vibreloPage.state();
-    return s.waiting && s.queued === 0;
+    return (s.waiting && s.queued === 0) || window.vibreloPage.ended;
   }, 'the program to handle its input');
 }
 

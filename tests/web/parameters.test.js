@@ -1,0 +1,118 @@
+// The parameters dialog in the page: a scroll bar only reports what the user
+// did and moves when the program sets it; every action shows in the plot at
+// once, and Cancel puts back the plot the dialog opened with.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const s = require('./support');
+
+let server, browser;
+before(async () => {
+  server = await s.serve();
+  browser = await s.launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const client = '.vib-frame .vib-client';
+// The bars at the default parameters; read back from them, the masses round
+// to 0.99, so this plot is not quite the first one.
+const DEFAULTS = ['--x', '50,33,10,0', '--y', '50,33,10,0'];
+
+async function openParms(page) {
+  await page.keyboard.press('F6');
+  await s.settle(page);
+  const dialog = s.windowNamed(page, 'Damped Oscillation Parameters');
+  assert.ok(await dialog.isVisible(), 'F6 shows the parameters dialog');
+  return dialog;
+}
+
+async function bar(page, name) {
+  const b = page.getByRole('scrollbar', { name, exact: true });
+  assert.equal(await b.count(), 1, `one bar named ${name}`);
+  return b;
+}
+
+async function plotIs(page, extra, what) {
+  s.assertSamePicture(await s.canvasRgb(page, client), s.plotref(640, 480, extra), what);
+}
+
+test('the X period bar: arrows, page areas and the slider, then Cancel', async () => {
+  const { context, page, errors } = await s.open(browser, server.url);
+  try {
+    await openParms(page);
+    const period = await bar(page, 'X Axis Period');
+    assert.equal(await period.getAttribute('aria-valuenow'), '50');
+
+    await period.locator('.vib-right').click();
+    await s.settle(page);
+    await plotIs(page, ['--x', '51,33,10,0', '--y', '50,33,10,0'], 'after the right arrow');
+    assert.equal(await period.getAttribute('aria-valuenow'), '51', 'the program moved the bar');
+
+    await period.locator('.vib-left').click();
+    await s.settle(page);
+    await plotIs(page, DEFAULTS, 'after the left arrow');
+
+    // A click in the groove right of the thumb: a page to the right.
+    const groove = await period.locator('.vib-track').boundingBox();
+    await page.mouse.click(groove.x + groove.width - 3, groove.y + groove.height / 2);
+    await s.settle(page);
+    const paged = Number(await period.getAttribute('aria-valuenow'));
+    assert.ok(paged > 51, `a page moves more than a line: ${paged}`);
+    await plotIs(page, ['--x', `${paged},33,10,0`, '--y', '50,33,10,0'], 'after a page to the right');
+
+    // The slider dragged to the groove's left end: position 0.
+    const thumb = await period.locator('.vib-thumb').boundingBox();
+    await page.mouse.move(thumb.x + thumb.width / 2, thumb.y + thumb.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(groove.x - 40, thumb.y + thumb.height / 2, { steps: 4 });
+    await page.mouse.up();
+    await s.settle(page);
+    assert.equal(await period.getAttribute('aria-valuenow'), '0');
+    await plotIs(page, ['--x', '0,33,10,0', '--y', '50,33,10,0'], 'after dragging the slider to the left end');
+
+    // The Y damping bar: a different axis, a different scale.
+    await (await bar(page, 'Y Axis Damping')).locator('.vib-right').click();
+    await s.settle(page);
+    await plotIs(page, ['--x', '0,33,10,0', '--y', '50,33,11,0'], 'after the Y damping bar');
+
+    await page.getByRole('button', { name: 'Cancel', exact: true }).click();
+    await s.settle(page);
+    await plotIs(page, [], 'after Cancel, the first plot');
+    assert.ok(!(await s.windowNamed(page, 'Damped Oscillation Parameters').isVisible()), 'Cancel dismisses');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('copy, the check box and OK', async () => {
+  const { context, page, errors } = await s.open(browser, server.url);
+  try {
+    await openParms(page);
+    await (await bar(page, 'X Axis Mass')).locator('.vib-right').click();
+    await s.settle(page);
+    await plotIs(page, ['--x', '50,34,10,0', '--y', '50,33,10,0'], 'after the X mass bar');
+    // Copy Down: the X axis's settings onto the Y axis.
+    await page.getByRole('button', { name: 'Copy Down', exact: true }).click();
+    await s.settle(page);
+    await plotIs(page, ['--x', '50,34,10,0', '--y', '50,34,10,0'], 'after Copy Down');
+    assert.equal(await (await bar(page, 'Y Axis Mass')).getAttribute('aria-valuenow'), '34');
+
+    const sync = page.getByRole('checkbox', { name: 'Sync X & Y' });
+    assert.equal(await sync.getAttribute('aria-checked'), 'false');
+    await sync.click();
+    await s.settle(page);
+    assert.equal(await sync.getAttribute('aria-checked'), 'true', 'the auto check box checks itself');
+
+    await page.getByRole('button', { name: 'OK', exact: true }).click();
+    await s.settle(page);
+    await plotIs(page, ['--x', '50,34,10,0', '--y', '50,34,10,0'], 'OK keeps the change');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
