@@ -41,6 +41,9 @@ var VibDom = (function () {
   var listeners = [];
   var firstPlot = 0;
   var settingFocus = false;  // the core is moving the focus: no echo
+  // The program's time: the page's, unless the page hands over a clock of its
+  // own (tests pin it, so that no result depends on the machine's speed).
+  var clock = null;
 
   function css(px) { return px / dpr + 'px'; }
 
@@ -67,7 +70,7 @@ var VibDom = (function () {
     if (!wake) return;
     var w = wake;
     wake = null;
-    clearTimeout(wakeTimer);
+    clock.clearTimeout(wakeTimer);
     // After the handler that queued has returned, never inside it.
     Promise.resolve().then(function () { w(); });
   }
@@ -79,7 +82,7 @@ var VibDom = (function () {
       return;
     }
     if (timeout >= 0) {
-      wakeTimer = setTimeout(function () {
+      wakeTimer = clock.setTimeout(function () {
         if (wake === wakeUp) { wake = null; wakeUp(); }
       }, timeout);
     }
@@ -278,17 +281,21 @@ var VibDom = (function () {
         ev.preventDefault();
         e.focus({ preventScroll: true });
         part.setPointerCapture(ev.pointerId);
-        var x = ev.clientX, repeat = 0;
+        var x = ev.clientX;
         function fire() {
           var c = commandAt(x);
           if (c) push([IN_SCROLL, hwnd, c, r.scroll.pos]);
         }
         fire();
-        var delay = setTimeout(function () { repeat = setInterval(fire, 50); }, 400);
+        // Held: after 400 ms, every 50 ms.
+        var repeat = 0, delay = clock.setTimeout(function again() {
+          fire();
+          repeat = clock.setTimeout(again, 50);
+        }, 400);
         function move(m) { x = m.clientX; }
         function up() {
-          clearTimeout(delay);
-          clearInterval(repeat);
+          clock.clearTimeout(delay);
+          clock.clearTimeout(repeat);
           part.removeEventListener('pointermove', move);
           part.removeEventListener('pointerup', up);
           part.removeEventListener('pointercancel', up);
@@ -685,6 +692,11 @@ var VibDom = (function () {
 
   function init(background) {
     root = Module.root || document.body;
+    clock = Module.clock || {
+      now: function () { return performance.now(); },
+      setTimeout: function (f, ms) { return setTimeout(f, ms); },
+      clearTimeout: function (id) { clearTimeout(id); }
+    };
     dpr = window.devicePixelRatio || 1;
     root.style.setProperty('--vib-dialog', '#' + ('000000' + background.toString(16)).slice(-6));
     root.style.setProperty('--vib-font', FONT);
@@ -718,7 +730,7 @@ var VibDom = (function () {
     wins.clear();
     queue = [];
     wake = null;
-    clearTimeout(wakeTimer);
+    clock.clearTimeout(wakeTimer);
   }
 
   function ended(code) {
@@ -727,7 +739,7 @@ var VibDom = (function () {
   }
 
   return {
-    init: init, fontMetrics: fontMetrics, screenSize: screenSize, create: create, destroy: destroy, show: show,
+    now: function () { return clock.now(); }, init: init, fontMetrics: fontMetrics, screenSize: screenSize, create: create, destroy: destroy, show: show,
     text: text, place: place, state: state, menuItem: menuItem, paint: paint, focus: focus, modal: setModal,
     names: names, sleep: sleep, take: take, shutdown: shutdown, ended: ended
   };

@@ -13,7 +13,7 @@ mergeInto(LibraryManager.library, {
     HEAP32[pCx >> 2] = s[0];
     HEAP32[pCy >> 2] = s[1];
   },
-  vib_now: function () { return performance.now(); },
+  vib_now: function () { return VibDom.now(); },
   vib_create: function (hwnd, kind, parent, owner, style, frameFlags, isClient) {
     VibDom.create(hwnd >>> 0, kind, parent >>> 0, owner >>> 0, style >>> 0, frameFlags >>> 0, isClient);
   },

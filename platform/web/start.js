@@ -23,6 +23,8 @@
     page.runs += 1;
     var options = {
       root: desktop,
+      // A clock of the page's own, where a test or tool has put one.
+      clock: window.vibreloClock,
       onFirstPlot: function (ms) { page.firstPlot = ms; },
       onEnded: function () {
         page.ended = true;

@@ -77,7 +77,7 @@ test('single steps, rewind, and play that stops on the 200th tick', async () => 
     }
     // No timer runs after a step: the clock moves and nothing changes.
     const held = await weight(page);
-    await page.clock.runFor(1000);
+    await s.runFor(page, 1000);
     await s.settle(page);
     assert.deepEqual(await weight(page), held, 'a step leaves the weight standing');
 
@@ -88,15 +88,15 @@ test('single steps, rewind, and play that stops on the 200th tick', async () => 
 
     await page.getByRole('button', { name: 'Play', exact: true }).click();
     await s.settle(page);
-    await page.clock.runFor(50 * 199);
+    await s.runFor(page, 50 * 199);
     await s.settle(page);
     assert.equal(await readout(page), '9.9500', 'after 199 ticks');
     const at199 = await weight(page);
     assert.deepEqual(at199.box, expectedWeight(at199.w, at199.h, 199));
-    await page.clock.runFor(50);
+    await s.runFor(page, 50);
     await s.settle(page);
     assert.equal(await readout(page), '10.0000', 'the 200th tick');
-    await page.clock.runFor(2000);
+    await s.runFor(page, 2000);
     await s.settle(page);
     assert.equal(await readout(page), '10.0000', 'play stopped by itself on the 200th tick');
     assert.deepEqual(errors, []);

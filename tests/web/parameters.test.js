@@ -116,3 +116,30 @@ test('copy, the check box and OK', async () => {
     await context.close();
   }
 });
+
+test('an arrow held down repeats after 400 ms, every 50 ms, until it comes up', async () => {
+  const { context, page, errors } = await s.open(browser, server.url);
+  try {
+    await openParms(page);
+    const phase = await bar(page, 'X Axis Phase');
+    const arrow = await phase.locator('.vib-right').boundingBox();
+    await page.mouse.move(arrow.x + arrow.width / 2, arrow.y + arrow.height / 2);
+    await page.mouse.down();
+    await s.settle(page);
+    assert.equal(await phase.getAttribute('aria-valuenow'), '1', 'one line at once');
+    await s.runFor(page, 399);
+    await s.settle(page);
+    assert.equal(await phase.getAttribute('aria-valuenow'), '1', 'nothing more before 400 ms');
+    await s.runFor(page, 101);
+    await s.settle(page);
+    assert.equal(await phase.getAttribute('aria-valuenow'), '4', 'at 400, 450 and 500 ms');
+    await page.mouse.up();
+    await s.runFor(page, 1000);
+    await s.settle(page);
+    assert.equal(await phase.getAttribute('aria-valuenow'), '4', 'no more once the button is up');
+    await plotIs(page, ['--x', '50,33,10,4', '--y', '50,33,10,0'], 'after the held arrow');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});

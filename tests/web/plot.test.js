@@ -84,3 +84,25 @@ test('at a device scale of 2 the canvas has device pixels, one to one', async ()
     await context.close();
   }
 });
+
+test('a window dragged by its title bar goes where it is put and keeps working', async () => {
+  const { context, page, errors } = await s.open(browser, server.url);
+  try {
+    const frame = page.locator('.vib-frame');
+    const before = await frame.boundingBox();
+    const title = await frame.locator('.vib-titlebar').boundingBox();
+    await page.mouse.move(title.x + 50, title.y + title.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(title.x + 50 - 200, title.y + title.height / 2 + 100, { steps: 4 });
+    await page.mouse.up();
+    const after = await frame.boundingBox();
+    assert.deepEqual([after.x - before.x, after.y - before.y], [-200, 100]);
+    s.assertSamePicture(await s.canvasRgb(page, '.vib-frame .vib-client'), s.plotref(640, 480), 'after the move');
+    await page.keyboard.press('F6');
+    await s.settle(page);
+    assert.ok(await s.windowNamed(page, 'Damped Oscillation Parameters').isVisible());
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});

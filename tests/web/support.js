@@ -80,11 +80,47 @@ async function open(browser, url, { width = 1280, height = 900, deviceScaleFacto
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(String(e)));
-  // The page's clock is the test's: timers run only when the test says.
-  if (clock) await page.clock.install({ time: new Date('2026-01-01T00:00:00Z') });
+  // The program's clock is the test's: it stands still, and timers run only
+  // when the test moves it on (runFor).
+  if (clock) await context.addInitScript(pinnedClock);
   await page.goto(url);
   await waitFor(page, () => window.vibreloPage && window.vibreloPage.firstPlot > 0, 'the first plot');
   return { context, page, errors };
+}
+
+// A clock for the program that stands still until runFor moves it on, and
+// then fires what falls due, in order, each callback before the next one is
+// looked for (a callback sets the program's next timer).
+function pinnedClock() {
+  let now = 0, last = 0;
+  const timers = new Map();
+  window.vibreloClock = {
+    now: () => now,
+    setTimeout(f, ms) {
+      const id = ++last;
+      timers.set(id, { at: now + Math.max(Number(ms) || 0, 0), f });
+      return id;
+    },
+    clearTimeout(id) { timers.delete(id); },
+    advance(ms) {
+      const end = now + ms;
+      for (;;) {
+        let due = 0;
+        for (const [id, t] of timers) if (t.at <= end && (!due || t.at < timers.get(due).at)) due = id;
+        if (!due) break;
+        const t = timers.get(due);
+        timers.delete(due);
+        now = t.at;
+        t.f();
+      }
+      now = end;
+    }
+  };
+}
+
+// Moves the program's pinned clock on by `ms`.
+async function runFor(page, ms) {
+  await page.evaluate((n) => window.vibreloClock.advance(n), ms);
 }
 
 async function waitFor(page, predicate, what, arg) {
@@ -155,5 +191,5 @@ function windowNamed(page, name) {
 }
 
 module.exports = {
-  assertSamePicture, buildDir, canvasRgb, factor, launch, open, plotref, serve, settle, waitFor, windowNamed
+  assertSamePicture, buildDir, canvasRgb, factor, launch, open, plotref, runFor, serve, settle, waitFor, windowNamed
 };
