@@ -17,7 +17,8 @@ var VibDom = (function () {
   var SB_LINELEFT = 1, SB_LINERIGHT = 2, SB_PAGELEFT = 3, SB_PAGERIGHT = 4;
   var SB_SLIDERTRACK = 5, SB_SLIDERPOSITION = 6, SB_ENDSCROLL = 7;
   var KC_SHIFT = 0x08, KC_CTRL = 0x10, KC_ALT = 0x20, KC_KEYUP = 0x40;
-  var FCF_TITLEBAR = 0x1, FCF_SYSMENU = 0x2, FCF_SIZEBORDER = 0x8, FCF_MINBUTTON = 0x10, FCF_SHELLPOSITION = 0x400;
+  var FCF_TITLEBAR = 0x1, FCF_SYSMENU = 0x2, FCF_SIZEBORDER = 0x8, FCF_MINBUTTON = 0x10, FCF_MAXBUTTON = 0x20;
+  var FCF_SHELLPOSITION = 0x400;
   var FS_DLGBORDER = 0x80, WS_DISABLED = 0x40000000;
   var MIS_SUBMENU = 0x10, MIS_SEPARATOR = 0x4, MIA_DISABLED = 0x4000;
   var DT_CENTER = 0x100, DT_RIGHT = 0x200, DT_VCENTER = 0x400, DT_BOTTOM = 0x800;
@@ -138,6 +139,14 @@ var VibDom = (function () {
         min.setAttribute('aria-label', 'Minimise');
         min.addEventListener('click', function () { w.classList.toggle('vib-minimised'); });
       }
+      if (fcf & FCF_MAXBUTTON) {
+        var max = el('button', 'vib-max', bar);
+        max.type = 'button';
+        max.tabIndex = -1;
+        max.textContent = '\u25a1';
+        max.setAttribute('aria-label', 'Maximise');
+        max.addEventListener('click', function () { maximise(r, max); });
+      }
       if (fcf & FCF_SYSMENU) {
         var close = el('button', 'vib-close', bar);
         close.type = 'button';
@@ -160,6 +169,28 @@ var VibDom = (function () {
       ['e', 's', 'se'].forEach(function (edge) { sizeWith(el('div', 'vib-grip vib-grip-' + edge, w), r, edge); });
     }
     w.addEventListener('pointerdown', function () { raise(r); }, true);
+  }
+
+  // Maximised, the frame fills the page and its client takes the rest; once
+  // more, it gets its size and place back. The sizes go through the core.
+  function maximise(r, button) {
+    var e = r.el;
+    if (r.restore) {
+      var back = r.restore;
+      r.restore = null;
+      e.style.left = back.left;
+      e.style.top = back.top;
+      push([IN_RESIZE, r.hwnd, back.cx, back.cy]);
+      button.setAttribute('aria-label', 'Maximise');
+      return;
+    }
+    r.restore = { left: e.style.left, top: e.style.top, cx: r.cx, cy: r.cy };
+    var extraW = e.offsetWidth - r.body.offsetWidth, extraH = e.offsetHeight - r.body.offsetHeight;
+    e.style.left = '0px';
+    e.style.top = '0px';
+    push([IN_RESIZE, r.hwnd, Math.max(Math.floor((root.clientWidth - extraW) * dpr), 0),
+          Math.max(Math.floor((root.clientHeight - extraH) * dpr), 0)]);
+    button.setAttribute('aria-label', 'Restore');
   }
 
   function dragWith(bar, r) {

@@ -183,3 +183,66 @@ test('the ended notice after each way out, and a new start', async () => {
     await context.close();
   }
 });
+
+test('a focused scroll bar answers its keys; Tab goes on to the buttons', async () => {
+  const { context, page, errors } = await s.open(browser, server.url);
+  try {
+    const plot = async (extra, what) =>
+      s.assertSamePicture(await s.canvasRgb(page, client), s.plotref(640, 480, extra), what);
+    await keys(page, 'F6');
+    // A click on the bar's left arrow gives it the focus (and a line); the
+    // keys then move it.
+    const period = page.getByRole('scrollbar', { name: 'X Axis Period', exact: true });
+    await period.locator('.vib-left').click();
+    await s.settle(page);
+    await plot(['--x', '49,33,10,0', '--y', '50,33,10,0'], 'the left arrow');
+    for (const [key, pos] of [['Home', 0], ['End', 100], ['Home', 0], ['ArrowRight', 1], ['ArrowLeft', 0]]) {
+      await keys(page, key);
+      assert.equal(await period.getAttribute('aria-valuenow'), String(pos), key);
+      await plot(['--x', `${pos},33,10,0`, '--y', '50,33,10,0'], key);
+    }
+    await keys(page, 'PageDown');
+    const paged = Number(await period.getAttribute('aria-valuenow'));
+    assert.ok(paged > 1, `Page Down moves a page: ${paged}`);
+    await keys(page, 'PageUp');
+    assert.equal(await period.getAttribute('aria-valuenow'), '0', 'Page Up after Page Down');
+
+    // From the bar, Tab goes to OK and once more to Cancel, which puts the
+    // first parameters back.
+    await keys(page, 'Tab', 'Tab', 'Enter');
+    assert.ok(!(await shown(page, PARMS)));
+    s.assertSamePicture(await s.canvasRgb(page, client), s.plotref(640, 480), 'after Cancel');
+
+    // Backward from the bar: the check box, the two copy buttons, Cancel.
+    await keys(page, 'F6');
+    await period.locator('.vib-right').click();
+    await s.settle(page);
+    await keys(page, 'End', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab', 'Enter');
+    assert.ok(!(await shown(page, PARMS)));
+    s.assertSamePicture(await s.canvasRgb(page, client), s.plotref(640, 480), 'after Shift+Tab four times, Enter');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('an open menu takes the arrows, Enter and Esc', async () => {
+  const { context, page, errors } = await s.open(browser, server.url);
+  try {
+    await keys(page, 'Alt+f');
+    assert.equal(await page.getByRole('menuitem', { name: 'File' }).getAttribute('aria-expanded'), 'true');
+    await keys(page, 'Escape');
+    assert.equal(await page.getByRole('menuitem', { name: 'File' }).getAttribute('aria-expanded'), 'false');
+    assert.ok(await page.evaluate(() => window.vibreloPage.ended === false), 'Esc in the menu is the menu\'s');
+    // The separator is passed over: Exit, then About.
+    await keys(page, 'Alt+f', 'ArrowDown', 'Enter');
+    assert.ok(await aboutShown(page), 'Alt+F, Down, Enter: About');
+    await keys(page, 'Enter');
+    assert.ok(!(await aboutShown(page)));
+    await keys(page, 'Alt+f', 'ArrowDown', 'ArrowDown', 'Enter');
+    await s.waitFor(page, () => window.vibreloPage.ended, 'Exit, after going round the menu');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});

@@ -106,3 +106,24 @@ test('a window dragged by its title bar goes where it is put and keeps working',
     await context.close();
   }
 });
+
+test('the maximise button fills the page with the plot, and gives the size back', async () => {
+  const { context, page, errors } = await s.open(browser, server.url, { width: 1000, height: 700 });
+  try {
+    const client = '.vib-frame .vib-client';
+    await page.getByRole('button', { name: 'Maximise' }).click();
+    await s.settle(page);
+    const frame = await page.locator('.vib-frame').boundingBox();
+    assert.deepEqual([frame.x, frame.y], [0, 0]);
+    assert.ok(frame.width <= 1000 && frame.width > 990 && frame.height <= 700 && frame.height > 640,
+              `the frame fills the page: ${frame.width} x ${frame.height}`);
+    const big = await s.canvasRgb(page, client);
+    s.assertSamePicture(big, s.plotref(big.w, big.h), 'maximised');
+    await page.getByRole('button', { name: 'Restore' }).click();
+    await s.settle(page);
+    s.assertSamePicture(await s.canvasRgb(page, client), s.plotref(640, 480), 'restored');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
