@@ -15,6 +15,7 @@
 #include "platform/core/core.h"
 #include "platform/core/driver.h"
 #include "platform/pmwin.h"
+#include "platform/web/web_surface.h"
 
 namespace pm::web {
 
@@ -65,9 +66,5 @@ class WebDriver final : public Driver {
   bool namesStale_ = false;
   std::vector<HWND> staleTops_;
 };
-
-// Converts surface words (0x??RRGGBB, whatever the top byte holds) into the
-// canvas's byte order R, G, B, A with full alpha, as little-endian words.
-void SurfaceToRgba(const std::uint32_t* from, std::uint32_t* to, std::size_t n);
 
 }  // namespace pm::web
