@@ -455,8 +455,9 @@ var VibDom = (function () {
     // The client lies where the core first puts it; title and menu sit above
     // it, kept inside the page. From then on the window stays where the user
     // leaves it, and a new size keeps its top left corner.
-    r.el.style.left = Math.max(r.x / dpr - b.offsetLeft, 0) + 'px';
-    r.el.style.top = Math.max(r.y / dpr - b.offsetTop, 0) + 'px';
+    var e = r.el;
+    e.style.left = Math.max(r.x / dpr - b.offsetLeft - e.clientLeft, 0) + 'px';
+    e.style.top = Math.max(r.y / dpr - b.offsetTop - e.clientTop, 0) + 'px';
     r.placed = true;
   }
 
