@@ -206,9 +206,11 @@ var VibDom = (function () {
       function up() {
         bar.removeEventListener('pointermove', move);
         bar.removeEventListener('pointerup', up);
+        bar.removeEventListener('pointercancel', up);
       }
       bar.addEventListener('pointermove', move);
       bar.addEventListener('pointerup', up);
+      bar.addEventListener('pointercancel', up);
     });
   }
 
@@ -228,9 +230,11 @@ var VibDom = (function () {
       function up() {
         grip.removeEventListener('pointermove', move);
         grip.removeEventListener('pointerup', up);
+        grip.removeEventListener('pointercancel', up);
       }
       grip.addEventListener('pointermove', move);
       grip.addEventListener('pointerup', up);
+      grip.addEventListener('pointercancel', up);
     });
   }
 
