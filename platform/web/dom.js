@@ -349,6 +349,15 @@ var VibDom = (function () {
       if (x >= t.right) return SB_PAGERIGHT;
       return 0;
     });
+    // The wheel chooses a position three lines on, as the desktop's does.
+    e.addEventListener('wheel', function (ev) {
+      var d = Math.abs(ev.deltaX) > Math.abs(ev.deltaY) ? ev.deltaX : ev.deltaY;
+      if (!d) return;
+      ev.preventDefault();
+      var sc = r.scroll, p = Math.min(Math.max(sc.pos + (d > 0 ? 3 : -3), sc.first), sc.last);
+      push([IN_SCROLL, hwnd, SB_SLIDERPOSITION, p]);
+      push([IN_SCROLL, hwnd, SB_ENDSCROLL, p]);
+    }, { passive: false });
     // The thumb follows the pointer only when the owner sets the bar.
     thumb.addEventListener('pointerdown', function (ev) {
       if (ev.button !== 0) return;

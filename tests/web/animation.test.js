@@ -104,3 +104,28 @@ test('single steps, rewind, and play that stops on the 200th tick', async () => 
     await context.close();
   }
 });
+
+test('held back timers, as in a background tab, cost ticks and never burst', async () => {
+  const { context, page, errors } = await s.open(browser, server.url);
+  try {
+    await page.keyboard.press('F5');
+    await page.keyboard.press('Enter');  // play
+    await s.settle(page);
+    await s.runFor(page, 50);
+    await s.settle(page);
+    assert.equal(await readout(page), '0.0500');
+    // A second held back: one tick comes, one step of the animation's time.
+    await s.runFor(page, 1000, true);
+    await s.settle(page);
+    assert.equal(await readout(page), '0.1000', 'one tick, not twenty at once');
+    const now = await weight(page);
+    assert.deepEqual(now.box, expectedWeight(now.w, now.h, 2), 'the weight where two ticks put it');
+    // In the foreground again, the ticks come every 50 ms.
+    await s.runFor(page, 500);
+    await s.settle(page);
+    assert.equal(await readout(page), '0.6000');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});

@@ -165,3 +165,23 @@ test('an arrow held down repeats after 400 ms, every 50 ms, until it comes up', 
     await context.close();
   }
 });
+
+test('the wheel over a bar chooses a position three lines on', async () => {
+  const { context, page, errors } = await s.open(browser, server.url);
+  try {
+    await openParms(page);
+    const damping = await bar(page, 'X Axis Damping');
+    const box = await damping.boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.wheel(0, 100);
+    await s.settle(page);
+    assert.equal(await damping.getAttribute('aria-valuenow'), '13');
+    await plotIs(page, ['--x', '50,33,13,0', '--y', '50,33,10,0'], 'after the wheel');
+    for (let i = 0; i < 6; i++) await page.mouse.wheel(0, -100);
+    await s.settle(page);
+    assert.equal(await damping.getAttribute('aria-valuenow'), '0', 'the bar stops at its end');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});

@@ -102,15 +102,18 @@ function pinnedClock() {
       return id;
     },
     clearTimeout(id) { timers.delete(id); },
-    advance(ms) {
+    // late: the clock jumps first and what fell due fires afterwards, as in
+    // a tab whose timers the browser holds back.
+    advance(ms, late = false) {
       const end = now + ms;
+      if (late) now = end;
       for (;;) {
         let due = 0;
         for (const [id, t] of timers) if (t.at <= end && (!due || t.at < timers.get(due).at)) due = id;
         if (!due) break;
         const t = timers.get(due);
         timers.delete(due);
-        now = t.at;
+        now = Math.max(now, t.at);
         t.f();
       }
       now = end;
@@ -118,9 +121,10 @@ function pinnedClock() {
   };
 }
 
-// Moves the program's pinned clock on by `ms`.
-async function runFor(page, ms) {
-  await page.evaluate((n) => window.vibreloClock.advance(n), ms);
+// Moves the program's pinned clock on by `ms`; `late`: as a background tab,
+// whose timers fire only after the time has passed.
+async function runFor(page, ms, late = false) {
+  await page.evaluate(([n, l]) => window.vibreloClock.advance(n, l), [ms, late]);
 }
 
 async function waitFor(page, predicate, what, arg) {
