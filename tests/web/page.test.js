@@ -68,19 +68,23 @@ async function message(page) {
   return page.locator('#notice-text').textContent();
 }
 
-test('a folder without its program says so', async () => {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vibrelo-page-'));
-  for (const f of ['index.html', 'start.js', 'vibrelo.css']) fs.copyFileSync(path.join(s.buildDir, f), path.join(dir, f));
-  const partial = await s.serve(dir);
-  const context = await browser.newContext();
-  try {
-    const page = await context.newPage();
-    await page.goto(partial.url);
-    assert.match(await message(page), /vibrelo\.js is missing/);
-  } finally {
-    await context.close();
-    await partial.close();
-    fs.rmSync(dir, { recursive: true });
+test('a folder without its program or its start says so', async () => {
+  for (const [missing, says] of [['vibrelo.js', /vibrelo\.js is missing/], ['start.js', /start\.js is missing/]]) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vibrelo-page-'));
+    for (const f of ['index.html', 'start.js', 'vibrelo.css', 'vibrelo.js']) {
+      if (f !== missing) fs.copyFileSync(path.join(s.buildDir, f), path.join(dir, f));
+    }
+    const partial = await s.serve(dir);
+    const context = await browser.newContext();
+    try {
+      const page = await context.newPage();
+      await page.goto(partial.url);
+      assert.match(await message(page), says, `without ${missing}`);
+    } finally {
+      await context.close();
+      await partial.close();
+      fs.rmSync(dir, { recursive: true });
+    }
   }
 });
 
