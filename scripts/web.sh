@@ -65,7 +65,13 @@ case $mode in
     # playwright-core only: it drives the system's chromium and downloads
     # no browser of its own.
     (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-    (cd tests/web && VIBRELO_WEB_BUILD="$PWD/../../build/web" node --test --test-concurrency="$((jobs > 1 ? jobs / 2 : 1))")
+    # Each test file runs its own chromium: half the cores' worth at once,
+    # where node can be told (Debian 12's node 18 cannot).
+    concurrency=()
+    if node --help | grep -q -- --test-concurrency; then
+      concurrency=(--test-concurrency="$((jobs > 1 ? jobs / 2 : 1))")
+    fi
+    (cd tests/web && VIBRELO_WEB_BUILD="$PWD/../../build/web" node --test "${concurrency[@]}")
     ;;
   *)
     echo "usage: scripts/web.sh [serve [PORT] | build | test | install DIR]" >&2
