@@ -28,3 +28,4 @@ tests/reliability.sh
 # The Debian package: built, validated and, when run as root, installed with
 # apt, the end-to-end tests run against /usr/bin/vibrelo, and removed again.
 tests/package/test_package.sh
+scripts/web.sh test

@@ -1,0 +1,158 @@
+#include "platform/web/web_accessible.h"
+
+#include "platform/core/core.h"
+
+namespace pm::web {
+
+namespace {
+
+struct Item {
+  WindowView view;
+  std::string spoken;
+  const Item* group = nullptr;  // the innermost group box around it
+};
+
+bool Contains(const RECTL& outer, const RECTL& inner) {
+  return outer.xLeft <= inner.xLeft && inner.xRight <= outer.xRight && outer.yBottom <= inner.yBottom &&
+         inner.yTop <= outer.yTop;
+}
+
+LONG Area(const RECTL& r) {
+  return (r.xRight - r.xLeft) * (r.yTop - r.yBottom);
+}
+
+// On one row: the middle of either lies within the other's height.
+bool SameRow(const RECTL& a, const RECTL& b) {
+  const LONG a2 = a.yBottom + a.yTop, b2 = b.yBottom + b.yTop;
+  return (b2 >= 2 * a.yBottom && b2 <= 2 * a.yTop) || (a2 >= 2 * b.yBottom && a2 <= 2 * b.yTop);
+}
+
+std::string Trim(std::string s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  const auto last = s.find_last_not_of(" \t");
+  return s.substr(first, last - first + 1);
+}
+
+std::string Join(const std::string& a, const std::string& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return a + ' ' + b;
+}
+
+const Item* InnermostGroup(const Item& item, const std::vector<Item>& items) {
+  const Item* best = nullptr;
+  for (const Item& g : items) {
+    if (&g == &item || g.view.kind != WindowKind::GroupBox || !Contains(g.view.rect, item.view.rect))
+      continue;
+    if (!best || Area(g.view.rect) < Area(best->view.rect)) best = &g;
+  }
+  return best;
+}
+
+// The nearest text to the left of `item` on its row, in the same group.
+const Item* RowLabel(const Item& item, const std::vector<Item>& items) {
+  const RECTL& r = item.view.rect;
+  const Item* best = nullptr;
+  for (const Item& s : items) {
+    if (&s == &item || s.view.kind != WindowKind::StaticText) continue;
+    const RECTL& l = s.view.rect;
+    if (l.xLeft >= r.xLeft || 2 * l.xRight > r.xLeft + r.xRight || !SameRow(l, r)) continue;
+    if (s.spoken.empty() || s.group != item.group) continue;
+    if (!best || l.xRight > best->view.rect.xRight) best = &s;
+  }
+  return best;
+}
+
+std::string Context(const Item& item, const std::vector<Item>& items) {
+  const Item* label = RowLabel(item, items);
+  return Join(item.group ? item.group->spoken : std::string(), label ? label->spoken : std::string());
+}
+
+}  // namespace
+
+std::string SpokenLabel(std::string_view cp437) {
+  std::string s = core::Cp437ToUtf8(cp437);
+  std::erase(s, '~');
+  s = Trim(s);
+  if (!s.empty() && s.back() == ':') s.pop_back();
+  return Trim(s);
+}
+
+std::string SymbolName(std::string_view face) {
+  for (const char c : face)
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return {};
+  static const struct {
+    const char* face;
+    const char* word;
+  } kSymbols[] = {
+      {"\u25BA", "Play"}, {"\u25A0", "Stop"}, {"\u25C4", "Rewind"}, {"|\u25BA", "Step"}, {"\u2191", "Up"},
+      {"\u2193", "Down"}, {"\u2190", "Left"}, {"\u2192", "Right"},  {"\u25B2", "Up"},    {"\u25BC", "Down"},
+  };
+  const std::string trimmed = Trim(std::string(face));
+  for (const auto& s : kSymbols)
+    if (trimmed == s.face) return s.word;
+  return {};
+}
+
+std::vector<AccessibleText> AccessibleTexts(HWND topLevel) {
+  std::vector<AccessibleText> out;
+  WindowView top;
+  if (!core::QueryWindow(topLevel, &top)) return out;
+  std::vector<Item> items;
+  for (HWND child : core::Children(topLevel)) {
+    Item item;
+    if (core::QueryWindow(child, &item.view)) {
+      item.spoken = SpokenLabel(item.view.text);
+      items.push_back(std::move(item));
+    }
+  }
+  for (Item& item : items) item.group = InnermostGroup(item, items);
+
+  AccessibleText self{topLevel, {}, {}, false};
+  if (top.kind == WindowKind::Dialog && SpokenLabel(top.text).empty())
+    for (const Item& item : items)
+      if (item.view.kind == WindowKind::StaticText && !item.spoken.empty()) {
+        self.name = item.spoken;
+        break;
+      }
+  out.push_back(self);
+
+  for (const Item& item : items) {
+    AccessibleText t{item.view.hwnd, {}, {}, false};
+    switch (item.view.kind) {
+      case WindowKind::ScrollBar:
+        t.name = Context(item, items);
+        break;
+      case WindowKind::Painted: {
+        const std::string text = core::Cp437ToUtf8(item.view.text);
+        const std::size_t tab = text.find('\t');
+        t.name = Trim(tab == std::string::npos ? text : text.substr(0, tab));
+        if (tab != std::string::npos) t.description = Trim(text.substr(tab + 1));
+        // Templates fill the text of a control that shows none with its class.
+        if (t.name == item.view.className) t.name.clear();
+        if (t.name.empty())
+          t.name = top.kind == WindowKind::Frame ? core::Cp437ToUtf8(top.text) : Context(item, items);
+        break;
+      }
+      case WindowKind::PushButton:
+      case WindowKind::CheckBox: {
+        const std::string symbol = SymbolName(core::Cp437ToUtf8(item.view.text));
+        t.name = symbol.empty() ? item.spoken : Join(Context(item, items), symbol);
+        break;
+      }
+      case WindowKind::StaticText:
+        if (RowLabel(item, items)) {
+          t.description = Context(item, items);
+          t.live = true;
+        }
+        break;
+      default:
+        break;
+    }
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+}  // namespace pm::web

@@ -1,0 +1,37 @@
+// What a screen reader learns of the core's windows in the page: the names
+// and descriptions of controls that show no words of their own, taken from
+// the layout of the window around them, as the desktop program gives them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pmwin.h"
+
+namespace pm::web {
+
+struct AccessibleText {
+  HWND hwnd = NULLHANDLE;
+  std::string name;         // empty: the element's own words name it
+  std::string description;  // empty: none
+  bool live = false;        // a read-out, whose changes are announced
+};
+
+// A label's text as it is spoken (UTF-8): no mnemonic marker, no trailing
+// colon.
+std::string SpokenLabel(std::string_view cp437);
+
+// The word for a button face made of symbols only ("Play", "Down"), or "".
+std::string SymbolName(std::string_view utf8Face);
+
+// The texts of `topLevel` and of every window in it. A control's context is
+// the group box that holds it and the label to its left on its row ("X Axis
+// Period"): scroll bars and painted controls are named by it, symbol-only
+// buttons carry it before their symbol's word, and read-outs are described
+// by it. A painted window's own text names it, the part after a tab
+// describes it; a main window's client without one is named after the
+// window. A dialog without a title is known by its first line of text.
+std::vector<AccessibleText> AccessibleTexts(HWND topLevel);
+
+}  // namespace pm::web

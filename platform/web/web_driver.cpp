@@ -1,0 +1,307 @@
+#include "platform/web/web_driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/core.h"
+#include "platform/web/web_accessible.h"
+
+// The page's side, in library_vibrelo.js. Sizes and places are device
+// pixels, y growing downward.
+extern "C" {
+void vib_init(std::uint32_t dialogBackground);
+void vib_font_metrics(int* avgCharWidth, int* charHeight);
+void vib_screen_size(int* cx, int* cy);
+double vib_now();
+void vib_create(HWND hwnd, int kind, HWND parent, HWND owner, ULONG style, ULONG frameFlags, int isClient);
+void vib_destroy(HWND hwnd);
+void vib_show(HWND hwnd, int visible);
+void vib_text(HWND hwnd, const char* utf8);
+void vib_place(HWND hwnd, int x, int y, int cx, int cy);
+void vib_state(HWND hwnd, int isDefault, int checked, int pos, int first, int last);
+void vib_menu_item(HWND frame, int level, int id, const char* utf8, int style, int attribute);
+void vib_paint(HWND hwnd, const void* rgba, int x, int y, int cx, int cy, int surfaceCx, int surfaceCy);
+void vib_focus(HWND hwnd);
+void vib_modal(HWND dialog, int modal);
+void vib_names(HWND hwnd, const char* name, const char* description, int live);
+// Suspends the program until an input is queued or `timeoutMs` pass (< 0:
+// no limit).
+void vib_wait(double timeoutMs);
+// Takes the oldest queued input into five words; 0 when there is none.
+int vib_take_input(int* words);
+void vib_shutdown();
+}
+
+namespace pm::web {
+
+namespace {
+
+// The page's inputs, as vib_take_input hands them over.
+enum InputKind { kMenu = 1, kKey, kClick, kScroll, kResize, kClose, kFocus };
+
+LONG Width(const RECTL& r) {
+  return std::max<LONG>(r.xRight - r.xLeft, 0);
+}
+LONG Height(const RECTL& r) {
+  return std::max<LONG>(r.yTop - r.yBottom, 0);
+}
+
+void AddMenuItems(HWND frame, int level, const MENUITEMDEF* items, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const MENUITEMDEF& item = items[i];
+    const std::string text = core::Cp437ToUtf8(item.text ? item.text : "");
+    vib_menu_item(frame, level, item.id, text.c_str(), item.style, item.attribute);
+    if ((item.style & MIS_SUBMENU) && item.submenu)
+      AddMenuItems(frame, level + 1, item.submenu, item.submenuCount);
+  }
+}
+
+HWND TopLevelOf(HWND hwnd) {
+  WindowView view;
+  for (int depth = 0; depth < 64 && core::QueryWindow(hwnd, &view); ++depth) {
+    if (view.parent == HWND_DESKTOP) return hwnd;
+    hwnd = view.parent;
+  }
+  return NULLHANDLE;
+}
+
+}  // namespace
+
+WebDriver::WebDriver() {
+  vib_init(kDialogBackground);
+}
+
+FontMetrics WebDriver::DialogFont() {
+  int cx = 0, cy = 0;
+  vib_font_metrics(&cx, &cy);
+  return FontMetrics{std::max(cx, 1), std::max(cy, 1)};
+}
+
+void WebDriver::ScreenSize(LONG* cx, LONG* cy) {
+  int w = 0, h = 0;
+  vib_screen_size(&w, &h);
+  if (cx) *cx = w;
+  if (cy) *cy = h;
+}
+
+void WebDriver::WindowCreated(HWND hwnd) {
+  WindowView view;
+  if (!core::QueryWindow(hwnd, &view)) return;
+  bool isClient = false;
+  if (view.parent != HWND_DESKTOP) {
+    WindowView parent;
+    if (!core::QueryWindow(view.parent, &parent)) return;
+    // The frame's client, also while the core is still creating it.
+    const HWND client = core::FrameClient(parent.hwnd);
+    isClient = parent.kind == WindowKind::Frame &&
+               (client == hwnd || (client == NULLHANDLE && view.kind == WindowKind::Painted));
+  }
+  vib_create(hwnd, static_cast<int>(view.kind), view.parent, view.owner, view.style, view.frameFlags,
+             isClient ? 1 : 0);
+  EnsureMenu(view);
+  vib_text(hwnd, core::Cp437ToUtf8(view.text).c_str());
+  ControlStateChanged(hwnd);
+  Place(hwnd);
+  vib_show(hwnd, view.visible ? 1 : 0);
+  RefreshNames(hwnd);
+}
+
+void WebDriver::WindowDestroyed(HWND hwnd) {
+  menus_.erase(hwnd);
+  vib_destroy(hwnd);
+}
+
+void WebDriver::WindowShown(HWND hwnd, bool visible) {
+  vib_show(hwnd, visible ? 1 : 0);
+  if (visible) {
+    // A dialog gets its focus before it is shown: the keys must reach it.
+    const HWND focus = WinQueryFocus(HWND_DESKTOP);
+    if (focus != NULLHANDLE && TopLevelOf(focus) == hwnd) vib_focus(focus);
+  }
+}
+
+void WebDriver::WindowTextChanged(HWND hwnd) {
+  WindowView view;
+  if (!core::QueryWindow(hwnd, &view)) return;
+  vib_text(hwnd, core::Cp437ToUtf8(view.text).c_str());
+  RefreshNames(hwnd);
+}
+
+void WebDriver::WindowGeometryChanged(HWND hwnd) {
+  WindowView view;
+  if (!core::QueryWindow(hwnd, &view)) return;
+  EnsureMenu(view);
+  Place(hwnd);
+  PlaceChildren(hwnd);
+  RefreshNames(hwnd);
+}
+
+// The menu is known once the frame has taken it from the resources.
+void WebDriver::EnsureMenu(const WindowView& view) {
+  if (!view.menu || menus_.count(view.hwnd)) return;
+  menus_.insert(view.hwnd);
+  AddMenuItems(view.hwnd, 0, view.menu->items, view.menu->count);
+}
+
+void WebDriver::Place(HWND hwnd) {
+  WindowView view;
+  if (!core::QueryWindow(hwnd, &view)) return;
+  const LONG cx = Width(view.rect), cy = Height(view.rect);
+  if (view.parent == HWND_DESKTOP) {
+    LONG sx = 0, sy = 0;
+    ScreenSize(&sx, &sy);
+    vib_place(hwnd, view.rect.xLeft, sy - view.rect.yTop, cx, cy);
+    return;
+  }
+  WindowView parent;
+  if (!core::QueryWindow(view.parent, &parent)) return;
+  vib_place(hwnd, view.rect.xLeft, Height(parent.rect) - view.rect.yTop, cx, cy);
+}
+
+// Children hang from their parent's lower edge, so a new height moves them.
+void WebDriver::PlaceChildren(HWND hwnd) {
+  for (HWND child : core::Children(hwnd)) {
+    Place(child);
+    PlaceChildren(child);
+  }
+}
+
+void WebDriver::ControlStateChanged(HWND hwnd) {
+  WindowView view;
+  if (!core::QueryWindow(hwnd, &view)) return;
+  vib_state(hwnd, view.isDefault ? 1 : 0, view.checked ? 1 : 0, view.scrollPos, view.scrollFirst,
+            view.scrollLast);
+}
+
+void WebDriver::SurfacePainted(HWND hwnd, const RECTL& rect) {
+  WindowView view;
+  if (!core::QueryWindow(hwnd, &view) || !view.surface) return;
+  const Surface& s = *view.surface;
+  const LONG x0 = std::clamp<LONG>(rect.xLeft, 0, s.cx), x1 = std::clamp<LONG>(rect.xRight, 0, s.cx);
+  const LONG y0 = std::clamp<LONG>(rect.yBottom, 0, s.cy), y1 = std::clamp<LONG>(rect.yTop, 0, s.cy);
+  const std::size_t need = static_cast<std::size_t>(std::max<LONG>(s.cx, 0)) * std::max<LONG>(s.cy, 0);
+  if (x1 <= x0 || y1 <= y0 || s.pixels.size() < need) {
+    vib_paint(hwnd, nullptr, 0, 0, 0, 0, s.cx, s.cy);  // sizes the canvas all the same
+    return;
+  }
+  const auto w = static_cast<std::size_t>(x1 - x0), h = static_cast<std::size_t>(y1 - y0);
+  staging_.resize(w * h);
+  // Surface rows are stored top row first; the window's y1 - 1 is row cy - y1.
+  const auto top = static_cast<std::size_t>(s.cy - y1);
+  for (std::size_t r = 0; r < h; ++r)
+    SurfaceToRgba(s.pixels.data() + (top + r) * static_cast<std::size_t>(s.cx) + static_cast<std::size_t>(x0),
+                  staging_.data() + r * w, w);
+  vib_paint(hwnd, staging_.data(), x0, static_cast<int>(top), static_cast<int>(w), static_cast<int>(h), s.cx,
+            s.cy);
+}
+
+void WebDriver::FocusChanged(HWND hwnd) {
+  vib_focus(hwnd);
+}
+
+void WebDriver::ModalStateChanged(HWND dialog, bool modal) {
+  vib_modal(dialog, modal ? 1 : 0);
+}
+
+void WebDriver::StartTimer(std::uint64_t token, ULONG ms) {
+  timers_[token] = Due{vib_now() + ms, ms};
+}
+
+void WebDriver::StopTimer(std::uint64_t token) {
+  timers_.erase(token);
+}
+
+bool WebDriver::FireDueTimers(double now) {
+  bool fired = false;
+  for (auto& [token, due] : timers_) {
+    if (due.at > now) continue;
+    // Periodic without drift, so that 200 ticks of 50 ms take 10 s; a tab in
+    // the background (timers held back to once a second) does not catch up
+    // with a burst: each tick stands for one step of its own time anyway.
+    due.at += due.ms ? due.ms : 1;
+    if (due.at <= now) due.at = now + (due.ms ? due.ms : 1);
+    core::InputTimerFired(token);
+    fired = true;
+  }
+  return fired;
+}
+
+bool WebDriver::TakeInputs() {
+  bool any = false;
+  int w[5];
+  while (vib_take_input(w)) {
+    any = true;
+    const auto hwnd = static_cast<HWND>(w[1]);
+    switch (w[0]) {
+      case kMenu:
+        core::InputMenuCommand(hwnd, static_cast<USHORT>(w[2]));
+        break;
+      case kKey:
+        core::InputKey(hwnd, static_cast<USHORT>(w[2]), static_cast<USHORT>(w[3]), static_cast<USHORT>(w[4]));
+        break;
+      case kClick:
+        core::InputButtonClicked(hwnd);
+        break;
+      case kScroll:
+        core::InputScroll(hwnd, static_cast<USHORT>(w[2]), static_cast<SHORT>(w[3]));
+        break;
+      case kResize:
+        core::InputResized(hwnd, std::max(w[2], 0), std::max(w[3], 0));
+        // The core tells no driver of a size the driver reported: the page
+        // takes it from the core now.
+        Place(hwnd);
+        PlaceChildren(hwnd);
+        break;
+      case kClose:
+        core::InputCloseRequest(hwnd);
+        break;
+      case kFocus:
+        // Only the page's own moves are reported: one the core made echoes back.
+        if (WinQueryFocus(HWND_DESKTOP) != hwnd) core::InputFocus(hwnd);
+        break;
+      default:
+        break;
+    }
+  }
+  return any;
+}
+
+void WebDriver::WaitForEvents() {
+  for (;;) {
+    if (namesStale_) {
+      // Names follow texts and places: made anew once per wait, however many
+      // read-outs one scroll rewrote.
+      namesStale_ = false;
+      std::vector<HWND> tops;
+      tops.swap(staleTops_);
+      for (HWND top : tops)
+        for (const AccessibleText& t : AccessibleTexts(top))
+          vib_names(t.hwnd, t.name.c_str(), t.description.c_str(), t.live ? 1 : 0);
+    }
+    bool acted = TakeInputs();
+    acted = FireDueTimers(vib_now()) || acted;
+    if (acted) return;
+    double timeout = -1;
+    if (!timers_.empty()) {
+      double next = timers_.begin()->second.at;
+      for (const auto& [token, due] : timers_) next = std::min(next, due.at);
+      timeout = std::max(next - vib_now(), 0.0);
+    }
+    vib_wait(timeout);
+  }
+}
+
+void WebDriver::RefreshNames(HWND hwnd) {
+  const HWND top = TopLevelOf(hwnd);
+  if (top == NULLHANDLE) return;
+  if (std::find(staleTops_.begin(), staleTops_.end(), top) == staleTops_.end()) staleTops_.push_back(top);
+  namesStale_ = true;
+}
+
+void WebDriver::Shutdown() {
+  timers_.clear();
+  vib_shutdown();
+}
+
+}  // namespace pm::web

@@ -1,0 +1,70 @@
+// The browser driver: shows the core's windows as elements of the page and
+// reports what the user does to them back to the core.
+//
+// The program's loop waits in WaitForEvents, which suspends the WebAssembly
+// stack (Asyncify) until the page has queued an input or a timer falls due.
+// The page's handlers only queue; the core runs when the loop resumes, so it
+// is never entered from JavaScript while the program is suspended.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "platform/core/core.h"
+#include "platform/core/driver.h"
+#include "platform/pmwin.h"
+#include "platform/web/web_surface.h"
+
+namespace pm::web {
+
+class WebDriver final : public Driver {
+ public:
+  WebDriver();
+
+  FontMetrics DialogFont() override;
+  std::uint32_t DialogBackground() override { return kDialogBackground; }
+  void ScreenSize(LONG* cx, LONG* cy) override;
+  const char* ProgramTitle() override { return "vibrelo"; }
+
+  void WindowCreated(HWND hwnd) override;
+  void WindowDestroyed(HWND hwnd) override;
+  void WindowShown(HWND hwnd, bool visible) override;
+  void WindowTextChanged(HWND hwnd) override;
+  void WindowGeometryChanged(HWND hwnd) override;
+  void ControlStateChanged(HWND hwnd) override;
+  void SurfacePainted(HWND hwnd, const RECTL& rect) override;
+  void FocusChanged(HWND hwnd) override;
+  void ModalStateChanged(HWND dialog, bool modal) override;
+
+  void StartTimer(std::uint64_t token, ULONG ms) override;
+  void StopTimer(std::uint64_t token) override;
+  void WaitForEvents() override;
+  void Shutdown() override;
+
+  // The dialog colour, which the page's dialogs are drawn in too.
+  static constexpr std::uint32_t kDialogBackground = 0xD4D0C8;
+
+ private:
+  struct Due {
+    double at;  // the page's clock, ms
+    ULONG ms;
+  };
+  // Hands every queued input of the page to the core; true if there was one.
+  bool TakeInputs();
+  // Ticks every timer that has fallen due; true if one did.
+  bool FireDueTimers(double now);
+  void EnsureMenu(const WindowView& view);
+  void Place(HWND hwnd);
+  void PlaceChildren(HWND hwnd);
+  void RefreshNames(HWND hwnd);
+
+  std::map<std::uint64_t, Due> timers_;
+  std::set<HWND> menus_;                // frames whose menu the page has
+  std::vector<std::uint32_t> staging_;  // RGBA bytes of the part being shown
+  bool namesStale_ = false;
+  std::vector<HWND> staleTops_;
+};
+
+}  // namespace pm::web

@@ -1,0 +1,87 @@
+// What a screen reader learns of the page, read from Chromium's own
+// accessibility tree: every control has the name the desktop program gives
+// it, read-outs are described by their row and announced when they change,
+// and the plot is a named picture.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const s = require('./support');
+
+let server, browser;
+before(async () => {
+  server = await s.serve();
+  browser = await s.launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function tree(context, page) {
+  const cdp = await context.newCDPSession(page);
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  await cdp.detach();
+  return nodes.filter((n) => !n.ignored).map((n) => ({
+    role: n.role && n.role.value,
+    name: n.name ? n.name.value : '',
+    description: n.description ? n.description.value : '',
+    live: (n.properties || []).some((p) => p.name === 'live' && p.value.value === 'polite')
+  }));
+}
+
+function names(nodes, role) {
+  return nodes.filter((n) => n.role === role).map((n) => n.name);
+}
+
+test('the accessible names, descriptions and live read-outs', async () => {
+  const { context, page, errors } = await s.open(browser, server.url);
+  try {
+    await page.keyboard.press('F6');
+    await page.keyboard.press('F5');
+    await s.settle(page);
+    const nodes = await tree(context, page);
+
+    assert.deepEqual(names(nodes, 'scrollbar'), [
+      'X Axis Period', 'X Axis Mass', 'X Axis Damping', 'X Axis Phase',
+      'Y Axis Period', 'Y Axis Mass', 'Y Axis Damping', 'Y Axis Phase'
+    ]);
+    const buttons = names(nodes, 'button');
+    for (const b of ['OK', 'Cancel', 'Copy Down', 'Copy Up', 'Play', 'Stop', 'Rewind', 'Step']) {
+      assert.ok(buttons.includes(b), `a button named ${b} among ${buttons.join(', ')}`);
+    }
+    assert.deepEqual(names(nodes, 'checkbox'), ['Sync X & Y']);
+    assert.deepEqual(names(nodes, 'menuitem').slice(0, 3), ['File', 'F5=Animate', 'F6=Parms']);
+
+    const pictures = nodes.filter((n) => n.role === 'image');
+    assert.deepEqual(pictures.map((n) => n.name), ['Oscillation plot', 'Weight'], 'the plot and the animation');
+    assert.match(pictures[0].description, /^Displacement of the X axis \(dark red\) and the Y axis \(dark blue\)/);
+    assert.ok(names(nodes, 'dialog').includes('Damped Oscillation Parameters'));
+    assert.ok(names(nodes, 'dialog').includes('Oscillation Animation'));
+
+    // Read-outs: their row describes them, and their changes are announced.
+    const period = nodes.find((n) => n.description === 'X Axis Period' && n.role !== 'scrollbar');
+    assert.ok(period, 'the X period read-out is described by its row');
+    assert.ok(period.live, 'and is a live region');
+    const time = nodes.find((n) => n.description === 'Current Time');
+    assert.ok(time && time.live, 'the time read-out is live');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the About box is a modal dialog known by its first line', async () => {
+  const { context, page, errors } = await s.open(browser, server.url);
+  try {
+    await page.keyboard.press('Alt+f');
+    await page.keyboard.press('b');
+    await s.settle(page);
+    const about = page.getByRole('dialog', { name: 'Vibrelo' });
+    assert.equal(await about.getAttribute('aria-modal'), 'true');
+    assert.deepEqual(names(await tree(context, page), 'button'), ['Thanks!'], 'only the About box is reachable');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});

@@ -1,0 +1,102 @@
+// The page around the program: it runs from a folder opened as file://, it
+// keeps working offline once loaded over http, and it says plainly why when
+// it cannot run.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const s = require('./support');
+
+let server, browser;
+before(async () => {
+  server = await s.serve();
+  browser = await s.launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+test('from a folder opened as file://', async () => {
+  const { context, page, errors } = await s.open(browser, 'file://' + path.join(s.buildDir, 'index.html'));
+  try {
+    s.assertSamePicture(await s.canvasRgb(page, '.vib-frame .vib-client'), s.plotref(640, 480), 'from file://');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('once loaded over http, it loads again without a network', async () => {
+  const { context, page, errors } = await s.open(browser, server.url, { clock: false });
+  try {
+    await s.waitFor(page, () => navigator.serviceWorker.controller !== null, 'the service worker to take the page');
+    assert.equal(await page.evaluate(async () => {
+      const cache = await caches.open((await caches.keys())[0]);
+      return (await cache.keys()).length;
+    }), 7, 'every file of the page is kept');
+    const cdp = await context.newCDPSession(page);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    await cdp.detach();
+    // The test's browser context is a private one, which never installs.
+    assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), [],
+                     'Chromium finds nothing in the page that keeps it from installing as an app');
+    await context.setOffline(true);
+    server.offline(true);
+    await page.reload();
+    await s.waitFor(page, () => window.vibreloPage && window.vibreloPage.firstPlot > 0, 'the plot offline');
+    s.assertSamePicture(await s.canvasRgb(page, '.vib-frame .vib-client'), s.plotref(640, 480), 'offline');
+    assert.deepEqual(errors, []);
+  } finally {
+    server.offline(false);
+    await context.close();
+  }
+});
+
+test('the manifest makes it an app with the project\'s icon', async () => {
+  const manifest = JSON.parse(fs.readFileSync(path.join(s.buildDir, 'manifest.webmanifest'), 'utf8'));
+  assert.equal(manifest.name, 'Vibrelo');
+  assert.equal(manifest.display, 'standalone');
+  for (const icon of manifest.icons) assert.ok(fs.existsSync(path.join(s.buildDir, icon.src)), icon.src);
+});
+
+async function message(page) {
+  await s.waitFor(page, () => !document.getElementById('notice').hidden, 'the page\'s message');
+  return page.locator('#notice-text').textContent();
+}
+
+test('a folder without its program or its start says so', async () => {
+  for (const [missing, says] of [['vibrelo.js', /vibrelo\.js is missing/], ['start.js', /start\.js is missing/]]) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vibrelo-page-'));
+    for (const f of ['index.html', 'start.js', 'vibrelo.css', 'vibrelo.js']) {
+      if (f !== missing) fs.copyFileSync(path.join(s.buildDir, f), path.join(dir, f));
+    }
+    const partial = await s.serve(dir);
+    const context = await browser.newContext();
+    try {
+      const page = await context.newPage();
+      await page.goto(partial.url);
+      assert.match(await message(page), says, `without ${missing}`);
+    } finally {
+      await context.close();
+      await partial.close();
+      fs.rmSync(dir, { recursive: true });
+    }
+  }
+});
+
+test('a browser without WebAssembly says so', async () => {
+  const context = await browser.newContext();
+  try {
+    await context.addInitScript(() => { delete window.WebAssembly; });
+    const page = await context.newPage();
+    await page.goto(server.url);
+    assert.match(await message(page), /cannot run WebAssembly/);
+    assert.equal(await page.locator('#restart').isVisible(), false);
+  } finally {
+    await context.close();
+  }
+});

@@ -1,0 +1,187 @@
+// The parameters dialog in the page: a scroll bar only reports what the user
+// did and moves when the program sets it; every action shows in the plot at
+// once, and Cancel puts back the plot the dialog opened with.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const s = require('./support');
+
+let server, browser;
+before(async () => {
+  server = await s.serve();
+  browser = await s.launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const client = '.vib-frame .vib-client';
+// The bars at the default parameters; read back from them, the masses round
+// to 0.99, so this plot is not quite the first one.
+const DEFAULTS = ['--x', '50,33,10,0', '--y', '50,33,10,0'];
+
+async function openParms(page) {
+  await page.keyboard.press('F6');
+  await s.settle(page);
+  const dialog = s.windowNamed(page, 'Damped Oscillation Parameters');
+  assert.ok(await dialog.isVisible(), 'F6 shows the parameters dialog');
+  return dialog;
+}
+
+async function bar(page, name) {
+  const b = page.getByRole('scrollbar', { name, exact: true });
+  assert.equal(await b.count(), 1, `one bar named ${name}`);
+  return b;
+}
+
+async function plotIs(page, extra, what) {
+  s.assertSamePicture(await s.canvasRgb(page, client), s.plotref(640, 480, extra), what);
+}
+
+test('the X period bar: arrows, page areas and the slider, then Cancel', async () => {
+  const { context, page, errors } = await s.open(browser, server.url);
+  try {
+    await openParms(page);
+    const period = await bar(page, 'X Axis Period');
+    assert.equal(await period.getAttribute('aria-valuenow'), '50');
+
+    await period.locator('.vib-right').click();
+    await s.settle(page);
+    await plotIs(page, ['--x', '51,33,10,0', '--y', '50,33,10,0'], 'after the right arrow');
+    assert.equal(await period.getAttribute('aria-valuenow'), '51', 'the program moved the bar');
+
+    await period.locator('.vib-left').click();
+    await s.settle(page);
+    await plotIs(page, DEFAULTS, 'after the left arrow');
+
+    // A click in the groove right of the thumb: a page to the right.
+    const groove = await period.locator('.vib-track').boundingBox();
+    await page.mouse.click(groove.x + groove.width - 3, groove.y + groove.height / 2);
+    await s.settle(page);
+    const paged = Number(await period.getAttribute('aria-valuenow'));
+    assert.ok(paged > 51, `a page moves more than a line: ${paged}`);
+    await plotIs(page, ['--x', `${paged},33,10,0`, '--y', '50,33,10,0'], 'after a page to the right');
+
+    // The slider dragged to the groove's left end: position 0.
+    const thumb = await period.locator('.vib-thumb').boundingBox();
+    await page.mouse.move(thumb.x + thumb.width / 2, thumb.y + thumb.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(groove.x - 40, thumb.y + thumb.height / 2, { steps: 4 });
+    await page.mouse.up();
+    await s.settle(page);
+    assert.equal(await period.getAttribute('aria-valuenow'), '0');
+    await plotIs(page, ['--x', '0,33,10,0', '--y', '50,33,10,0'], 'after dragging the slider to the left end');
+
+    // The Y damping bar: a different axis, a different scale.
+    await (await bar(page, 'Y Axis Damping')).locator('.vib-right').click();
+    await s.settle(page);
+    await plotIs(page, ['--x', '0,33,10,0', '--y', '50,33,11,0'], 'after the Y damping bar');
+
+    await page.getByRole('button', { name: 'Cancel', exact: true }).click();
+    await s.settle(page);
+    await plotIs(page, [], 'after Cancel, the first plot');
+    assert.ok(!(await s.windowNamed(page, 'Damped Oscillation Parameters').isVisible()), 'Cancel dismisses');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the dialogs are placed as on the desktop, from the page\'s lower left corner', async () => {
+  const { context, page, errors } = await s.open(browser, server.url, { width: 1200, height: 800 });
+  try {
+    // Template positions and sizes in dialog units: x, y of the lower left
+    // corner from the screen's, then width and height.
+    for (const [key, title, [x, y, cx, cy]] of [['F6', 'Damped Oscillation Parameters', [61, 51, 214, 164]],
+                                                ['F5', 'Oscillation Animation', [93, 68, 155, 142]]]) {
+      await page.keyboard.press(key);
+      await s.settle(page);
+      const body = await s.windowNamed(page, title).locator('.vib-body').boundingBox();
+      // Units to pixels from the dialog's own size; each is truncated once.
+      const perX = body.width / cx, perY = body.height / cy;
+      assert.ok(Math.abs(body.x - x * perX) <= 1 + perX, `${title}: left ${body.x}, expected about ${x * perX}`);
+      const fromBottom = 800 - (body.y + body.height);
+      assert.ok(Math.abs(fromBottom - y * perY) <= 1 + perY, `${title}: ${fromBottom} above the bottom, expected about ${y * perY}`);
+    }
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('copy, the check box and OK', async () => {
+  const { context, page, errors } = await s.open(browser, server.url);
+  try {
+    await openParms(page);
+    await (await bar(page, 'X Axis Mass')).locator('.vib-right').click();
+    await s.settle(page);
+    await plotIs(page, ['--x', '50,34,10,0', '--y', '50,33,10,0'], 'after the X mass bar');
+    // Copy Down: the X axis's settings onto the Y axis.
+    await page.getByRole('button', { name: 'Copy Down', exact: true }).click();
+    await s.settle(page);
+    await plotIs(page, ['--x', '50,34,10,0', '--y', '50,34,10,0'], 'after Copy Down');
+    assert.equal(await (await bar(page, 'Y Axis Mass')).getAttribute('aria-valuenow'), '34');
+
+    const sync = page.getByRole('checkbox', { name: 'Sync X & Y' });
+    assert.equal(await sync.getAttribute('aria-checked'), 'false');
+    await sync.click();
+    await s.settle(page);
+    assert.equal(await sync.getAttribute('aria-checked'), 'true', 'the auto check box checks itself');
+
+    await page.getByRole('button', { name: 'OK', exact: true }).click();
+    await s.settle(page);
+    await plotIs(page, ['--x', '50,34,10,0', '--y', '50,34,10,0'], 'OK keeps the change');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('an arrow held down repeats after 400 ms, every 50 ms, until it comes up', async () => {
+  const { context, page, errors } = await s.open(browser, server.url);
+  try {
+    await openParms(page);
+    const phase = await bar(page, 'X Axis Phase');
+    const arrow = await phase.locator('.vib-right').boundingBox();
+    await page.mouse.move(arrow.x + arrow.width / 2, arrow.y + arrow.height / 2);
+    await page.mouse.down();
+    await s.settle(page);
+    assert.equal(await phase.getAttribute('aria-valuenow'), '1', 'one line at once');
+    await s.runFor(page, 399);
+    await s.settle(page);
+    assert.equal(await phase.getAttribute('aria-valuenow'), '1', 'nothing more before 400 ms');
+    await s.runFor(page, 101);
+    await s.settle(page);
+    assert.equal(await phase.getAttribute('aria-valuenow'), '4', 'at 400, 450 and 500 ms');
+    await page.mouse.up();
+    await s.runFor(page, 1000);
+    await s.settle(page);
+    assert.equal(await phase.getAttribute('aria-valuenow'), '4', 'no more once the button is up');
+    await plotIs(page, ['--x', '50,33,10,4', '--y', '50,33,10,0'], 'after the held arrow');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the wheel over a bar chooses a position three lines on', async () => {
+  const { context, page, errors } = await s.open(browser, server.url);
+  try {
+    await openParms(page);
+    const damping = await bar(page, 'X Axis Damping');
+    const box = await damping.boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.wheel(0, 100);
+    await s.settle(page);
+    assert.equal(await damping.getAttribute('aria-valuenow'), '13');
+    await plotIs(page, ['--x', '50,33,13,0', '--y', '50,33,10,0'], 'after the wheel');
+    for (let i = 0; i < 6; i++) await page.mouse.wheel(0, -100);
+    await s.settle(page);
+    assert.equal(await damping.getAttribute('aria-valuenow'), '0', 'the bar stops at its end');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});

@@ -1,0 +1,199 @@
+// What the browser tests share: the page served from the web build on a
+// loopback port of its own, Debian's chromium driven through playwright-core,
+// the canvas read back, the reference plot, and waits that poll with a
+// deadline scaled to the machine.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+
+const buildDir = path.resolve(process.env.VIBRELO_WEB_BUILD || path.join(__dirname, '..', '..', 'build', 'web'));
+
+// Waits scale with the machine: a loaded or small one gets longer.
+const factor = Math.max(1, Number(process.env.VIBRELO_WAIT_FACTOR || 0) ||
+                        Math.ceil(os.loadavg()[0] / Math.max(os.cpus().length, 1) * 2) || 1);
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    const candidate = path.join(dir, 'chromium');
+    if (fs.existsSync(candidate)) return candidate;
+  }
+  throw new Error('chromium is not on PATH (scripts/web.sh installs it)');
+}
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json', '.json': 'application/json'
+};
+
+// A static server of the build folder on 127.0.0.1; `offline()` makes it
+// refuse every request, as a classroom without network would.
+async function serve(dir = buildDir) {
+  let refusing = false;
+  const server = http.createServer((req, res) => {
+    if (refusing) {
+      req.socket.destroy();
+      return;
+    }
+    const url = new URL(req.url, 'http://127.0.0.1');
+    let file = path.normalize(path.join(dir, decodeURIComponent(url.pathname)));
+    if (!file.startsWith(dir)) {
+      res.writeHead(403).end();
+      return;
+    }
+    if (url.pathname.endsWith('/')) file = path.join(file, 'index.html');
+    fs.readFile(file, (err, data) => {
+      if (err) {
+        res.writeHead(404).end();
+        return;
+      }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    offline(on) { refusing = on; },
+    close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); })
+  };
+}
+
+async function launch() {
+  const args = ['--disable-gpu', '--font-render-hinting=none'];
+  // Chromium refuses its sandbox to root.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+}
+
+// Opens the page and waits for the first plot; every console error and page
+// error is kept, and the test checks there were none.
+async function open(browser, url, { width = 1280, height = 900, deviceScaleFactor = 1, clock = true } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  // The program's clock is the test's: it stands still, and timers run only
+  // when the test moves it on (runFor).
+  if (clock) await context.addInitScript(pinnedClock);
+  await page.goto(url);
+  await waitFor(page, () => window.vibreloPage && window.vibreloPage.firstPlot > 0, 'the first plot');
+  return { context, page, errors };
+}
+
+// A clock for the program that stands still until runFor moves it on, and
+// then fires what falls due, in order, each callback before the next one is
+// looked for (a callback sets the program's next timer).
+function pinnedClock() {
+  let now = 0, last = 0;
+  const timers = new Map();
+  window.vibreloClock = {
+    now: () => now,
+    setTimeout(f, ms) {
+      const id = ++last;
+      timers.set(id, { at: now + Math.max(Number(ms) || 0, 0), f });
+      return id;
+    },
+    clearTimeout(id) { timers.delete(id); },
+    // late: the clock jumps first and what fell due fires afterwards, as in
+    // a tab whose timers the browser holds back.
+    advance(ms, late = false) {
+      const end = now + ms;
+      if (late) now = end;
+      for (;;) {
+        let due = 0;
+        for (const [id, t] of timers) if (t.at <= end && (!due || t.at < timers.get(due).at)) due = id;
+        if (!due) break;
+        const t = timers.get(due);
+        timers.delete(due);
+        now = Math.max(now, t.at);
+        t.f();
+      }
+      now = end;
+    }
+  };
+}
+
+// Moves the program's pinned clock on by `ms`; `late`: as a background tab,
+// whose timers fire only after the time has passed.
+async function runFor(page, ms, late = false) {
+  await page.evaluate(([n, l]) => window.vibreloClock.advance(n, l), [ms, late]);
+}
+
+async function waitFor(page, predicate, what, arg) {
+  const deadline = Date.now() + 10000 * factor;
+  for (;;) {
+    if (await page.evaluate(predicate, arg)) return;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
+// Waits until the program has handled every input: it waits in its loop
+// with nothing queued, or it has ended.
+async function settle(page) {
+  await waitFor(page, () => {
+    const s = window.vibreloPage.state();
+    return (s.waiting && s.queued === 0) || window.vibreloPage.ended;
+  }, 'the program to handle its input');
+}
+
+// The pixels of a canvas as RGB triples, row by row from the top.
+async function canvasRgb(page, selector) {
+  const { w, h, data } = await page.evaluate((sel) => {
+    const c = document.querySelector(sel);
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
+    return { w: c.width, h: c.height, data: btoa(s) };
+  }, selector);
+  return { w, h, rgb: Buffer.from(data, 'base64') };
+}
+
+// The plot a client of `w` x `h` must show, from the reference renderer
+// (built into the same folder, run under node).
+function plotref(w, h, extra = []) {
+  const out = path.join(os.tmpdir(), `vibrelo-plotref-${process.pid}-${w}x${h}-${extra.join('_').replace(/[^0-9_]/g, '')}.ppm`);
+  execFileSync('node', [path.join(buildDir, 'tests', 'vibrelo_plotref.js'), String(w), String(h), out, ...extra]);
+  const ppm = fs.readFileSync(out);
+  fs.unlinkSync(out);
+  // "P6\nW H\n255\n" then the pixels.
+  let at = 0, fields = 0;
+  while (fields < 4) {
+    while (ppm[at] === 0x20 || ppm[at] === 0x0a) at++;
+    while (ppm[at] !== 0x20 && ppm[at] !== 0x0a) at++;
+    fields++;
+  }
+  return { w, h, rgb: ppm.subarray(at + 1) };
+}
+
+function assertSamePicture(actual, expected, what) {
+  assert.equal(actual.w, expected.w, `${what}: width`);
+  assert.equal(actual.h, expected.h, `${what}: height`);
+  if (!actual.rgb.equals(expected.rgb)) {
+    let differ = 0, first = -1;
+    for (let i = 0; i < expected.rgb.length; i += 3) {
+      if (actual.rgb[i] !== expected.rgb[i] || actual.rgb[i + 1] !== expected.rgb[i + 1] || actual.rgb[i + 2] !== expected.rgb[i + 2]) {
+        differ++;
+        if (first < 0) first = i / 3;
+      }
+    }
+    assert.fail(`${what}: ${differ} pixels differ, the first at (${first % expected.w}, ${Math.floor(first / expected.w)})`);
+  }
+}
+
+// The window whose title or label is `name`, as a locator.
+function windowNamed(page, name) {
+  return page.locator('.vib-window', { has: page.locator('.vib-title', { hasText: name }) });
+}
+
+module.exports = {
+  assertSamePicture, buildDir, canvasRgb, factor, launch, open, plotref, runFor, serve, settle, waitFor, windowNamed
+};
