@@ -84,6 +84,18 @@ struct Timer {
   bool pending;
 };
 
+// One entry of the queue. What the user did is kept as the driver reported
+// it and routed only when the loop takes it, so that it meets the windows as
+// they are then: a key goes to the focus window of that moment, and a modal
+// box opened meanwhile shuts out what was meant for the windows it disables.
+// A report reuses the message fields: WM_CHAR for the top-level window the
+// key came to, WM_COMMAND for a menu's frame, WM_CLOSE for a top-level
+// window, BM_CLICK for a button, WM_HSCROLL for the bar itself.
+struct Queued {
+  QMSG msg;
+  bool userInput = false;
+};
+
 struct State {
   std::unique_ptr<Driver> driver;
   std::function<std::unique_ptr<Driver>()> factory;
@@ -93,7 +105,7 @@ struct State {
   std::vector<std::uint16_t> generations;  // per slot
   std::deque<std::uint32_t> freeSlots;     // reused oldest first
   std::vector<std::unique_ptr<WindowClass>> classes;
-  std::deque<QMSG> queue;
+  std::deque<Queued> queue;
   std::vector<Timer> timers;
   std::uint64_t nextTimerToken = 1;
   std::size_t timerCursor = 0;  // round robin among pending timers
@@ -118,6 +130,10 @@ Window* Get(HWND hwnd);
 HWND TopLevelOf(HWND hwnd);
 bool IsAncestor(HWND ancestor, HWND hwnd);
 bool IsShowing(const Window& w);  // it and all its ancestors are visible
+// While a modal dialog runs, only it and its items take the user's input.
+bool Blocked(HWND hwnd);
+// Queues a report of the user's, to be routed when it is taken.
+void QueueInput(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 HWND CreateWindowRecord(HWND parent, PCSZ className, PCSZ text, ULONG style, const RECTL& rect, HWND owner,
                         USHORT id, ULONG frameFlags, bool isDialog, PFNWP procOverride);
@@ -138,6 +154,8 @@ MRESULT ScrollBarWndProc(HWND, ULONG, MPARAM, MPARAM);
 
 // Presses a push button or check box as the user would.
 void PressButton(HWND button);
+// The command a push button gives its owner when pressed.
+QMSG ButtonCommand(const Window& button);
 
 void PsBegin(PresentationSpace& ps);
 void PsInit(PresentationSpace& ps, Surface* surface, std::uint32_t background, HWND hwnd);

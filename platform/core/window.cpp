@@ -514,7 +514,7 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   State& s = S();
   if (hwnd != NULLHANDLE && !Get(hwnd)) return FALSE;
-  s.queue.push_back(QMSG{hwnd, msg, mp1, mp2, ++s.clock, POINTL{0, 0}});
+  s.queue.push_back(Queued{QMSG{hwnd, msg, mp1, mp2, ++s.clock, POINTL{0, 0}}, false});
   return TRUE;
 }
 
@@ -554,14 +554,70 @@ bool TranslateAccel(QMSG& m) {
   return false;
 }
 
+// A window still takes the user's input when it lives, no modal box
+// disables it and its dialog has not been dismissed.
+bool TakesInput(HWND hwnd) {
+  if (!Get(hwnd) || Blocked(hwnd)) return false;
+  const Window* top = Get(TopLevelOf(hwnd));
+  return top && !top->dismissed;
+}
+
+// Keys go to the window that has the focus when the key is taken, as on any
+// desktop, so that keys typed ahead reach the dialog they opened; without a
+// focus that takes them, to the window the key came to.
+HWND KeyTarget(HWND topLevel) {
+  const HWND focus = S().focus;
+  if (TakesInput(focus)) return focus;
+  Window* top = Get(topLevel);
+  if (!top || !TakesInput(topLevel)) return NULLHANDLE;
+  return top->client ? top->client : topLevel;
+}
+
+// Turns a report of the user's into the message for its window, as things
+// stand now; false when no window takes it any more.
+bool RouteInput(QMSG& m) {
+  switch (m.msg) {
+    case WM_CHAR:
+      m.hwnd = KeyTarget(m.hwnd);
+      if (m.hwnd == NULLHANDLE) return false;
+      TranslateAccel(m);
+      return true;
+    case BM_CLICK: {
+      Window* b = Get(m.hwnd);
+      if (!b || !TakesInput(m.hwnd)) return false;
+      // A push button's command goes straight to its owner, in the order the
+      // user acted; a check box toggles when the message is dispatched.
+      if (b->kind == pm::WindowKind::PushButton) {
+        const ULONG time = m.time;
+        m = ButtonCommand(*b);
+        m.time = time;
+      }
+      return true;
+    }
+    case WM_HSCROLL: {
+      Window* bar = Get(m.hwnd);
+      if (!bar || !TakesInput(m.hwnd)) return false;
+      m.hwnd = bar->owner;
+      return true;
+    }
+    default:  // menu commands and close requests
+      return TakesInput(m.hwnd);
+  }
+}
+
 // The next message that is ready, without waiting: posted messages first,
 // then paints of showing windows, then timer ticks.
 bool TakeReady(QMSG* out) {
   State& s = S();
-  if (!s.queue.empty()) {
-    *out = s.queue.front();
+  while (!s.queue.empty()) {
+    const Queued q = s.queue.front();
     s.queue.pop_front();
-    if (out->msg != WM_QUIT) TranslateAccel(*out);
+    *out = q.msg;
+    if (q.userInput) {
+      if (!RouteInput(*out)) continue;  // meant for a window that no longer takes it
+    } else if (out->msg != WM_QUIT) {
+      TranslateAccel(*out);
+    }
     return true;
   }
   for (std::size_t i = 0; i < s.invalidWindows.size(); ++i) {
@@ -623,10 +679,10 @@ bool pm::core::PumpReady() {
   State& s = S();
   QMSG m{};
   for (;;) {
-    if (!s.queue.empty() && s.queue.front().msg == WM_QUIT) return false;
+    if (!s.queue.empty() && s.queue.front().msg.msg == WM_QUIT) return false;
     if (!TakeReady(&m)) return true;
     if (m.msg == WM_QUIT) {
-      s.queue.push_front(m);
+      s.queue.push_front(Queued{m, false});
       return false;
     }
     WinDispatchMsg(1, &m);
@@ -647,8 +703,10 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return nullptr;
     }
     case WM_CHAR:
-      // Keys nobody handled travel up the owner chain.
-      if (w->owner != NULLHANDLE && w->owner != hwnd) return WinSendMsg(w->owner, msg, mp1, mp2);
+      // Keys nobody handled travel up the owner chain, but not out of a
+      // modal box into the windows it disables.
+      if (w->owner != NULLHANDLE && w->owner != hwnd && !Blocked(w->owner))
+        return WinSendMsg(w->owner, msg, mp1, mp2);
       return nullptr;
     default:
       return nullptr;
