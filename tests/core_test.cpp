@@ -1045,6 +1045,33 @@ TEST_F(CoreDialogs, RunningTimerKeepsADismissedDialogUntilItStops) {
   EXPECT_FALSE(WinIsWindow(hab_, custom));
 }
 
+// A dialog is loaded whole or not at all: with room in the handle table for
+// all but one of its windows, none is made.
+TEST_F(CoreDialogs, ADialogThatDoesNotFitTheHandleTableIsNotLoaded) {
+  const HWND owner = Probe();
+  std::vector<HWND> filler;
+  for (;;) {
+    const HWND h = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", 0, 0, 0, 1, 1, NULLHANDLE, NULLHANDLE, 0,
+                                   nullptr, nullptr);
+    if (!h) break;
+    filler.push_back(h);
+  }
+  ASSERT_GT(filler.size(), 60000u);
+  for (std::size_t i = 0; i + 1 < kProbeWindows; ++i) {
+    WinDestroyWindow(filler.back());
+    filler.pop_back();
+  }
+  const std::size_t before = pm::core::LiveWindowCount();
+  EXPECT_EQ(LoadProbeDialog(owner), NULLHANDLE);
+  EXPECT_EQ(pm::core::LiveWindowCount(), before);
+
+  WinDestroyWindow(filler.back());
+  filler.pop_back();
+  const HWND dlg = LoadProbeDialog(owner);
+  ASSERT_NE(dlg, NULLHANDLE);
+  for (const DLGITEMDEF& it : kProbeItems) EXPECT_NE(WinWindowFromID(dlg, it.id), NULLHANDLE) << it.id;
+}
+
 TEST_F(CoreDialogs, ThousandLoadAndDismissCyclesLeaveNothingBehind) {
   constexpr USHORT kCmdOpen = 50;
   const HWND owner = Probe(HWND_DESKTOP, WS_VISIBLE);

@@ -52,6 +52,7 @@ struct Window {
   RECTL rect{};  // in the parent's pixels (the screen's for top-level windows)
   bool visible = false;
   std::vector<HWND> children;
+  std::uint32_t timerCount = 0;  // running timers of this window
 
   // Painting.
   bool painted = false;
@@ -111,6 +112,9 @@ struct State {
   std::size_t timerCursor = 0;  // round robin among pending timers
   std::vector<HWND> invalidWindows;
   std::vector<HWND> dismissedDialogs;  // hidden, to be reclaimed
+  // A dismissal or a stopped timer since the last look at them: only then
+  // can a dismissed dialog have become free to go.
+  bool reclaimDue = false;
   HWND focus = NULLHANDLE;
   HWND modalDialog = NULLHANDLE;
   const RESOURCETABLE* resources = nullptr;  // override for tests
@@ -119,6 +123,8 @@ struct State {
 };
 
 State& S();
+// How many more windows the handle table can hold.
+std::size_t FreeHandles();
 
 // The drawing trace for tests, null when off. Apart from the state record,
 // so that every drawing call's look at it is one load, with no call.

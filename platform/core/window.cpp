@@ -18,6 +18,11 @@ State& S() {
   return state;
 }
 
+std::size_t FreeHandles() {
+  const State& s = S();
+  return s.freeSlots.size() + (kMaxSlots - s.slots.size());
+}
+
 Window* Get(HWND hwnd) {
   const std::uint32_t index = hwnd & 0xFFFFu;
   const std::uint16_t gen = static_cast<std::uint16_t>(hwnd >> 16);
@@ -164,19 +169,25 @@ HWND CreateWindowRecord(HWND parent, PCSZ className, PCSZ text, ULONG style, con
   return Get(hwnd) ? hwnd : NULLHANDLE;
 }
 
-static void ForgetTimersOf(HWND hwnd) {
+static void ForgetTimersOf(Window& w) {
+  if (w.timerCount == 0) return;  // most windows never run one
   State& s = S();
   for (auto it = s.timers.begin(); it != s.timers.end();) {
-    if (it->hwnd == hwnd) {
+    if (it->hwnd == w.hwnd) {
       if (s.driver) s.driver->StopTimer(it->token);
       it = s.timers.erase(it);
     } else {
       ++it;
     }
   }
+  w.timerCount = 0;
+  s.reclaimDue = true;
 }
 
-void DestroyWindowTree(HWND hwnd) {
+// Destroys a window and everything below it. A window whose parent goes
+// with it stays in the parent's list of children, which goes as a whole, so
+// a window of k children is destroyed in time linear in k.
+static void DestroyTree(HWND hwnd, bool parentGoesToo) {
   Window* w = Get(hwnd);
   if (!w) return;
   State& s = S();
@@ -184,21 +195,26 @@ void DestroyWindowTree(HWND hwnd) {
   w = Get(hwnd);
   if (!w) return;
   const std::vector<HWND> kids = w->children;
-  for (HWND k : kids) DestroyWindowTree(k);
+  for (HWND k : kids) DestroyTree(k, true);
   w = Get(hwnd);
   if (!w) return;
-  ForgetTimersOf(hwnd);
+  ForgetTimersOf(*w);
   if (s.driver) s.driver->WindowDestroyed(hwnd);
-  if (Window* p = Get(w->parent)) {
-    auto& c = p->children;
-    c.erase(std::remove(c.begin(), c.end(), hwnd), c.end());
-  }
+  if (!parentGoesToo)
+    if (Window* p = Get(w->parent)) {
+      auto& c = p->children;
+      c.erase(std::remove(c.begin(), c.end(), hwnd), c.end());
+    }
   if (s.focus == hwnd) s.focus = NULLHANDLE;
   if (s.modalDialog == hwnd) s.modalDialog = NULLHANDLE;
   const std::uint32_t index = hwnd & 0xFFFFu;
   s.slots[index] = Window{};  // releases the text and the surface
   s.freeSlots.push_back(index);
   --s.liveCount;
+}
+
+void DestroyWindowTree(HWND hwnd) {
+  DestroyTree(hwnd, false);
 }
 
 void ShowWindowRecord(Window& w, bool show) {
@@ -265,9 +281,23 @@ void SetFocusWindow(HWND hwnd, bool fromDriver) {
   if (old != hwnd && !fromDriver && s.driver) s.driver->FocusChanged(hwnd);
 }
 
+// True when a window of the tree below `hwnd`, or it, runs a timer.
+static bool RunsATimer(HWND hwnd) {
+  std::vector<HWND> stack{hwnd};
+  while (!stack.empty()) {
+    const Window* w = Get(stack.back());
+    stack.pop_back();
+    if (!w) continue;
+    if (w->timerCount) return true;
+    stack.insert(stack.end(), w->children.begin(), w->children.end());
+  }
+  return false;
+}
+
 void ReclaimDismissedDialogs() {
   State& s = S();
-  if (s.dismissedDialogs.empty()) return;
+  if (s.dismissedDialogs.empty() || !s.reclaimDue) return;
+  s.reclaimDue = false;
   std::vector<HWND> keep;
   const std::vector<HWND> list = s.dismissedDialogs;
   s.dismissedDialogs.clear();
@@ -275,10 +305,7 @@ void ReclaimDismissedDialogs() {
     if (!Get(d)) continue;
     // A control of a dismissed dialog may still run its timer unseen; the
     // dialog is reclaimed once nothing in it runs any more.
-    bool running = false;
-    for (const Timer& t : s.timers)
-      if (IsAncestor(d, t.hwnd)) running = true;
-    if (running)
+    if (RunsATimer(d))
       keep.push_back(d);
     else
       DestroyWindowTree(d);
@@ -301,6 +328,7 @@ void ResetForTests() {
   s.timers.clear();
   s.invalidWindows.clear();
   s.dismissedDialogs.clear();
+  s.reclaimDue = false;
   s.focus = NULLHANDLE;
   s.modalDialog = NULLHANDLE;
   s.liveCount = 0;
@@ -773,6 +801,7 @@ ULONG WinStartTimer(HAB, HWND hwnd, ULONG id, ULONG timeoutMs) {
     }
   }
   s.timers.push_back(Timer{hwnd, id, timeoutMs, token, false});
+  ++Get(hwnd)->timerCount;
   if (s.driver) s.driver->StartTimer(token, timeoutMs);
   return id ? id : 1;
 }
@@ -783,6 +812,8 @@ BOOL WinStopTimer(HAB, HWND hwnd, ULONG id) {
     if (it->hwnd == hwnd && it->id == id) {
       if (s.driver) s.driver->StopTimer(it->token);
       s.timers.erase(it);
+      if (Window* w = Get(hwnd); w && w->timerCount) --w->timerCount;
+      s.reclaimDue = true;
       return TRUE;
     }
   }
