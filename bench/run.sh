@@ -35,7 +35,7 @@ mkdir -p "$out"
 rm -f "$out"/*.json "$out"/*.txt
 
 echo "== machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg)"
-for b in plot scroll anim; do
+for b in plot scroll anim exit; do
   echo "== ${b}_bench"
   "$bin/${b}_bench" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/$b.json" --benchmark_out_format=json
@@ -79,7 +79,7 @@ def verdict(ok):
     return "ok" if ok else "MISSED"
 
 
-plot, scroll, anim = load("plot"), load("scroll"), load("anim")
+plot, scroll, anim, exits = load("plot"), load("scroll"), load("anim"), load("exit")
 print("plot paint (erase + plot), headless, default parameters; fastest blocks, median of repetitions")
 for w, h, goal in ((640, 480, None), (1920, 1080, 2.0), (3840, 2160, 2.0)):
     b = plot.get(f"BM_PlotPaint/w:{w}/h:{h}")
@@ -110,6 +110,13 @@ a = anim.get("BM_AnimTick/manual_time")
 if a:
     print(f"animation tick + repaint, headless: {a['real_time']:.2f} {a['time_unit']}  "
           f"= {a['core_percent']:.4f} % of a core at 20 ticks/s")
+
+for name, b in sorted(exits.items(), key=lambda kv: kv[1].get("complexity_n", 0)):
+    if "BigO" in name or "RMS" in name:
+        continue
+    n = int(name.split("/")[1])
+    print(f"exit with {n} animation and {n // 10} parameters dialogs, headless: {b['real_time']:.1f} {b['time_unit']}"
+          f" = {b['real_time'] / n * 1000:.1f} us a dialog")
 
 peer_path = os.path.join(out, "peer.txt")
 if os.path.exists(peer_path) and plot.get("BM_PlotPaint/w:1920/h:1080"):
@@ -155,6 +162,11 @@ if os.path.exists(real_path):
     i = num(r"idle wakeups_10s main_thread=(\d+)")
     if i is not None:
         print(f"idle, real program: {int(i)} wake-ups in 10 s  goal <= 10: {verdict(i <= 10)}")
+    md = num(r"many dialogs=(\d+)")
+    if md is not None:
+        mc, mx = num(r"many idle_10s cpu_percent=([\d.]+)"), num(r"many exit_s=([\d.]+)")
+        print(f"{int(md)} animation dialogs open, real program: idle {mc:.2f} % of a core, F3 to the end {mx:.2f} s"
+              f"  goal <= 1 s: {verdict(mx <= 1)}")
     e = num(r"anim timing press_to_last_tick_s=([\d.]+)")
     if e is not None:
         print(f"play to the 200th tick, real program: {e:.4f} s  goal 10.0 s +- 1 %: {verdict(abs(e - 10) <= 0.1)}")

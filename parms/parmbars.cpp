@@ -11,20 +11,32 @@ const AxisParams& RowRecord(const ParamRow& row, const AxisParams& x, const Axis
   return row.yAxis ? y : x;
 }
 
+// The position of a row's bar in the dialog. The dialog keeps its bars
+// within the scale; a bar that a stray message moved outside it reads as the
+// nearer end, so no value leaves its scale.
+USHORT BarPosition(HWND dialog, const ParamRow& row) {
+  const HWND bar = WinWindowFromID(dialog, row.scrollBarId);
+  const auto answer =
+      static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, MPFROMLONG(0), MPFROMLONG(0))));
+  return static_cast<USHORT>(
+      std::clamp<SHORT>(answer, static_cast<SHORT>(kFirstPosition), static_cast<SHORT>(kLastPosition)));
+}
+
 }  // namespace
 
 void ReadParamScrollBars(HWND dialog, AxisParams& x, AxisParams& y) {
   for (const ParamRow& row : kParamRows) {
-    const HWND bar = WinWindowFromID(dialog, row.scrollBarId);
-    const auto answer =
-        static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, MPFROMLONG(0), MPFROMLONG(0))));
-    // The dialog keeps its bars within the scale; a bar that a stray
-    // message moved outside it reads as the nearer end, so no value leaves
-    // its scale.
-    const auto p = static_cast<USHORT>(
-        std::clamp<SHORT>(answer, static_cast<SHORT>(kFirstPosition), static_cast<SHORT>(kLastPosition)));
     AxisParams& record = row.yAxis ? y : x;
-    record.*row.field = ValueFromPosition(p, row.scale);
+    record.*row.field = ValueFromPosition(BarPosition(dialog, row), row.scale);
+  }
+}
+
+void ReadMovedParamScrollBars(HWND dialog, AxisParams& x, AxisParams& y) {
+  for (const ParamRow& row : kParamRows) {
+    AxisParams& record = row.yAxis ? y : x;
+    const USHORT p = BarPosition(dialog, row);
+    if (p != PositionFromValue(record.*row.field, row.scale))
+      record.*row.field = ValueFromPosition(p, row.scale);
   }
 }
 

@@ -38,6 +38,12 @@ inline constexpr std::array<ParamRow, 8> kParamRows{{
 // mass, damping and phase of `x` and `y`.
 void ReadParamScrollBars(HWND dialog, AxisParams& x, AxisParams& y);
 
+// Reads the eight scroll bars as ReadParamScrollBars does, except that a
+// value whose bar stands at that value's own position keeps its value: what
+// a bar shows is its position, and a value between two positions is shown
+// there as well as the position's own value.
+void ReadMovedParamScrollBars(HWND dialog, AxisParams& x, AxisParams& y);
+
 // Sets all eight scroll bars from the period, mass, damping and phase of
 // `x` and `y`, each with the range 0 to 100.
 void SetParamScrollBars(HWND dialog, const AxisParams& x, const AxisParams& y);

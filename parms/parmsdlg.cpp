@@ -107,7 +107,12 @@ MRESULT ParmsDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           ShowEdits(hwnd);
           return nullptr;
         case IDC_PARM_OK:
-          // Keeps what the read-outs show: the working records as they stand.
+          // Keeps what this dialog shows. The working records are shared by
+          // every parameters dialog and follow the one used last, so each
+          // value comes from this dialog's bar, unless the bar stands at the
+          // record's own position: then the record is kept as it is, and a
+          // value between two positions does not drift by one at every OK.
+          ReadMovedParamScrollBars(hwnd, appState.editX, appState.editY);
           appState.paramsX = appState.editX;
           appState.paramsY = appState.editY;
           InvalidatePlot();

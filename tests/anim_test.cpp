@@ -606,4 +606,42 @@ TEST_F(AnimDlgTest, OpenAndCancelCyclesKeepTheWindowCountBounded) {
   EXPECT_EQ(pm::core::TopLevelWindows().size(), 1u);
 }
 
+// Nothing plays, however many dialogs are open: no timer runs, nothing
+// waits to be painted, and the program's loop goes straight to waiting (on
+// the headless driver a wait with no timer ends the run).
+TEST_F(AnimDlgTest, ManyStoppedDialogsLeaveTheLoopNothingToDo) {
+  constexpr int kDialogs = 1000;
+  HWND played = NULLHANDLE, stopped = NULLHANDLE;
+  for (int i = 0; i < kDialogs; ++i) {
+    const HWND dlg = OpenAnim();
+    ASSERT_NE(dlg, NULLHANDLE) << "dialog " << i;
+    if (i == 10) played = dlg;
+    if (i == 20) stopped = dlg;
+  }
+  // One runs to its end, one is started and stopped.
+  driver->Click(Item(played, IDC_ANIM_PLAY));
+  driver->AdvanceTime(10500);
+  driver->Click(Item(stopped, IDC_ANIM_PLAY));
+  driver->AdvanceTime(100);
+  driver->Click(Item(stopped, IDC_ANIM_STOP));
+  driver->Pump();
+
+  EXPECT_EQ(pm::core::ActiveTimerCount(), 0u);
+  EXPECT_EQ(driver->RunningTimers(), 0u);
+  EXPECT_EQ(pm::core::QueuedMessageCount(), 0u);
+  int waits = 0;
+  const int paints = driver->paintsEnded;
+  driver->starved = false;
+  driver->onIdle = [&](pm::HeadlessDriver&) {
+    ++waits;
+    return false;
+  };
+  QMSG m{};
+  EXPECT_FALSE(WinGetMsg(appState.hab, &m, NULLHANDLE, 0, 0));
+  driver->onIdle = nullptr;
+  EXPECT_EQ(waits, 1);
+  EXPECT_TRUE(driver->starved);
+  EXPECT_EQ(driver->paintsEnded, paints);
+}
+
 }  // namespace

@@ -1053,11 +1053,18 @@ TEST_F(CoreDialogs, AltMnemonicPressesACheckBoxAndAnUnknownLetterNothing) {
   EXPECT_TRUE(WinIsWindowVisible(dlg));
 }
 
+// The user's input is routed when the loop takes it: what was typed or
+// clicked for the main window before the box opened meets the box, as does
+// what comes while it runs. Keys go to the box's focus window and stay in
+// the box; commands, close requests, clicks and scrolls meant for the
+// windows it disables are dropped.
 TEST_F(CoreDialogs, ModalBoxRunsItsOwnLoopAndShutsOutOtherWindows) {
   HWND client = NULLHANDLE;
   const HWND frame = StdWindow(FCF_TITLEBAR | FCF_MENU | FCF_ACCELTABLE, &client);
   const HWND button = WinCreateWindow(client, WC_BUTTON, "~Go", WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 40, 20,
                                       client, NULLHANDLE, 31, nullptr, nullptr);
+  const HWND check = WinCreateWindow(client, WC_BUTTON, "~Tick", WS_VISIBLE | BS_AUTOCHECKBOX, 50, 0, 40, 20,
+                                     client, NULLHANDLE, 33, nullptr, nullptr);
   const HWND bar = WinCreateWindow(client, WC_SCROLLBAR, "", WS_VISIBLE | SBS_HORZ, 0, 30, 100, 10, client,
                                    NULLHANDLE, 32, nullptr, nullptr);
   RunLoop();
@@ -1071,17 +1078,20 @@ TEST_F(CoreDialogs, ModalBoxRunsItsOwnLoopAndShutsOutOtherWindows) {
   };
   WinPostMsg(client, WM_USER + 5, nullptr, nullptr);
 
-  std::size_t queuedAfterBlockedInput = 99;
-  int idle = 0;
-  driver_->onIdle = [&](pm::HeadlessDriver&) {
-    if (idle++ > 0) return false;
+  const auto everyInput = [&] {
     pm::core::InputButtonClicked(button);
+    pm::core::InputButtonClicked(check);
     pm::core::InputKey(frame, VK_F3, 0, 0);
     pm::core::InputKey(frame, 0, 'x', 0);
     pm::core::InputCloseRequest(frame);
     pm::core::InputMenuCommand(frame, kCmdMenu);
     pm::core::InputScroll(bar, SB_LINERIGHT, 0);
-    queuedAfterBlockedInput = pm::core::QueuedMessageCount();
+  };
+  everyInput();  // typed ahead, before the box opens
+  int idle = 0;
+  driver_->onIdle = [&](pm::HeadlessDriver&) {
+    if (idle++ > 0) return false;
+    everyInput();  // while it runs
     pm::core::InputButtonClicked(WinWindowFromID(Rec().dialog, DID_OK));
     return true;
   };
@@ -1093,9 +1103,13 @@ TEST_F(CoreDialogs, ModalBoxRunsItsOwnLoopAndShutsOutOtherWindows) {
   EXPECT_EQ(result, DID_OK);
   EXPECT_FALSE(driver_->starved);
   EXPECT_TRUE(boxUpWhenEarlierMessageRan) << "the box's loop did not deliver what was waiting";
-  EXPECT_EQ(queuedAfterBlockedInput, 0u);
-  for (ULONG m : {WM_COMMAND, WM_CHAR, WM_CLOSE, WM_HSCROLL})
+  for (ULONG m : {WM_COMMAND, WM_CHAR, WM_CLOSE, WM_HSCROLL, WM_CONTROL})
     EXPECT_EQ(Count(client, m), 0) << "message " << m;
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(check, BM_QUERYCHECK, nullptr, nullptr)), 0u);
+  // Both F3 and "x", each twice, reached the box and went no further.
+  EXPECT_EQ(Count(Rec().dialog, WM_CHAR), 4);
+  EXPECT_EQ(Count(Rec().dialog, WM_COMMAND), 1);  // its own OK, no accelerator
+  EXPECT_EQ(pm::core::QueuedMessageCount(), 0u);
   EXPECT_FALSE(WinIsWindow(hab_, Rec().dialog));
   EXPECT_EQ(pm::core::LiveWindowCount(), before);
 
@@ -1151,6 +1165,33 @@ TEST_F(CoreDialogs, RunningTimerKeepsADismissedDialogUntilItStops) {
   driver_->Pump();
   EXPECT_EQ(pm::core::LiveWindowCount(), base);
   EXPECT_FALSE(WinIsWindow(hab_, custom));
+}
+
+// A dialog is loaded whole or not at all: with room in the handle table for
+// all but one of its windows, none is made.
+TEST_F(CoreDialogs, ADialogThatDoesNotFitTheHandleTableIsNotLoaded) {
+  const HWND owner = Probe();
+  std::vector<HWND> filler;
+  for (;;) {
+    const HWND h = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", 0, 0, 0, 1, 1, NULLHANDLE, NULLHANDLE, 0,
+                                   nullptr, nullptr);
+    if (!h) break;
+    filler.push_back(h);
+  }
+  ASSERT_GT(filler.size(), 60000u);
+  for (std::size_t i = 0; i + 1 < kProbeWindows; ++i) {
+    WinDestroyWindow(filler.back());
+    filler.pop_back();
+  }
+  const std::size_t before = pm::core::LiveWindowCount();
+  EXPECT_EQ(LoadProbeDialog(owner), NULLHANDLE);
+  EXPECT_EQ(pm::core::LiveWindowCount(), before);
+
+  WinDestroyWindow(filler.back());
+  filler.pop_back();
+  const HWND dlg = LoadProbeDialog(owner);
+  ASSERT_NE(dlg, NULLHANDLE);
+  for (const DLGITEMDEF& it : kProbeItems) EXPECT_NE(WinWindowFromID(dlg, it.id), NULLHANDLE) << it.id;
 }
 
 TEST_F(CoreDialogs, ThousandLoadAndDismissCyclesLeaveNothingBehind) {

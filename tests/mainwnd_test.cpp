@@ -875,6 +875,57 @@ TEST_F(MainWndTest, MainWindowKeysWorkInTheModelessDialogsButNotInTheAboutBox) {
   EXPECT_FALSE(pm::core::PumpReady());
 }
 
+// What the user typed while the program was busy is routed when the loop
+// takes it: to the window that has the focus then.
+TEST_F(MainWndTest, TypeAheadMeetsTheWindowsItOpened) {
+  driver->Pump();
+  const auto aboutBoxes = [] {
+    int n = 0;
+    for (HWND h : pm::core::TopLevelWindows()) {
+      pm::WindowView v;
+      if (pm::core::QueryWindow(h, &v) && v.id == IDD_ABOUT) ++n;
+    }
+    return n;
+  };
+  int mostBoxes = 0;
+  driver->onIdle = [&](HeadlessDriver&) {
+    mostBoxes = std::max(mostBoxes, aboutBoxes());
+    return false;
+  };
+
+  // Alt+F, B twice (the menu bar reports the command), then Esc and F6, all
+  // at the main window: one box opens, takes the second About and the Esc,
+  // and F6 then opens the parameters dialog.
+  pm::core::InputMenuCommand(frame, IDM_ABOUT);
+  pm::core::InputMenuCommand(frame, IDM_ABOUT);
+  for (USHORT vk : {VK_ESC, VK_F6}) {
+    pm::core::InputKey(frame, vk, 0, 0);
+    pm::core::InputKey(frame, vk, 0, KC_KEYUP);
+  }
+  driver->Pump();
+  EXPECT_FALSE(driver->starved) << "a box stayed up";
+  EXPECT_LE(mostBoxes, 1);
+  EXPECT_EQ(aboutBoxes(), 0);
+  const HWND parms = appState.hwndParmsDlg;
+  ASSERT_NE(parms, NULLHANDLE);
+  EXPECT_TRUE(WinIsWindowVisible(parms));
+
+  // F5 then Tab at the main window: the Tab moves the focus in the dialog
+  // that F5 opened, from its first button to the next.
+  pm::core::InputKey(frame, VK_F5, 0, 0);
+  pm::core::InputKey(frame, VK_TAB, 0, 0);
+  driver->Pump();
+  const HWND anim = appState.hwndAnimDlg;
+  ASSERT_NE(anim, NULLHANDLE);
+  const HWND focus = WinQueryFocus(HWND_DESKTOP);
+  pm::WindowView v;
+  ASSERT_TRUE(pm::core::QueryWindow(focus, &v));
+  EXPECT_EQ(v.parent, anim);
+  EXPECT_NE(focus, WinWindowFromID(anim, IDC_ANIM_PLAY));
+  driver->onIdle = nullptr;
+  EXPECT_TRUE(pm::core::PumpReady());
+}
+
 TEST_F(MainWndTest, EveryResizeRepaintsTheWholeClientForItsSize) {
   driver->Pump();
   for (const auto& [cx, cy] : {std::pair{500, 300}, std::pair{800, 600}, std::pair{640, 480}, std::pair{3, 2},

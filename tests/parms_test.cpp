@@ -588,6 +588,50 @@ TEST_F(ParmsTwoDialogsTest, ShareTheRecords) {
   ExpectSame(appState.paramsY, atSecondOpeningY, "second Cancel Y");
 }
 
+// OK keeps what its own dialog shows: every value its bar's, except where
+// the bar stands at the working record's own position, which keeps the
+// record as it is.
+TEST_F(ParmsTwoDialogsTest, OkKeepsWhatItsOwnBarsShow) {
+  // Untouched, neither OK moves anything: a mass of 1.0 stays 1.0.
+  HWND older = OpenParms();
+  HWND newer = OpenParms();
+  driver->Click(Item(older, IDC_PARM_OK));
+  driver->Click(Item(newer, IDC_PARM_OK));
+  ExpectSame(appState.paramsX, Defaults(), "both untouched X");
+  ExpectSame(appState.paramsY, Defaults(), "both untouched Y");
+
+  // The newer one's X period goes to 3.0 (its scroll also reads the masses
+  // from their bars: 0.99). OK in the older one keeps the older one's 2.5.
+  older = OpenParms();
+  newer = OpenParms();
+  driver->Scroll(Item(newer, IDC_PARM_XPERIOD), SB_SLIDERTRACK, 60);
+  ASSERT_EQ(appState.paramsX.period, 3.0);
+  std::vector<double> olderShows;
+  for (const ParmsRow& r : kParmsRows) olderShows.push_back(ValueAt(Pos(Item(older, r.bar)), r.scale));
+  const AxisParams records = appState.editX;
+  driver->Click(Item(older, IDC_PARM_OK));
+  for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
+    const ParmsRow& r = kParmsRows[i];
+    SCOPED_TRACE(r.bar);
+    EXPECT_EQ((r.y ? appState.paramsY : appState.paramsX).*r.field, olderShows[i]);
+  }
+  EXPECT_EQ(appState.paramsX.period, 2.5);
+  EXPECT_EQ(appState.paramsX.mass, 0.99);
+  EXPECT_EQ(appState.paramsX.amplitude, records.amplitude);
+  EXPECT_EQ(appState.paramsX.timeSpan, records.timeSpan);
+
+  // OK in the newer one then keeps its own 3.0; the rest stands at the
+  // records' positions and is kept as it is.
+  const AxisParams beforeX = appState.paramsX, beforeY = appState.paramsY;
+  driver->Click(Item(newer, IDC_PARM_OK));
+  EXPECT_EQ(appState.paramsX.period, 3.0);
+  AxisParams wantX = beforeX;
+  wantX.period = 3.0;
+  ExpectSame(appState.paramsX, wantX, "newer OK X");
+  ExpectSame(appState.paramsY, beforeY, "newer OK Y");
+  EXPECT_EQ(appState.termsX.period, 3.0) << "the plot follows";
+}
+
 // ------------------------------------------------------------ zero values
 
 // The points of each curve of the last plot paint.

@@ -30,6 +30,11 @@ What it measures (each a section of the output, NAME in brackets):
     animation dialog's read-out and control in the same layout, ticked 200
     times at 50 ms; it reports its own CPU time over the ticks. Runs
     alternate with [anim] (--anim-runs of each); medians.
+[many] Vibrelo with --dialogs animation dialogs open (1,000 by default),
+    opened by as many F5 presses typed at once: the time until the program
+    has worked through them (its CPU time stops growing), its CPU time and
+    voluntary context switches over ten idle seconds after that, and the
+    wall time from F3 to the end of the process (goal <= 1 s).
 [qt_timer] The Qt driver's timer alone: qt_timer_bench on the same display.
 
 Everything is printed as "key=value" lines, which bench/run.sh passes on.
@@ -406,6 +411,53 @@ def measure_idle(session, x11, args, out):
     out(f"idle wakeups_10s main_thread={m1 - m0} all_threads={a1 - a0} cpu_ticks={c1 - c0} goal<=10")
 
 
+def measure_many(session, x11, args, out):
+    n = args.dialogs
+    program, started = start(session, [args.vibrelo])
+    try:
+        _, window, _ = wait_for_first_paint(x11, program.process, MAIN_TITLE, vibrelo_expect, started)
+        session.focus(window)
+        t0 = time.monotonic()
+        left = n
+        while left > 0:
+            k = min(left, 500)
+            session.run("xdotool", "key", "--delay", "0", *(["F5"] * k), timeout=300)
+            left -= k
+        # Worked through once a second passes with (almost) no CPU time.
+        last = cpu_ticks(program.pid)
+        while True:
+            time.sleep(1.0)
+            now = cpu_ticks(program.pid)
+            if now - last <= 1:
+                break
+            last = now
+        settled = time.monotonic() - t0
+        m0, a0 = voluntary_switches(program.pid)
+        c0 = cpu_ticks(program.pid)
+        time.sleep(10.0)
+        m1, a1 = voluntary_switches(program.pid)
+        c1 = cpu_ticks(program.pid)
+        opened = len(x11_dialogs(session, program.pid))
+        session.focus(window)
+        t1 = time.monotonic()
+        session.run("xdotool", "key", "F3")
+        code = program.wait_exit(300)
+        t2 = time.monotonic()
+    finally:
+        stop(program)
+    tick = os.sysconf("SC_CLK_TCK")
+    out(f"many dialogs={opened} of={n} worked_through_s={settled:.1f}")
+    out(
+        f"many idle_10s cpu_percent={(c1 - c0) / tick / 10 * 100:.2f} wakeups_main_thread={m1 - m0} "
+        f"wakeups_all_threads={a1 - a0}"
+    )
+    out(f"many exit_s={t2 - t1:.2f} status={code} goal<=1")
+
+
+def x11_dialogs(session, pid):
+    return session.find_windows(ANIM_TITLE, pid)
+
+
 def measure_anim(session, x11, args, out):
     program, started = start(session, [args.vibrelo])
     try:
@@ -483,13 +535,14 @@ def main():
     parser.add_argument("--anim-floor")
     parser.add_argument("--anim-runs", type=int, default=3)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--dialogs", type=int, default=1000, help="animation dialogs for [many]")
     parser.add_argument("--only", nargs="*", default=None)
     args = parser.parse_args()
 
     def out(line):
         print(line, flush=True)
 
-    wanted = set(args.only) if args.only else {"startup", "memory", "idle", "anim", "qt_timer"}
+    wanted = set(args.only) if args.only else {"startup", "memory", "idle", "anim", "many", "qt_timer"}
     with harness.XSession() as session:
         x11 = X11(session.display)
         try:
@@ -504,6 +557,8 @@ def main():
                 measure_idle(session, x11, args, out)
             if "anim" in wanted:
                 measure_anim_runs(session, x11, args, out)
+            if "many" in wanted:
+                measure_many(session, x11, args, out)
             if "qt_timer" in wanted and args.qt_timer:
                 text = session.run(args.qt_timer, "3", timeout=60).decode()
                 for line in text.splitlines():

@@ -20,6 +20,11 @@ void ReportScroll(Window& bar, USHORT command, SHORT pos) {
 
 }  // namespace
 
+QMSG ButtonCommand(const Window& button) {
+  return QMSG{button.owner, WM_COMMAND, MPFROMSHORT(button.id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE), 0,
+              POINTL{0, 0}};
+}
+
 MRESULT FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Window* w = Get(hwnd);
   if (!w) return nullptr;
@@ -50,7 +55,8 @@ MRESULT ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinSendMsg(w->owner, WM_CONTROL, MPFROM2SHORT(w->id, BN_CLICKED), MPFROMHWND(hwnd));
       } else {
         // Like a click: the command reaches the owner through the queue.
-        WinPostMsg(w->owner, WM_COMMAND, MPFROMSHORT(w->id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+        const QMSG m = ButtonCommand(*w);
+        WinPostMsg(m.hwnd, m.msg, m.mp1, m.mp2);
       }
       return nullptr;
     case BM_QUERYCHECK:
@@ -151,11 +157,9 @@ MRESULT ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 void InputScroll(HWND bar, USHORT command, SHORT sliderPos) {
   Window* w = Get(bar);
   if (!w || w->kind != WindowKind::ScrollBar) return;
-  State& s = S();
-  if (s.modalDialog && !IsAncestor(s.modalDialog, bar)) return;
-  // Reported through the queue, in the order the user acted.
-  WinPostMsg(w->owner, WM_HSCROLL, MPFROM2SHORT(w->id, 0),
-             MPFROM2SHORT(static_cast<USHORT>(sliderPos), command));
+  // Reported through the queue, in the order the user acted; the owner
+  // hears of it when the loop takes it.
+  QueueInput(bar, WM_HSCROLL, MPFROM2SHORT(w->id, 0), MPFROM2SHORT(static_cast<USHORT>(sliderPos), command));
 }
 
 }  // namespace pm::core

@@ -53,6 +53,7 @@ struct Window {
   RECTL rect{};  // in the parent's pixels (the screen's for top-level windows)
   bool visible = false;
   std::vector<HWND> children;
+  std::uint32_t timerCount = 0;  // running timers of this window
 
   // Painting.
   bool painted = false;
@@ -85,6 +86,18 @@ struct Timer {
   bool pending;
 };
 
+// One entry of the queue. What the user did is kept as the driver reported
+// it and routed only when the loop takes it, so that it meets the windows as
+// they are then: a key goes to the focus window of that moment, and a modal
+// box opened meanwhile shuts out what was meant for the windows it disables.
+// A report reuses the message fields: WM_CHAR for the top-level window the
+// key came to, WM_COMMAND for a menu's frame, WM_CLOSE for a top-level
+// window, BM_CLICK for a button, WM_HSCROLL for the bar itself.
+struct Queued {
+  QMSG msg;
+  bool userInput = false;
+};
+
 struct State {
   std::unique_ptr<Driver> driver;
   std::function<std::unique_ptr<Driver>()> factory;
@@ -94,12 +107,15 @@ struct State {
   std::vector<std::uint16_t> generations;  // per slot
   std::deque<std::uint32_t> freeSlots;     // reused oldest first
   std::vector<std::unique_ptr<WindowClass>> classes;
-  std::deque<QMSG> queue;
+  std::deque<Queued> queue;
   std::vector<Timer> timers;
   std::uint64_t nextTimerToken = 1;
   std::size_t timerCursor = 0;  // round robin among pending timers
   std::vector<HWND> invalidWindows;
   std::vector<HWND> dismissedDialogs;  // hidden, to be reclaimed
+  // A dismissal or a stopped timer since the last look at them: only then
+  // can a dismissed dialog have become free to go.
+  bool reclaimDue = false;
   HWND focus = NULLHANDLE;
   HWND modalDialog = NULLHANDLE;
   const RESOURCETABLE* resources = nullptr;  // override for tests
@@ -110,6 +126,8 @@ struct State {
 };
 
 State& S();
+// How many more windows the handle table can hold.
+std::size_t FreeHandles();
 
 // The drawing trace for tests, null when off. Apart from the state record,
 // so that every drawing call's look at it is one load, with no call.
@@ -121,6 +139,10 @@ Window* Get(HWND hwnd);
 HWND TopLevelOf(HWND hwnd);
 bool IsAncestor(HWND ancestor, HWND hwnd);
 bool IsShowing(const Window& w);  // it and all its ancestors are visible
+// While a modal dialog runs, only it and its items take the user's input.
+bool Blocked(HWND hwnd);
+// Queues a report of the user's, to be routed when it is taken.
+void QueueInput(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 HWND CreateWindowRecord(HWND parent, PCSZ className, PCSZ text, ULONG style, const RECTL& rect, HWND owner,
                         USHORT id, ULONG frameFlags, bool isDialog, PFNWP procOverride);
@@ -141,6 +163,8 @@ MRESULT ScrollBarWndProc(HWND, ULONG, MPARAM, MPARAM);
 
 // Presses a push button or check box as the user would.
 void PressButton(HWND button);
+// The command a push button gives its owner when pressed.
+QMSG ButtonCommand(const Window& button);
 
 void PsBegin(PresentationSpace& ps);
 void PsInit(PresentationSpace& ps, Surface* surface, std::uint32_t background, HWND hwnd);

@@ -77,6 +77,10 @@ HWND LoadDialog(HWND parent, HWND owner, PFNWP proc, ULONG id, PVOID createParam
   State& s = S();
   const DLGTEMPLATEDEF* t = FindTemplate(id);
   if (!t) return NULLHANDLE;
+  // A dialog comes whole or not at all: with the handle table too full for
+  // its frame and every item, a dialog missing some bars would read them
+  // as zero.
+  if (FreeHandles() < 1 + t->count) return NULLHANDLE;
   const FontMetrics font = s.driver ? s.driver->DialogFont() : FontMetrics{8, 16};
   const RECTL frameRect = DialogUnitsToPixels(t->x, t->y, t->cx, t->cy, font);
   const HWND dlg = CreateWindowRecord(parent == NULLHANDLE ? HWND_DESKTOP : parent, WC_FRAME, t->title,
@@ -161,7 +165,10 @@ BOOL WinDismissDlg(HWND dialog, ULONG result) {
     // The focus goes back to the owner's window.
     SetFocusWindow(Get(w->owner) ? w->owner : NULLHANDLE, false);
   }
-  if (!w->modal) s.dismissedDialogs.push_back(dialog);
+  if (!w->modal) {
+    s.dismissedDialogs.push_back(dialog);
+    s.reclaimDue = true;
+  }
   return TRUE;
 }
 

@@ -4,40 +4,36 @@
 
 namespace pm::core {
 
-namespace {
-
-// While a modal dialog runs, only it and its items take the user's input.
 bool Blocked(HWND hwnd) {
   const HWND modal = S().modalDialog;
   return modal && Get(modal) && !IsAncestor(modal, hwnd);
 }
 
-}  // namespace
+void QueueInput(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  State& s = S();
+  s.queue.push_back(Queued{QMSG{hwnd, msg, mp1, mp2, ++s.clock, POINTL{0, 0}}, true});
+}
+
+// Every report is queued as it comes; whether it still reaches its window is
+// decided when the loop takes it (window.cpp, RouteInput).
 
 void InputMenuCommand(HWND frame, USHORT id) {
-  Window* w = Get(frame);
-  if (!w || Blocked(frame)) return;
-  WinPostMsg(frame, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  if (!Get(frame)) return;
+  QueueInput(frame, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
 }
 
 void InputKey(HWND topLevel, USHORT vk, USHORT ch, USHORT kcFlags) {
-  Window* top = Get(topLevel);
-  if (!top || Blocked(topLevel) || top->dismissed) return;
-  // The key goes to the focus window when it lies in this top-level window,
-  // else to the main window's client or the dialog itself.
-  HWND target = S().focus;
-  if (!Get(target) || !IsAncestor(topLevel, target)) target = top->client ? top->client : topLevel;
+  if (!Get(topLevel)) return;
   USHORT fs = kcFlags;
   if (vk) fs |= KC_VIRTUALKEY;
   if (ch) fs |= KC_CHAR;
-  WinPostMsg(target, WM_CHAR, MPFROM2SHORT(fs, 1), MPFROM2SHORT(ch, vk));
+  QueueInput(topLevel, WM_CHAR, MPFROM2SHORT(fs, 1), MPFROM2SHORT(ch, vk));
 }
 
 void InputButtonClicked(HWND button) {
   Window* w = Get(button);
-  if (!w || Blocked(button)) return;
-  if (w->kind != WindowKind::PushButton && w->kind != WindowKind::CheckBox) return;
-  PressButton(button);
+  if (!w || (w->kind != WindowKind::PushButton && w->kind != WindowKind::CheckBox)) return;
+  QueueInput(button, BM_CLICK, nullptr, nullptr);
 }
 
 void InputResized(HWND topLevel, LONG cx, LONG cy) {
@@ -49,8 +45,8 @@ void InputResized(HWND topLevel, LONG cx, LONG cy) {
 }
 
 void InputCloseRequest(HWND topLevel) {
-  if (!Get(topLevel) || Blocked(topLevel)) return;
-  WinPostMsg(topLevel, WM_CLOSE, nullptr, nullptr);
+  if (!Get(topLevel)) return;
+  QueueInput(topLevel, WM_CLOSE, nullptr, nullptr);
 }
 
 void InputFocus(HWND hwnd) {

@@ -20,6 +20,11 @@ State& S() {
   return state;
 }
 
+std::size_t FreeHandles() {
+  const State& s = S();
+  return s.freeSlots.size() + (kMaxSlots - s.slots.size());
+}
+
 Window* Get(HWND hwnd) {
   const std::uint32_t index = hwnd & 0xFFFFu;
   const std::uint16_t gen = static_cast<std::uint16_t>(hwnd >> 16);
@@ -166,19 +171,25 @@ HWND CreateWindowRecord(HWND parent, PCSZ className, PCSZ text, ULONG style, con
   return Get(hwnd) ? hwnd : NULLHANDLE;
 }
 
-static void ForgetTimersOf(HWND hwnd) {
+static void ForgetTimersOf(Window& w) {
+  if (w.timerCount == 0) return;  // most windows never run one
   State& s = S();
   for (auto it = s.timers.begin(); it != s.timers.end();) {
-    if (it->hwnd == hwnd) {
+    if (it->hwnd == w.hwnd) {
       if (s.driver) s.driver->StopTimer(it->token);
       it = s.timers.erase(it);
     } else {
       ++it;
     }
   }
+  w.timerCount = 0;
+  s.reclaimDue = true;
 }
 
-void DestroyWindowTree(HWND hwnd) {
+// Destroys a window and everything below it. A window whose parent goes
+// with it stays in the parent's list of children, which goes as a whole, so
+// a window of k children is destroyed in time linear in k.
+static void DestroyTree(HWND hwnd, bool parentGoesToo) {
   Window* w = Get(hwnd);
   if (!w) return;
   State& s = S();
@@ -186,21 +197,26 @@ void DestroyWindowTree(HWND hwnd) {
   w = Get(hwnd);
   if (!w) return;
   const std::vector<HWND> kids = w->children;
-  for (HWND k : kids) DestroyWindowTree(k);
+  for (HWND k : kids) DestroyTree(k, true);
   w = Get(hwnd);
   if (!w) return;
-  ForgetTimersOf(hwnd);
+  ForgetTimersOf(*w);
   if (s.driver) s.driver->WindowDestroyed(hwnd);
-  if (Window* p = Get(w->parent)) {
-    auto& c = p->children;
-    c.erase(std::remove(c.begin(), c.end(), hwnd), c.end());
-  }
+  if (!parentGoesToo)
+    if (Window* p = Get(w->parent)) {
+      auto& c = p->children;
+      c.erase(std::remove(c.begin(), c.end(), hwnd), c.end());
+    }
   if (s.focus == hwnd) s.focus = NULLHANDLE;
   if (s.modalDialog == hwnd) s.modalDialog = NULLHANDLE;
   const std::uint32_t index = hwnd & 0xFFFFu;
   s.slots[index] = Window{};  // releases the text and the surface
   s.freeSlots.push_back(index);
   --s.liveCount;
+}
+
+void DestroyWindowTree(HWND hwnd) {
+  DestroyTree(hwnd, false);
 }
 
 void ShowWindowRecord(Window& w, bool show) {
@@ -288,9 +304,23 @@ void SetFocusWindow(HWND hwnd, bool fromDriver) {
   if (old != hwnd && !fromDriver && s.driver) s.driver->FocusChanged(hwnd);
 }
 
+// True when a window of the tree below `hwnd`, or it, runs a timer.
+static bool RunsATimer(HWND hwnd) {
+  std::vector<HWND> stack{hwnd};
+  while (!stack.empty()) {
+    const Window* w = Get(stack.back());
+    stack.pop_back();
+    if (!w) continue;
+    if (w->timerCount) return true;
+    stack.insert(stack.end(), w->children.begin(), w->children.end());
+  }
+  return false;
+}
+
 void ReclaimDismissedDialogs() {
   State& s = S();
-  if (s.dismissedDialogs.empty()) return;
+  if (s.dismissedDialogs.empty() || !s.reclaimDue) return;
+  s.reclaimDue = false;
   std::vector<HWND> keep;
   const std::vector<HWND> list = s.dismissedDialogs;
   s.dismissedDialogs.clear();
@@ -298,10 +328,7 @@ void ReclaimDismissedDialogs() {
     if (!Get(d)) continue;
     // A control of a dismissed dialog may still run its timer unseen; the
     // dialog is reclaimed once nothing in it runs any more.
-    bool running = false;
-    for (const Timer& t : s.timers)
-      if (IsAncestor(d, t.hwnd)) running = true;
-    if (running)
+    if (RunsATimer(d))
       keep.push_back(d);
     else
       DestroyWindowTree(d);
@@ -324,6 +351,7 @@ void ResetForTests() {
   s.timers.clear();
   s.invalidWindows.clear();
   s.dismissedDialogs.clear();
+  s.reclaimDue = false;
   s.focus = NULLHANDLE;
   s.modalDialog = NULLHANDLE;
   s.liveCount = 0;
@@ -542,7 +570,7 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   State& s = S();
   if (hwnd != NULLHANDLE && !Get(hwnd)) return FALSE;
-  s.queue.push_back(QMSG{hwnd, msg, mp1, mp2, ++s.clock, POINTL{0, 0}});
+  s.queue.push_back(Queued{QMSG{hwnd, msg, mp1, mp2, ++s.clock, POINTL{0, 0}}, false});
   return TRUE;
 }
 
@@ -582,14 +610,70 @@ bool TranslateAccel(QMSG& m) {
   return false;
 }
 
+// A window still takes the user's input when it lives, no modal box
+// disables it and its dialog has not been dismissed.
+bool TakesInput(HWND hwnd) {
+  if (!Get(hwnd) || Blocked(hwnd)) return false;
+  const Window* top = Get(TopLevelOf(hwnd));
+  return top && !top->dismissed;
+}
+
+// Keys go to the window that has the focus when the key is taken, as on any
+// desktop, so that keys typed ahead reach the dialog they opened; without a
+// focus that takes them, to the window the key came to.
+HWND KeyTarget(HWND topLevel) {
+  const HWND focus = S().focus;
+  if (TakesInput(focus)) return focus;
+  Window* top = Get(topLevel);
+  if (!top || !TakesInput(topLevel)) return NULLHANDLE;
+  return top->client ? top->client : topLevel;
+}
+
+// Turns a report of the user's into the message for its window, as things
+// stand now; false when no window takes it any more.
+bool RouteInput(QMSG& m) {
+  switch (m.msg) {
+    case WM_CHAR:
+      m.hwnd = KeyTarget(m.hwnd);
+      if (m.hwnd == NULLHANDLE) return false;
+      TranslateAccel(m);
+      return true;
+    case BM_CLICK: {
+      Window* b = Get(m.hwnd);
+      if (!b || !TakesInput(m.hwnd)) return false;
+      // A push button's command goes straight to its owner, in the order the
+      // user acted; a check box toggles when the message is dispatched.
+      if (b->kind == pm::WindowKind::PushButton) {
+        const ULONG time = m.time;
+        m = ButtonCommand(*b);
+        m.time = time;
+      }
+      return true;
+    }
+    case WM_HSCROLL: {
+      Window* bar = Get(m.hwnd);
+      if (!bar || !TakesInput(m.hwnd)) return false;
+      m.hwnd = bar->owner;
+      return true;
+    }
+    default:  // menu commands and close requests
+      return TakesInput(m.hwnd);
+  }
+}
+
 // The next message that is ready, without waiting: posted messages first,
 // then paints of showing windows, then timer ticks.
 bool TakeReady(QMSG* out) {
   State& s = S();
-  if (!s.queue.empty()) {
-    *out = s.queue.front();
+  while (!s.queue.empty()) {
+    const Queued q = s.queue.front();
     s.queue.pop_front();
-    if (out->msg != WM_QUIT) TranslateAccel(*out);
+    *out = q.msg;
+    if (q.userInput) {
+      if (!RouteInput(*out)) continue;  // meant for a window that no longer takes it
+    } else if (out->msg != WM_QUIT) {
+      TranslateAccel(*out);
+    }
     return true;
   }
   for (std::size_t i = 0; i < s.invalidWindows.size(); ++i) {
@@ -651,10 +735,10 @@ bool pm::core::PumpReady() {
   State& s = S();
   QMSG m{};
   for (;;) {
-    if (!s.queue.empty() && s.queue.front().msg == WM_QUIT) return false;
+    if (!s.queue.empty() && s.queue.front().msg.msg == WM_QUIT) return false;
     if (!TakeReady(&m)) return true;
     if (m.msg == WM_QUIT) {
-      s.queue.push_front(m);
+      s.queue.push_front(Queued{m, false});
       return false;
     }
     WinDispatchMsg(1, &m);
@@ -675,8 +759,10 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return nullptr;
     }
     case WM_CHAR:
-      // Keys nobody handled travel up the owner chain.
-      if (w->owner != NULLHANDLE && w->owner != hwnd) return WinSendMsg(w->owner, msg, mp1, mp2);
+      // Keys nobody handled travel up the owner chain, but not out of a
+      // modal box into the windows it disables.
+      if (w->owner != NULLHANDLE && w->owner != hwnd && !Blocked(w->owner))
+        return WinSendMsg(w->owner, msg, mp1, mp2);
       return nullptr;
     default:
       return nullptr;
@@ -743,6 +829,7 @@ ULONG WinStartTimer(HAB, HWND hwnd, ULONG id, ULONG timeoutMs) {
     }
   }
   s.timers.push_back(Timer{hwnd, id, timeoutMs, token, false});
+  ++Get(hwnd)->timerCount;
   if (s.driver) s.driver->StartTimer(token, timeoutMs);
   return id ? id : 1;
 }
@@ -753,6 +840,8 @@ BOOL WinStopTimer(HAB, HWND hwnd, ULONG id) {
     if (it->hwnd == hwnd && it->id == id) {
       if (s.driver) s.driver->StopTimer(it->token);
       s.timers.erase(it);
+      if (Window* w = Get(hwnd); w && w->timerCount) --w->timerCount;
+      s.reclaimDue = true;
       return TRUE;
     }
   }

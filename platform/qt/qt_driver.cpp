@@ -131,6 +131,16 @@ struct QtDriver::Impl {
   std::vector<QPointer<QWidget>> retired;
   // Top-level windows whose accessible names are to be made anew.
   std::vector<HWND> staleNames;
+  // The window to activate when the event loop next runs. Qt tells every
+  // top-level window of each activation, so keys that open a thousand
+  // dialogs at once activate only the last, not each in turn.
+  QPointer<QWidget> toActivate;
+
+  void ActivatePending() {
+    const QPointer<QWidget> w = toActivate;
+    toActivate = nullptr;
+    if (w && w->isVisible() && !w->isActiveWindow()) w->activateWindow();
+  }
 
   QWidget* Find(HWND hwnd) const {
     const auto it = widgets.find(hwnd);
@@ -484,7 +494,7 @@ void QtDriver::WindowShown(HWND hwnd, bool visible) {
   // A dialog gets its focus before it is shown; the keys must reach it as
   // soon as it is on the screen, with or without a window manager's help.
   if (visible && w->isWindow()) {
-    if (QWidget* f = d_->Find(WinQueryFocus(HWND_DESKTOP)); f && f->window() == w) w->activateWindow();
+    if (QWidget* f = d_->Find(WinQueryFocus(HWND_DESKTOP)); f && f->window() == w) d_->toActivate = w;
   }
 }
 
@@ -521,7 +531,7 @@ void QtDriver::FocusChanged(HWND hwnd) {
   if (!w) return;
   w->setFocus(Qt::OtherFocusReason);
   QWidget* window = w->window();
-  if (window->isVisible() && !window->isActiveWindow()) window->activateWindow();
+  if (window->isVisible() && !window->isActiveWindow()) d_->toActivate = window;
 }
 
 void QtDriver::ModalStateChanged(HWND dialog, bool modal) {
@@ -551,6 +561,7 @@ void QtDriver::WaitForEvents() {
     d_->DeleteRetired();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+  d_->ActivatePending();
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

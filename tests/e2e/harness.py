@@ -26,6 +26,37 @@ class HarnessError(Exception):
     pass
 
 
+# --------------------------------------------------------------- time
+
+
+def machine_factor():
+    """How many times longer than on an idle machine things may take now.
+
+    The load of the last minute per core this process may run on, at least 1
+    and at most 20, times VIBRELO_TIME_FACTOR when that is set (for machines
+    slower than their load says, such as under valgrind).
+    """
+    try:
+        cores = len(os.sched_getaffinity(0))
+    except (AttributeError, OSError):
+        cores = os.cpu_count() or 1
+    try:
+        load = os.getloadavg()[0]
+    except OSError:
+        load = 0.0
+    factor = min(max(load / max(cores, 1), 1.0), 20.0)
+    try:
+        factor *= max(float(os.environ.get("VIBRELO_TIME_FACTOR", "1")), 1.0)
+    except ValueError:
+        pass
+    return factor
+
+
+def scaled(seconds):
+    """A time limit of `seconds` on an idle machine, scaled to this one as it is now."""
+    return seconds * machine_factor()
+
+
 # --------------------------------------------------------------- images
 
 

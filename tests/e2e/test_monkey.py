@@ -31,8 +31,9 @@ ARGS = None
 MAIN_TITLE = " - Vibrelo$"
 PARMS_TITLE = "Damped Oscillation Parameters"
 ANIM_TITLE = "Oscillation Animation"
+# Limits on an idle machine, scaled to the machine as it is whenever used.
 EXIT_TIMEOUT = 15
-# How long an F3 may go unanswered before the monkey looks for a box that took it.
+# How long an F3 or Esc may go unanswered before the monkey looks again.
 LATE_INPUT_WAIT = 5
 BATCH = 12  # inputs per xdotool run; the window list is read again between runs
 
@@ -84,7 +85,7 @@ class Monkey:
 
     def check_end(self, code, how):
         if code is None:
-            self.failures.append(f"run {self.runs}: still running {EXIT_TIMEOUT} s after {how}")
+            self.failures.append(f"run {self.runs}: still running after {how}")
             self.report_hang()
             self.program.kill()
         elif code != 0:
@@ -204,10 +205,12 @@ class Monkey:
         self.start()
         # Every window at least once early on, whatever the dice say.
         main = [w for w in self.windows() if kind_of(w) == "main"][0]
-        for keys in (["F6"], ["F5"], ["alt+f", "b"]):
+        for keys, kind in ((["F6"], "parms"), (["F5"], "anim"), (["alt+f", "b"], "about")):
             self.session.run("xdotool", "windowfocus", str(main.id), "key", "--clearmodifiers", *keys, check=False)
-            time.sleep(0.5)
-            self.windows()
+            deadline = time.monotonic() + harness.scaled(LATE_INPUT_WAIT)
+            while kind not in self.kinds_seen and time.monotonic() < deadline:
+                self.windows()
+                time.sleep(0.05)
         while self.sent < total:
             if self.program.process.poll() is not None:
                 self.check_end(self.program.process.returncode, f"a random input after {self.sent} inputs")
@@ -228,40 +231,64 @@ class Monkey:
             self.send(batch)
 
     def finish(self):
-        """Closes any About box (it holds the main window's keys) and menu, then F3.
+        """Closes every About box and menu that is open, then F3.
 
         The program may still be working through the last random inputs, so
-        an About box or a menu can open after the check and take the F3. Only
-        then, as a user would, the box is closed and F3 pressed again; a
-        program that outlives an F3 with nothing in its way fails at once.
+        an About box or a menu can open after the check and take the F3 (in
+        the About box F3 is the box's own). Only then, as a user would, the
+        box is closed and F3 pressed again; a program that outlives an F3
+        with nothing in its way fails at once. Every limit scales with the
+        machine as it is at that moment.
         """
         if self.program.process.poll() is not None:
             self.check_end(self.program.process.returncode, "the last random inputs")
             self.start()
         code = None
+        how = "F3"
         for attempt in range(3):
-            self.close_about_and_menus()
-            main = self.session.wait_for_window(MAIN_TITLE, pid=self.program.pid, process=self.program.process)
+            if not self.close_boxes_and_menus():
+                how = "F3 (a box or menu would not close)"
+                break
+            main = self.session.wait_for_window(
+                MAIN_TITLE, pid=self.program.pid, process=self.program.process,
+                timeout=harness.scaled(EXIT_TIMEOUT),
+            )
             self.session.run("xdotool", "windowfocus", "--sync", str(main), "key", "--clearmodifiers", "F3", check=False)
-            code = self.program.wait_exit(LATE_INPUT_WAIT)
+            code = self.program.wait_exit(harness.scaled(LATE_INPUT_WAIT))
             if code is not None:
                 break
             if not any(kind_of(w) == "about" or w.menu for w in self.windows()):
-                code = self.program.wait_exit(EXIT_TIMEOUT)
+                code = self.program.wait_exit(harness.scaled(EXIT_TIMEOUT))
                 break
             print(f"monkey: F3 {attempt + 1} went to an About box or menu that a late input opened", file=sys.stderr)
-        self.check_end(code, "F3")
+        self.check_end(code, how)
 
-    def close_about_and_menus(self):
-        for _ in range(30):
+    def close_boxes_and_menus(self):
+        """Esc to the newest About box, or to the main window while a menu is open, until none is left.
+
+        However many are open, each must go within its own limit; returns
+        False when one does not.
+        """
+        while True:
             windows = self.windows()
             abouts = [w for w in windows if kind_of(w) == "about"]
             menus = [w for w in windows if w.menu]
             if not abouts and not menus:
-                return
-            target = (abouts or [w for w in windows if kind_of(w) == "main"] or windows)[0]
+                return True
+            if abouts:
+                # The newest box (X gives a client's windows rising ids) is
+                # the one that takes input.
+                target = max(abouts, key=lambda w: w.id)
+            else:
+                target = ([w for w in windows if kind_of(w) == "main"] or windows)[0]
+            gone = target.id if abouts else menus[0].id
             self.session.run("xdotool", "windowfocus", str(target.id), "key", "--clearmodifiers", "Escape", check=False)
-            time.sleep(0.3)
+            deadline = time.monotonic() + harness.scaled(LATE_INPUT_WAIT)
+            while any(w.id == gone for w in self.windows()):
+                if time.monotonic() > deadline or self.program.process.poll() is not None:
+                    print(f"monkey: window {gone} stayed after Esc", file=sys.stderr)
+                    return False
+                time.sleep(0.05)
 
 
 class MonkeyTest(unittest.TestCase):

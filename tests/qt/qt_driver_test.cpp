@@ -593,14 +593,18 @@ TEST_F(QtDriverTest, CheckMarksChangeOnlyWhenTheCoreSaysSo) {
   ASSERT_NE(automatic, nullptr);
   ASSERT_NE(plain, nullptr);
 
-  automatic->click();  // the core toggles an automatic check box
+  automatic->click();  // the core toggles an automatic check box, when it takes the click
+  EXPECT_FALSE(automatic->isChecked());
+  pm::core::PumpReady();
   EXPECT_TRUE(automatic->isChecked());
   EXPECT_EQ(LONGFROMMR(WinSendMsg(WinWindowFromID(dialog_, kIdAutoCheck), BM_QUERYCHECK, nullptr, nullptr)),
             1u);
   automatic->click();
+  pm::core::PumpReady();
   EXPECT_FALSE(automatic->isChecked());
 
   plain->click();  // a plain one only notifies its owner
+  pm::core::PumpReady();
   EXPECT_FALSE(plain->isChecked());
   EXPECT_FALSE(Logged(WM_CONTROL).empty());
   WinSendMsg(WinWindowFromID(dialog_, kIdPlainCheck), BM_SETCHECK, MPFROMSHORT(1), nullptr);
