@@ -292,8 +292,9 @@ void PaintedWidget::paintEvent(QPaintEvent* event) {
     need = static_cast<std::size_t>(std::max<LONG>(s->cx, 0)) *
            static_cast<std::size_t>(std::max<LONG>(s->cy, 0));
   if (s && s->cx > 0 && s->cy > 0 && s->pixels.size() >= need) {
-    // The words are 0x00RRGGBB, which RGB32 reads as they are. The surface
-    // holds device pixels and is drawn one to one onto the screen's.
+    // The words are 0xFFRRGGBB, RGB32's own form (opaque also where the
+    // compositor reads the top byte as alpha). The surface holds device
+    // pixels and is drawn one to one onto the screen's.
     const QImage image(reinterpret_cast<const uchar*>(s->pixels.data()), static_cast<int>(s->cx),
                        static_cast<int>(s->cy), static_cast<qsizetype>(s->cx) * 4, QImage::Format_RGB32);
     const QRectF placed = placement(s->cx, s->cy);

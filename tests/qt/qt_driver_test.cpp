@@ -448,19 +448,22 @@ TEST_F(QtDriverTest, ClientShowsItsSurfaceWithTheOriginAtTheLowerLeft) {
   pm::core::PumpReady();
   ASSERT_FALSE(Logged(WM_PAINT).empty());
   QWidget* client = driver_->WidgetFor(client_);
-  const QImage shot = client->grab().toImage();
   pm::WindowView view;
   ASSERT_TRUE(pm::core::QueryWindow(client_, &view));
   ASSERT_NE(view.surface, nullptr);
   const pm::Surface& s = *view.surface;
+  // Rendered into a transparent picture with alpha, as a Wayland
+  // compositor's buffer: what the surface does not cover stays see-through.
+  QImage shot(client->size(), QImage::Format_ARGB32_Premultiplied);
+  shot.fill(Qt::transparent);
+  client->render(&shot);
   ASSERT_EQ(shot.size(), QSize(s.cx, s.cy));
 
-  const std::uint32_t red = pm::core::ColorToRgb(CLR_RED, 0);
-  EXPECT_EQ(shot.pixel(2, s.cy - 3) & 0xFFFFFFu, red);  // inside the box, near the bottom
-  EXPECT_EQ(shot.pixel(2, 2) & 0xFFFFFFu, 0xFFFFFFu);   // top left is erased
+  EXPECT_EQ(shot.pixel(2, s.cy - 3), 0xFFFF0000u);  // inside the box, near the bottom, opaque
+  EXPECT_EQ(shot.pixel(2, 2), 0xFFFFFFFFu);         // top left is erased, opaque
   for (LONG x : {LONG{0}, s.cx / 4 - 1, s.cx / 4, s.cx / 2, s.cx - 1})
     for (LONG y : {LONG{0}, s.cy / 4 - 1, s.cy / 4, s.cy - 1})
-      EXPECT_EQ(shot.pixel(x, s.cy - 1 - y) & 0xFFFFFFu, s.At(x, y)) << x << "," << y;
+      EXPECT_EQ(shot.pixel(x, s.cy - 1 - y), s.At(x, y)) << x << "," << y;
 }
 
 // ---------------------------------------------------------- dialogs
