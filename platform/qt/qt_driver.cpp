@@ -18,6 +18,7 @@
 
 #include "platform/core/core.h"
 #include "platform/qt/qt_accessible.h"
+#include "platform/qt/qt_session.h"
 #include "platform/qt/qt_widgets.h"
 
 namespace pm::qt {
@@ -392,7 +393,10 @@ QtDriver::QtDriver(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
   std::string name = (argc > 0 && argv && argv[0]) ? argv[0] : "";
   if (const std::size_t slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
   d_->title = name;
-  if (!QCoreApplication::instance()) d_->ownApp = std::make_unique<QApplication>(argc, argv);
+  if (!QCoreApplication::instance()) {
+    d_->ownApp = StartApplication(argc, argv);
+    WatchSession();
+  }
   // The program ends when it says so, not when its last window closes.
   QApplication::setQuitOnLastWindowClosed(false);
   d_->hub = std::make_unique<Hub>();
@@ -559,6 +563,7 @@ void QtDriver::Shutdown() {
   d_->DeleteAllWidgets();
   d_->hub->stopAll();
   if (d_->ownApp) {
+    EndSession();
     d_->hub.reset();
     d_->ownApp.reset();
   }

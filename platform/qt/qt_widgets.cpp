@@ -231,7 +231,26 @@ void TopLevelWidget::keyReleaseEvent(QKeyEvent* event) {
 
 void TopLevelWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Qt places the window (by -geometry) only after this event, so the
+  // check waits for the event loop.
+  if (isFrame_ && !shownOnce_)
+    QMetaObject::invokeMethod(
+        this, [this] { keepOnAScreen(); }, Qt::QueuedConnection);
   shownOnce_ = true;
+}
+
+void TopLevelWidget::keepOnAScreen() {
+  // A place given on the command line (-geometry) may lie off every screen;
+  // the window comes back onto the primary one rather than open unseen.
+  const QRect frame = frameGeometry();
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  for (const QScreen* screen : screens)
+    if (screen->geometry().intersects(frame)) return;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (!primary) return;
+  const QRect room = primary->availableGeometry();
+  move(room.left() + std::max((room.width() - frame.width()) / 2, 0),
+       room.top() + std::max((room.height() - frame.height()) / 2, 0));
 }
 
 void TopLevelWidget::paintEvent(QPaintEvent* event) {

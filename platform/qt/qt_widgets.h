@@ -88,6 +88,7 @@ class TopLevelWidget : public QWidget {
 
  private:
   void layoutFrame();
+  void keepOnAScreen();
   void reportKey(QKeyEvent* event, bool released);
 
   HWND hwnd_;
