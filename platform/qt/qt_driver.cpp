@@ -291,8 +291,11 @@ struct QtDriver::Impl {
     }
     const QRect g = CoveringLogicalRect(view.rect.xLeft, ScreenHeight() - view.rect.yTop, view.rect.xRight,
                                         ScreenHeight() - view.rect.yBottom, DeviceScale());
-    w->setFixedSize(g.size());
-    w->setGeometry(g);
+    QSize size = g.size();
+    if (auto* top = dynamic_cast<TopLevelWidget*>(w))
+      size.setWidth(std::max(size.width(), top->titleWidth()));
+    w->setFixedSize(size);
+    w->setGeometry(QRect(g.topLeft(), size));
   }
 
   // Places a child by its rectangle in the parent's pixels, y up.

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_widgets.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QVariant>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -236,7 +238,33 @@ void TopLevelWidget::showEvent(QShowEvent* event) {
   if (isFrame_ && !shownOnce_)
     QMetaObject::invokeMethod(
         this, [this] { keepOnAScreen(); }, Qt::QueuedConnection);
+  // A decoration's margins are known once its window exists.
+  if (!isFrame_)
+    QMetaObject::invokeMethod(
+        this, [this] { fitTitle(); }, Qt::QueuedConnection);
   shownOnce_ = true;
+}
+
+int TopLevelWidget::titleWidth() const {
+  if (isFrame_ || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return 0;
+  const QWindow* window = windowHandle();
+  const QMargins m = window ? window->frameMargins() : QMargins();
+  if (m.top() <= 0) return 0;  // no decoration of the program's own
+  // Qt's decoration centres the title, in a 14-pixel font, on the whole
+  // frame and cuts it at its three buttons on the right, each about as wide
+  // as the title bar is high: the frame needs the title's width and the
+  // buttons' on both sides.
+  QFont font = QGuiApplication::font();
+  font.setPixelSize(14);
+  const int text = QFontMetrics(font).horizontalAdvance(windowTitle());
+  return text + 2 * 3 * m.top() - m.left() - m.right();
+}
+
+void TopLevelWidget::fitTitle() {
+  // Wider only: the items keep the places the template gives them, from the
+  // top left.
+  const int need = titleWidth();
+  if (need > width()) setFixedWidth(need);
 }
 
 void TopLevelWidget::keepOnAScreen() {

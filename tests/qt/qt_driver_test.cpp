@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -527,6 +528,27 @@ TEST_F(QtDriverTest, DialogWithoutTitleBarHasNoWindowFrame) {
   EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_FALSE(w->windowFlags() & Qt::WindowTitleHint);
   EXPECT_EQ(w->findChild<QPushButton*>()->text(), "&Thanks!");
+}
+
+TEST_F(QtDriverTest, DialogsAreTransientForTheirOwnersTopLevelWindow) {
+  // Where the compositor places windows (Wayland), a dialog opens and stacks
+  // with the window it belongs to only when it is transient for it.
+  CreateMainWindow(kMainFlags);
+  const HWND modeless = WinLoadDlg(HWND_DESKTOP, client_, DialogProc, 0, kDlgControls, nullptr);
+  const HWND borderless = WinLoadDlg(HWND_DESKTOP, client_, DialogProc, 0, kDlgBorderless, nullptr);
+  QWidget* top = driver_->WidgetFor(frame_);
+  for (const HWND dlg : {modeless, borderless}) {
+    QWidget* w = driver_->WidgetFor(dlg);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->parentWidget(), top);
+    w->show();
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_EQ(w->windowHandle()->transientParent(), top->windowHandle());
+  }
+  // Without an owner, a dialog stands alone.
+  QWidget* alone = driver_->WidgetFor(LoadControls());
+  alone->show();
+  EXPECT_EQ(alone->windowHandle()->transientParent(), nullptr);
 }
 
 TEST_F(QtDriverTest, PushButtonClickPostsItsCommandToTheOwner) {
