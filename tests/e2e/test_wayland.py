@@ -72,6 +72,11 @@ class WaylandTest(unittest.TestCase):
 
     def test_plot_opaque_dialogs_above_and_exit(self):
         a11y.program_environment(self.session)
+        # In a sanitizer build, the blocks Mesa's EGL driver keeps are known
+        # by its name only when the stacks of allocations are full ones (the
+        # driver is unloaded at exit); other builds ignore this.
+        lsan = self.session.env.get("LSAN_OPTIONS", "")
+        self.session.env["LSAN_OPTIONS"] = (lsan + ":" if lsan else "") + "fast_unwind_on_malloc=0"
         self.program = harness.Program(self.session, ARGS.binary)
         app = a11y.find_application(os.path.basename(ARGS.binary), TIMEOUT)
         frame = a11y.window(app, "frame", MAIN_TITLE, TIMEOUT)
