@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QString>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,12 @@ void Say(const QString& line) {
 }
 
 [[noreturn]] void Leave(const QString& line) {
+  // Qt's event thread and the main thread may both find the connection
+  // gone: the first says so and ends the process, the second waits for it.
+  static std::atomic<bool> leaving{false};
+  if (leaving.exchange(true)) {
+    for (;;) ::pause();
+  }
   Say(line);
   // Nothing is torn down: Qt's objects may be in the middle of a call.
   ::_exit(1);
@@ -49,6 +56,11 @@ void Say(const QString& line) {
 QString DisplayName() {
   return g_display.empty() ? QStringLiteral("(DISPLAY is not set)")
                            : QString::fromLocal8Bit(g_display.c_str());
+}
+
+QString WaylandName() {
+  const QByteArray name = qgetenv("WAYLAND_DISPLAY");
+  return name.isEmpty() ? QStringLiteral("wayland-0") : QString::fromLocal8Bit(name);
 }
 
 QString Captured(const QString& text, const char* pattern) {
@@ -65,9 +77,7 @@ QString StartFailure(const QString& fatal) {
     return QStringLiteral("cannot open display ") + DisplayName();
   }
   if (said.contains(QLatin1String("Failed to create wl_display"))) {
-    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
-    return QStringLiteral("cannot connect to the Wayland display ") +
-           (wayland.isEmpty() ? QStringLiteral("wayland-0") : QString::fromLocal8Bit(wayland));
+    return QStringLiteral("cannot connect to the Wayland display ") + WaylandName();
   }
   QString plugin = Captured(said, "platform plugin \"([^\"]*)\"");
   QString line = QStringLiteral("cannot use the window system plugin");
@@ -82,14 +92,16 @@ QString StartFailure(const QString& fatal) {
 }
 
 void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtFatalMsg) {
-    Leave(g_starting ? StartFailure(message)
-                     : QStringLiteral("Qt stopped: ") + message.section(QLatin1Char('\n'), 0, 0));
-  }
+  // Qt gives up when no window system can be reached. Later fatal errors
+  // stay Qt's (it aborts, which leaves a core to look at).
+  if (type == QtFatalMsg && g_starting) Leave(StartFailure(message));
   // Qt says so, then calls exit(1), whose handlers would tear Qt down
   // while it is still on the stack.
   if (g_running && message.startsWith(QLatin1String("The X11 connection broke"))) {
     Leave(QStringLiteral("lost the connection to the display ") + DisplayName());
+  }
+  if (g_running && message.startsWith(QLatin1String("The Wayland connection broke"))) {
+    Leave(QStringLiteral("lost the connection to the Wayland display ") + WaylandName());
   }
   if (g_starting) {
     g_held.push_back(qFormatLogMessage(type, context, message));

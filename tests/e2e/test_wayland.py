@@ -6,7 +6,8 @@ its Wayland platform.
 The plot must show opaque, pixel for pixel the reference of vibrelo_plotref
 (a surface with a clear top byte shows the desktop through it), the window
 must carry the desktop entry's app_id, both dialogs must open above the main
-window with the weight on the screen, and Exit must end the run with 0.
+window with the weight on the screen, and Exit must end the run with 0. A
+compositor that goes away ends the run with one line and status 1.
 
 Weston's headless backend has no seat: no key or pointer input can reach a
 client, and weston's test protocols that could make some are not in
@@ -135,6 +136,21 @@ class WaylandTest(unittest.TestCase):
         if code != 0:
             self.fail_with(f"Exit ended the program with {code}, not 0")
         self.assertEqual(self.program.stderr_complaints(), [])
+        self.program = None
+
+    def test_a_lost_compositor_ends_the_run_with_status_1(self):
+        self.program = harness.Program(self.session, ARGS.binary)
+        self.wait_toplevel(MAIN_TITLE)
+        self.session.weston.kill()
+        self.session.weston.wait()
+        code = self.program.wait_exit(EXIT_TIMEOUT)
+        detail = f"status {code}\n--- stderr ---\n{self.program.stderr()}"
+        self.assertEqual(code, 1, detail)
+        self.assertEqual(
+            self.program.stderr_complaints(),
+            [f"vibrelo: lost the connection to the Wayland display {self.session.socket}"],
+            detail,
+        )
         self.program = None
 
 
