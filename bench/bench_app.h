@@ -82,7 +82,7 @@ class WindowClear {
     pixels_ = const_cast<std::vector<std::uint32_t>*>(&view.surface->pixels);
   }
   void Run() {
-    std::fill(pixels_->begin(), pixels_->end(), 0xFFFFFFu);
+    std::fill(pixels_->begin(), pixels_->end(), 0xFFFFFFFFu);
     benchmark::DoNotOptimize(pixels_->data());
     benchmark::ClobberMemory();
   }

@@ -122,7 +122,7 @@ void BM_Clear(benchmark::State& state) {
   const auto cx = static_cast<std::size_t>(state.range(0)), cy = static_cast<std::size_t>(state.range(1));
   std::vector<std::uint32_t> pixels(cx * cy, 0);
   for (auto _ : state) {
-    std::fill(pixels.begin(), pixels.end(), 0xFFFFFFu);
+    std::fill(pixels.begin(), pixels.end(), 0xFFFFFFFFu);
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }

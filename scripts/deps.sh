@@ -19,6 +19,8 @@ packages=(
   dbus-daemon at-spi2-core python3-pyatspi
   # Reliability: valgrind for the soak, clang's runtimes for the fuzzer.
   valgrind libclang-rt-14-dev
+  # The Wayland test: Qt's Wayland platform and a headless compositor.
+  qt6-wayland weston
 )
 
 missing=()

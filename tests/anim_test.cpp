@@ -292,8 +292,8 @@ TEST_F(AnimControlTest, RewindShowsZeroAndRedrawsTheStart) {
   // And the red box is where the trace says, the old one erased.
   pm::WindowView v;
   ASSERT_TRUE(pm::core::QueryWindow(view, &v));
-  EXPECT_EQ(v.surface->At(150, 112), 0xFF0000u);
-  EXPECT_EQ(v.surface->At(drawn.xLeft, drawn.yBottom), driver->dialogBackground);
+  EXPECT_EQ(v.surface->At(150, 112), 0xFFFF0000u);
+  EXPECT_EQ(v.surface->At(drawn.xLeft, drawn.yBottom), 0xFF000000u | driver->dialogBackground);
 }
 
 // The tick does not look at the identifier the timer message carries.

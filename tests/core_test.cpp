@@ -1496,7 +1496,7 @@ Pixels Rect(LONG x0, LONG y0, LONG x1, LONG y1) {
   return p;
 }
 
-constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kRed = 0xFFFF0000;  // opaque, as every drawn word
 
 TEST_F(CoreGpi, LinesIncludeBothEndsAndHitTheExpectedPixels) {
   const struct {
@@ -1639,7 +1639,7 @@ TEST_F(CoreGpi, EraseFillsWithTheBackground) {
   canvas.Move(0, 0);
   canvas.Fill(2, 2);
   ASSERT_TRUE(GpiErase(canvas.hps()));
-  EXPECT_EQ(canvas.PixelsOf(kBackground).size(), 15u);
+  EXPECT_EQ(canvas.PixelsOf(0xFF336699u).size(), 15u) << "erased to the background, opaque";
 }
 
 TEST_F(CoreGpi, DefaultColourTable) {
@@ -1649,16 +1649,21 @@ TEST_F(CoreGpi, DefaultColourTable) {
     Canvas canvas(4, 4, kBackground, kFill);
     canvas.Move(1, 1);
     canvas.Line(1, 1);
-    EXPECT_EQ(canvas.surface().At(1, 1), 0x000000u) << "drawing starts in black";
+    EXPECT_EQ(canvas.surface().At(1, 1), 0xFF000000u) << "drawing starts in opaque black";
   }
   const struct {
     const char* name;
     LONG color;
     std::uint32_t rgb;
   } cases[] = {
-      {"CLR_BLACK", CLR_BLACK, 0x000000},     {"CLR_PALEGRAY", CLR_PALEGRAY, 0xCCCCCC},
-      {"CLR_DARKRED", CLR_DARKRED, 0x800000}, {"CLR_DARKBLUE", CLR_DARKBLUE, 0x000080},
-      {"CLR_RED", CLR_RED, 0xFF0000},         {"CLR_BACKGROUND", CLR_BACKGROUND, kBackground},
+      // The words a host shows as they are: 0xFFRRGGBB, the top byte opaque.
+      {"CLR_BLACK", CLR_BLACK, 0xFF000000},
+      {"CLR_PALEGRAY", CLR_PALEGRAY, 0xFFCCCCCC},
+      {"CLR_DARKRED", CLR_DARKRED, 0xFF800000},
+      {"CLR_DARKBLUE", CLR_DARKBLUE, 0xFF000080},
+      {"CLR_RED", CLR_RED, 0xFFFF0000},
+      {"CLR_BACKGROUND", CLR_BACKGROUND, 0xFF123456},
+      {"an index past the table", 99, 0xFF000000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

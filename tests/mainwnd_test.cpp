@@ -535,11 +535,16 @@ TEST_F(PlotTest, PixelsShowBackgroundZeroLineGridAndTheBlueCurveOnTop) {
   const pm::Surface& s = ClientSurface();
   ASSERT_EQ(s.cx, 640);
   ASSERT_EQ(s.cy, 480);
-  const std::uint32_t white = 0xFFFFFF;
+  const std::uint32_t white = 0xFFFFFFFF;
   const std::uint32_t black = pm::core::ColorToRgb(CLR_BLACK, white);
   const std::uint32_t grey = pm::core::ColorToRgb(CLR_PALEGRAY, white);
   const std::uint32_t blue = pm::core::ColorToRgb(CLR_DARKBLUE, white);
   const std::uint32_t red = pm::core::ColorToRgb(CLR_DARKRED, white);
+  // Every word is opaque: a compositor that reads the top byte as alpha
+  // shows the plot, not a hole.
+  std::size_t clear = 0;
+  for (std::uint32_t p : s.pixels) clear += (p >> 24) != 0xFF;
+  EXPECT_EQ(clear, 0u);
 
   EXPECT_EQ(s.At(300, 460), white);  // above the decayed curve
   EXPECT_EQ(s.At(10, 100), white);

@@ -15,9 +15,16 @@
 
 namespace pm {
 
-// A window's pixels: 0x00RRGGBB words, rows stored top row first so that a
-// host can show them as they are. The window's y = 0 is the last row.
-// Its size is the window's, or 0 x 0 when there was no memory for that.
+// The word a surface holds for the colour 0xRRGGBB: 0xFFRRGGBB, opaque, as
+// hosts that honour the top byte as alpha (a Wayland compositor) need it.
+inline constexpr std::uint32_t kOpaque = 0xFF000000u;
+constexpr std::uint32_t PixelWord(std::uint32_t rgb) {
+  return kOpaque | rgb;
+}
+
+// A window's pixels: 0xFFRRGGBB words (PixelWord), rows stored top row first
+// so that a host can show them as they are. The window's y = 0 is the last
+// row. Its size is the window's, or 0 x 0 when there was no memory for that.
 struct Surface {
   LONG cx = 0;
   LONG cy = 0;
@@ -128,14 +135,15 @@ struct GpiCall {
 void SetGpiTrace(std::vector<GpiCall>* trace);  // nullptr stops tracing
 
 // A free-standing presentation space on a surface, for benchmarks and
-// reference pictures; erases to `background` (0xRRGGBB).
+// reference pictures; erases to `background` (0xRRGGBB, drawn opaque).
 HPS CreateMemoryPS(Surface* surface, std::uint32_t background);
 void DestroyMemoryPS(HPS hps);
 
 // The one conversion of dialog units to pixels.
 RECTL DialogUnitsToPixels(SHORT x, SHORT y, SHORT cx, SHORT cy, const FontMetrics& font);
 
-// 0xRRGGBB of a colour index in the default colour table.
+// The surface word (0xFFRRGGBB) of a colour index in the default colour
+// table; CLR_BACKGROUND is `background` (0xRRGGBB), made opaque.
 std::uint32_t ColorToRgb(LONG color, std::uint32_t background);
 
 }  // namespace core

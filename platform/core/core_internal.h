@@ -20,8 +20,8 @@ namespace pm::core {
 // position. Every painted window has one; memory spaces stand alone.
 struct PresentationSpace {
   Surface* surface = nullptr;
-  std::uint32_t background = 0xFFFFFF;
-  std::uint32_t rgb = 0;  // current colour, resolved
+  std::uint32_t background = PixelWord(0xFFFFFF);  // the surface word
+  std::uint32_t rgb = 0;                           // current colour, resolved
   LONG color = CLR_BLACK;
   POINTL pos{0, 0};
   HWND hwnd = NULLHANDLE;

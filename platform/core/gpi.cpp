@@ -271,14 +271,15 @@ std::uint32_t ColorToRgb(LONG color, std::uint32_t background) {
       0x808000,  // brown
       0xCCCCCC,  // CLR_PALEGRAY
   };
-  if (color == CLR_BACKGROUND) return background;
+  if (color == CLR_BACKGROUND) return PixelWord(background);
   const ULONG i = static_cast<ULONG>(color + 2);
-  return i < std::size(kTable) ? kTable[i] : 0x000000;
+  return PixelWord(i < std::size(kTable) ? kTable[i] : 0x000000);
 }
 
 void PsInit(PresentationSpace& ps, Surface* surface, std::uint32_t background, HWND hwnd) {
   ps.surface = surface;
-  ps.background = background;
+  // Resolved once, so that the erase fills with the word as it is.
+  ps.background = PixelWord(background);
   ps.hwnd = hwnd;
   PsBegin(ps);
 }

@@ -101,13 +101,14 @@ static WindowKind KindOf(const WindowClass* cls, ULONG style, bool isDialog) {
 }
 
 // A painted window erases to white when it is a main window's client and to
-// the dialog background inside a dialog.
+// the dialog background inside a dialog; as a surface word, since a new
+// surface is filled with it.
 static std::uint32_t BackgroundFor(const Window& w) {
   for (Window* p = Get(w.parent); p; p = Get(p->parent)) {
-    if (p->isDialog) return S().driver ? S().driver->DialogBackground() : 0xCCCCCC;
+    if (p->isDialog) return PixelWord(S().driver ? S().driver->DialogBackground() : 0xCCCCCC);
     if (p->parent == HWND_DESKTOP) break;
   }
-  return 0xFFFFFF;
+  return PixelWord(0xFFFFFF);
 }
 
 HWND CreateWindowRecord(HWND parent, PCSZ className, PCSZ text, ULONG style, const RECTL& rect, HWND owner,

@@ -18,6 +18,7 @@
 
 #include "platform/core/core.h"
 #include "platform/qt/qt_accessible.h"
+#include "platform/qt/qt_session.h"
 #include "platform/qt/qt_widgets.h"
 
 namespace pm::qt {
@@ -300,8 +301,11 @@ struct QtDriver::Impl {
     }
     const QRect g = CoveringLogicalRect(view.rect.xLeft, ScreenHeight() - view.rect.yTop, view.rect.xRight,
                                         ScreenHeight() - view.rect.yBottom, DeviceScale());
-    w->setFixedSize(g.size());
-    w->setGeometry(g);
+    QSize size = g.size();
+    if (auto* top = dynamic_cast<TopLevelWidget*>(w))
+      size.setWidth(std::max(size.width(), top->titleWidth()));
+    w->setFixedSize(size);
+    w->setGeometry(QRect(g.topLeft(), size));
   }
 
   // Places a child by its rectangle in the parent's pixels, y up.
@@ -402,7 +406,10 @@ QtDriver::QtDriver(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
   std::string name = (argc > 0 && argv && argv[0]) ? argv[0] : "";
   if (const std::size_t slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
   d_->title = name;
-  if (!QCoreApplication::instance()) d_->ownApp = std::make_unique<QApplication>(argc, argv);
+  if (!QCoreApplication::instance()) {
+    d_->ownApp = StartApplication(argc, argv);
+    WatchSession();
+  }
   // The program ends when it says so, not when its last window closes.
   QApplication::setQuitOnLastWindowClosed(false);
   d_->hub = std::make_unique<Hub>();
@@ -570,6 +577,7 @@ void QtDriver::Shutdown() {
   d_->DeleteAllWidgets();
   d_->hub->stopAll();
   if (d_->ownApp) {
+    EndSession();
     d_->hub.reset();
     d_->ownApp.reset();
   }

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_widgets.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QVariant>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -231,7 +233,52 @@ void TopLevelWidget::keyReleaseEvent(QKeyEvent* event) {
 
 void TopLevelWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Qt places the window (by -geometry) only after this event, so the
+  // check waits for the event loop.
+  if (isFrame_ && !shownOnce_)
+    QMetaObject::invokeMethod(
+        this, [this] { keepOnAScreen(); }, Qt::QueuedConnection);
+  // A decoration's margins are known once its window exists.
+  if (!isFrame_)
+    QMetaObject::invokeMethod(
+        this, [this] { fitTitle(); }, Qt::QueuedConnection);
   shownOnce_ = true;
+}
+
+int TopLevelWidget::titleWidth() const {
+  if (isFrame_ || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return 0;
+  const QWindow* window = windowHandle();
+  const QMargins m = window ? window->frameMargins() : QMargins();
+  if (m.top() <= 0) return 0;  // no decoration of the program's own
+  // Qt's decoration centres the title, in a 14-pixel font, on the whole
+  // frame and cuts it at its three buttons on the right, each about as wide
+  // as the title bar is high: the frame needs the title's width and the
+  // buttons' on both sides.
+  QFont font = QGuiApplication::font();
+  font.setPixelSize(14);
+  const int text = QFontMetrics(font).horizontalAdvance(windowTitle());
+  return text + 2 * 3 * m.top() - m.left() - m.right();
+}
+
+void TopLevelWidget::fitTitle() {
+  // Wider only: the items keep the places the template gives them, from the
+  // top left.
+  const int need = titleWidth();
+  if (need > width()) setFixedWidth(need);
+}
+
+void TopLevelWidget::keepOnAScreen() {
+  // A place given on the command line (-geometry) may lie off every screen;
+  // the window comes back onto the primary one rather than open unseen.
+  const QRect frame = frameGeometry();
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  for (const QScreen* screen : screens)
+    if (screen->geometry().intersects(frame)) return;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (!primary) return;
+  const QRect room = primary->availableGeometry();
+  move(room.left() + std::max((room.width() - frame.width()) / 2, 0),
+       room.top() + std::max((room.height() - frame.height()) / 2, 0));
 }
 
 void TopLevelWidget::paintEvent(QPaintEvent* event) {
@@ -292,8 +339,9 @@ void PaintedWidget::paintEvent(QPaintEvent* event) {
     need = static_cast<std::size_t>(std::max<LONG>(s->cx, 0)) *
            static_cast<std::size_t>(std::max<LONG>(s->cy, 0));
   if (s && s->cx > 0 && s->cy > 0 && s->pixels.size() >= need) {
-    // The words are 0x00RRGGBB, which RGB32 reads as they are. The surface
-    // holds device pixels and is drawn one to one onto the screen's.
+    // The words are 0xFFRRGGBB, RGB32's own form (opaque also where the
+    // compositor reads the top byte as alpha). The surface holds device
+    // pixels and is drawn one to one onto the screen's.
     const QImage image(reinterpret_cast<const uchar*>(s->pixels.data()), static_cast<int>(s->cx),
                        static_cast<int>(s->cy), static_cast<qsizetype>(s->cx) * 4, QImage::Format_RGB32);
     const QRectF placed = placement(s->cx, s->cy);

@@ -77,6 +77,11 @@ class TopLevelWidget : public QWidget {
   // Height of the menu bar when the window is `width` pixels wide.
   int menuHeightFor(int width) const;
   void setDrawnBorder(bool on);
+  // The least width a dialog needs so that its frame shows the whole title,
+  // where the program draws the frame itself (Qt's decorations on a Wayland
+  // compositor that leaves them to the client); 0 where the window system
+  // draws it.
+  int titleWidth() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -88,6 +93,8 @@ class TopLevelWidget : public QWidget {
 
  private:
   void layoutFrame();
+  void keepOnAScreen();
+  void fitTitle();
   void reportKey(QKeyEvent* event, bool released);
 
   HWND hwnd_;

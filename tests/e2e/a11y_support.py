@@ -8,14 +8,17 @@ for the system's interpreter; run_on_private_bus() starts the test again
 under that interpreter and bus when the current process has neither.
 """
 
+import atexit
 import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import warnings
 
 _MARK = "VIBRELO_A11Y_PRIVATE_BUS"
+_RUNTIME_MARK = "VIBRELO_A11Y_RUNTIME"
 _SYSTEM_PYTHON = "/usr/bin/python3"
 
 
@@ -31,8 +34,16 @@ def _has_pyatspi(python):
 
 
 def run_on_private_bus():
-    """Replaces this process with itself on its own session bus, unless it runs on one already."""
+    """Replaces this process with itself on its own session bus, unless it runs on one already.
+
+    The bus gets a runtime directory of its own too: the AT-SPI bus launcher
+    puts its socket there (without one, in ~/.cache/at-spi, under a name that
+    two tests running at once would share).
+    """
     if os.environ.get(_MARK) == "1":
+        runtime = os.environ.get(_RUNTIME_MARK)
+        if runtime:
+            atexit.register(shutil.rmtree, runtime, True)
         return
     python = next((p for p in (sys.executable, _SYSTEM_PYTHON) if _has_pyatspi(p)), None)
     if python is None:
@@ -42,6 +53,8 @@ def run_on_private_bus():
         sys.exit("dbus-run-session is not installed (dbus; scripts/deps.sh installs it)")
     env = dict(os.environ)
     env[_MARK] = "1"
+    runtime = tempfile.mkdtemp(prefix="vibrelo-a11y-")
+    env["XDG_RUNTIME_DIR"] = env[_RUNTIME_MARK] = runtime
     os.execve(dbus, [dbus, "--", python, os.path.abspath(sys.argv[0]), *sys.argv[1:]], env)
 
 

@@ -324,6 +324,139 @@ class XSession:
 
 # The close request. Only the fields of XClientMessageEvent up to its data are
 # spelled out; XEvent is a union of 24 longs, so the structure is padded.
+# --------------------------------------------------------------- Wayland session
+
+
+class WestonSession:
+    """A private headless weston 10 (pixman renderer) on a socket of its own.
+
+    Its debug protocols are on (--debug), so that weston-screenshooter takes
+    the screen and weston-debug reads the scene graph: which windows are
+    shown, where, in which order, with their titles and app_ids. The
+    headless backend has no seat, so no input reaches a client.
+    """
+
+    def __init__(self, width=1280, height=1024, timeout=20):
+        for tool in ("weston", "weston-screenshooter", "weston-debug", "convert"):
+            if shutil.which(tool) is None:
+                raise HarnessError(f"{tool} is not installed (scripts/deps.sh installs it)")
+        self.tmpdir = tempfile.mkdtemp(prefix="vibrelo-wayland-")
+        self.runtime = os.path.join(self.tmpdir, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.socket = f"vibrelo-{os.getpid()}"
+        self.env = {
+            key: value
+            for key, value in os.environ.items()
+            if not key.startswith(("QT_", "WAYLAND_")) and key not in ("DISPLAY", "XAUTHORITY")
+        }
+        self.env.update(XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.socket, QT_QPA_PLATFORM="wayland")
+        self._log = open(os.path.join(self.tmpdir, "weston.log"), "wb")
+        self.weston = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug", "--no-config",
+             f"--socket={self.socket}", f"--width={width}", f"--height={height}", "--idle-time=0"],
+            env=self.env,
+            stdin=subprocess.DEVNULL,
+            stdout=self._log,
+            stderr=subprocess.STDOUT,
+        )
+        deadline = time.monotonic() + timeout
+        # Ready once its shell has put the background on the screen.
+        while "background for output" not in self._scene_graph_or_empty():
+            if self.weston.poll() is not None or time.monotonic() > deadline:
+                raise HarnessError("weston did not start; see " + self._log.name)
+            time.sleep(0.1)
+
+    def close(self):
+        if self.weston.poll() is None:
+            self.weston.terminate()
+            try:
+                self.weston.wait(10)
+            except subprocess.TimeoutExpired:
+                self.weston.kill()
+                self.weston.wait()
+        self._log.close()
+
+    def run(self, *args, timeout=10, cwd=None):
+        try:
+            done = subprocess.run(
+                list(args), env=self.env, stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout, cwd=cwd
+            )
+        except subprocess.TimeoutExpired as e:
+            raise HarnessError(f"{' '.join(args)} did not finish within {timeout} s") from e
+        if done.returncode != 0:
+            raise HarnessError(f"{' '.join(args)} failed ({done.returncode}): {done.stderr.decode(errors='replace')}")
+        return done.stdout
+
+    def _scene_graph_or_empty(self):
+        if not os.path.exists(os.path.join(self.runtime, self.socket)):
+            return ""
+        try:
+            return self.scene_graph()
+        except HarnessError:
+            return ""
+
+    def scene_graph(self):
+        return self.run("weston-debug", "scene-graph").decode(errors="replace")
+
+    _VIEW = re.compile(
+        r"View \d+ \(role xdg_toplevel, PID (\d+), surface ID \d+, top-level window '(.*)' of ([^,]*), [^)]*\):\n"
+        r"\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)"
+    )
+
+    def toplevels(self, pid=None):
+        """The shown top-level windows, topmost first: dicts of title, app_id and rect (x0, y0, x1, y1)."""
+        out = []
+        for m in self._VIEW.finditer(self.scene_graph()):
+            if pid is not None and int(m.group(1)) != pid:
+                continue
+            out.append(
+                {
+                    "title": m.group(2),
+                    "app_id": m.group(3),
+                    "rect": tuple(int(m.group(i)) for i in range(4, 8)),
+                }
+            )
+        return out
+
+    def screenshot(self):
+        """The whole screen, as weston composites it."""
+        shots = tempfile.mkdtemp(prefix="shot-", dir=self.tmpdir)
+        self.run("weston-screenshooter", cwd=shots, timeout=20)
+        names = sorted(os.listdir(shots))
+        if not names:
+            raise HarnessError("weston-screenshooter wrote no picture")
+        path = os.path.join(shots, names[-1])
+        ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+        shutil.rmtree(shots, ignore_errors=True)
+        return Image.from_pnm(ppm)
+
+
+def find_picture(shot, picture, within=None):
+    """Where `picture` appears, pixel for pixel, in `shot`: (x, y) from the top left, or None.
+
+    `within` (x0, y0, x1, y1) limits the search to a part of the shot.
+    """
+    x0, y0, x1, y1 = within or (0, 0, shot.width, shot.height)
+    x0, y0 = max(x0, 0), max(y0, 0)
+    x1, y1 = min(x1, shot.width), min(y1, shot.height)
+    first = picture.row(0)
+    for y in range(y0, y1 - picture.height + 1):
+        row = shot.row(y)
+        start = x0 * 3
+        while True:
+            i = row.find(first, start, x1 * 3)
+            if i < 0:
+                break
+            if i % 3 == 0:
+                x = i // 3
+                if all(
+                    shot.row(y + r)[x * 3 : (x + picture.width) * 3] == picture.row(r) for r in range(picture.height)
+                ):
+                    return x, y
+            start = i + 1
+    return None
+
+
 class SessionTestCase(unittest.TestCase):
     """A test with an X session of its own and at most one program in it.
 

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -448,19 +449,22 @@ TEST_F(QtDriverTest, ClientShowsItsSurfaceWithTheOriginAtTheLowerLeft) {
   pm::core::PumpReady();
   ASSERT_FALSE(Logged(WM_PAINT).empty());
   QWidget* client = driver_->WidgetFor(client_);
-  const QImage shot = client->grab().toImage();
   pm::WindowView view;
   ASSERT_TRUE(pm::core::QueryWindow(client_, &view));
   ASSERT_NE(view.surface, nullptr);
   const pm::Surface& s = *view.surface;
+  // Rendered into a transparent picture with alpha, as a Wayland
+  // compositor's buffer: what the surface does not cover stays see-through.
+  QImage shot(client->size(), QImage::Format_ARGB32_Premultiplied);
+  shot.fill(Qt::transparent);
+  client->render(&shot);
   ASSERT_EQ(shot.size(), QSize(s.cx, s.cy));
 
-  const std::uint32_t red = pm::core::ColorToRgb(CLR_RED, 0);
-  EXPECT_EQ(shot.pixel(2, s.cy - 3) & 0xFFFFFFu, red);  // inside the box, near the bottom
-  EXPECT_EQ(shot.pixel(2, 2) & 0xFFFFFFu, 0xFFFFFFu);   // top left is erased
+  EXPECT_EQ(shot.pixel(2, s.cy - 3), 0xFFFF0000u);  // inside the box, near the bottom, opaque
+  EXPECT_EQ(shot.pixel(2, 2), 0xFFFFFFFFu);         // top left is erased, opaque
   for (LONG x : {LONG{0}, s.cx / 4 - 1, s.cx / 4, s.cx / 2, s.cx - 1})
     for (LONG y : {LONG{0}, s.cy / 4 - 1, s.cy / 4, s.cy - 1})
-      EXPECT_EQ(shot.pixel(x, s.cy - 1 - y) & 0xFFFFFFu, s.At(x, y)) << x << "," << y;
+      EXPECT_EQ(shot.pixel(x, s.cy - 1 - y), s.At(x, y)) << x << "," << y;
 }
 
 // A client whose surface could not be had shows its background alone, and
@@ -556,6 +560,27 @@ TEST_F(QtDriverTest, DialogWithoutTitleBarHasNoWindowFrame) {
   EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_FALSE(w->windowFlags() & Qt::WindowTitleHint);
   EXPECT_EQ(w->findChild<QPushButton*>()->text(), "&Thanks!");
+}
+
+TEST_F(QtDriverTest, DialogsAreTransientForTheirOwnersTopLevelWindow) {
+  // Where the compositor places windows (Wayland), a dialog opens and stacks
+  // with the window it belongs to only when it is transient for it.
+  CreateMainWindow(kMainFlags);
+  const HWND modeless = WinLoadDlg(HWND_DESKTOP, client_, DialogProc, 0, kDlgControls, nullptr);
+  const HWND borderless = WinLoadDlg(HWND_DESKTOP, client_, DialogProc, 0, kDlgBorderless, nullptr);
+  QWidget* top = driver_->WidgetFor(frame_);
+  for (const HWND dlg : {modeless, borderless}) {
+    QWidget* w = driver_->WidgetFor(dlg);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->parentWidget(), top);
+    w->show();
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_EQ(w->windowHandle()->transientParent(), top->windowHandle());
+  }
+  // Without an owner, a dialog stands alone.
+  QWidget* alone = driver_->WidgetFor(LoadControls());
+  alone->show();
+  EXPECT_EQ(alone->windowHandle()->transientParent(), nullptr);
 }
 
 TEST_F(QtDriverTest, PushButtonClickPostsItsCommandToTheOwner) {

@@ -62,6 +62,13 @@ int main(int argc, char** argv) {
   pm::core::PumpReady();
   pm::WindowView v;
   if (!pm::core::QueryWindow(app.client, &v) || !v.surface) return 1;
+  // The picture holds colours only; a word that is not opaque would show as
+  // a hole where a compositor reads the top byte, so none is let through.
+  for (std::uint32_t px : v.surface->pixels)
+    if ((px >> 24) != 0xFF) {
+      std::fprintf(stderr, "%s: the plot has a pixel that is not opaque: %08X\n", argv[0], px);
+      return 1;
+    }
   std::FILE* f = std::fopen(argv[3], "wb");
   if (!f) return 1;
   std::fprintf(f, "P6\n%ld %ld\n255\n", cx, cy);

@@ -1,0 +1,155 @@
+#include "platform/qt/qt_session.h"
+
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QString>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace pm::qt {
+
+namespace {
+
+constexpr const char kName[] = "vibrelo";
+
+// While Qt starts, its notices are held: if it fails, one line replaces
+// them; if it succeeds, they are printed as Qt would have.
+bool g_starting = false;
+std::vector<QString> g_held;
+// The run is on: an exit from inside Qt is a lost window system.
+bool g_running = false;
+std::string g_display;  // the X display the program was told to use
+QtMessageHandler g_qtHandler = nullptr;
+
+void Say(const QString& line) {
+  std::fflush(stdout);
+  const QByteArray text =
+      (QString::fromLatin1(kName) + QStringLiteral(": ") + line + QLatin1Char('\n')).toLocal8Bit();
+  // write(2) only: this may run while the process is being torn down.
+  const char* p = text.constData();
+  for (qsizetype left = text.size(); left > 0;) {
+    const ssize_t n = ::write(STDERR_FILENO, p, static_cast<std::size_t>(left));
+    if (n <= 0) break;
+    p += n;
+    left -= n;
+  }
+}
+
+[[noreturn]] void Leave(const QString& line) {
+  // Qt's event thread and the main thread may both find the connection
+  // gone: the first says so and ends the process, the second waits for it.
+  static std::atomic<bool> leaving{false};
+  if (leaving.exchange(true)) {
+    for (;;) ::pause();
+  }
+  Say(line);
+  // Nothing is torn down: Qt's objects may be in the middle of a call.
+  ::_exit(1);
+}
+
+QString DisplayName() {
+  return g_display.empty() ? QStringLiteral("(DISPLAY is not set)")
+                           : QString::fromLocal8Bit(g_display.c_str());
+}
+
+QString WaylandName() {
+  const QByteArray name = qgetenv("WAYLAND_DISPLAY");
+  return name.isEmpty() ? QStringLiteral("wayland-0") : QString::fromLocal8Bit(name);
+}
+
+QString Captured(const QString& text, const char* pattern) {
+  const QRegularExpressionMatch m = QRegularExpression(QString::fromLatin1(pattern)).match(text);
+  return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+// Why Qt could not start, from what it said before it gave up.
+QString StartFailure(const QString& fatal) {
+  QString said;
+  for (const QString& m : g_held) said += m + QLatin1Char('\n');
+  said += fatal;
+  if (said.contains(QLatin1String("could not connect to display"))) {
+    return QStringLiteral("cannot open display ") + DisplayName();
+  }
+  if (said.contains(QLatin1String("Failed to create wl_display"))) {
+    return QStringLiteral("cannot connect to the Wayland display ") + WaylandName();
+  }
+  QString plugin = Captured(said, "platform plugin \"([^\"]*)\"");
+  QString line = QStringLiteral("cannot use the window system plugin");
+  if (!plugin.isEmpty()) line += QStringLiteral(" '") + plugin.left(64) + QLatin1Char('\'');
+  const QString available = Captured(said, "Available platform plugins are: ([^\n]*)");
+  if (!available.isEmpty()) {
+    QString list = available;
+    if (list.endsWith(QLatin1Char('.'))) list.chop(1);
+    line += QStringLiteral(" (available: ") + list + QLatin1Char(')');
+  }
+  return line;
+}
+
+void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  // Qt gives up when no window system can be reached. Later fatal errors
+  // stay Qt's (it aborts, which leaves a core to look at).
+  if (type == QtFatalMsg && g_starting) Leave(StartFailure(message));
+  // Qt says so, then calls exit(1), whose handlers would tear Qt down
+  // while it is still on the stack.
+  if (g_running && message.startsWith(QLatin1String("The X11 connection broke"))) {
+    Leave(QStringLiteral("lost the connection to the display ") + DisplayName());
+  }
+  if (g_running && message.startsWith(QLatin1String("The Wayland connection broke"))) {
+    Leave(QStringLiteral("lost the connection to the Wayland display ") + WaylandName());
+  }
+  if (g_starting) {
+    g_held.push_back(qFormatLogMessage(type, context, message));
+    return;
+  }
+  if (g_qtHandler) g_qtHandler(type, context, message);
+}
+
+// Anything else inside Qt that ends the process with exit() while the run is
+// on: ended at once, before the handlers that would destroy what Qt uses.
+void OnExit() {
+  if (g_running) Leave(QStringLiteral("the window system ended the program"));
+}
+
+std::string DisplayFrom(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    const char* a = argv[i];
+    if (std::strcmp(a, "-display") == 0 || std::strcmp(a, "--display") == 0) return argv[i + 1];
+  }
+  const char* env = std::getenv("DISPLAY");
+  return env ? env : "";
+}
+
+}  // namespace
+
+std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
+  g_display = DisplayFrom(argc, argv);
+  g_held.clear();
+  g_starting = true;
+  g_qtHandler = qInstallMessageHandler(OnMessage);
+  auto app = std::make_unique<QApplication>(argc, argv);
+  g_starting = false;
+  std::vector<QString> held;
+  held.swap(g_held);
+  for (const QString& m : held) std::fprintf(stderr, "%s\n", m.toLocal8Bit().constData());
+  return app;
+}
+
+void WatchSession() {
+  static bool registered = false;
+  // Registered after Qt started, so that it runs before the handlers of
+  // what was made before it.
+  if (!registered) registered = std::atexit(OnExit) == 0;
+  g_running = true;
+}
+
+void EndSession() {
+  g_running = false;
+}
+
+}  // namespace pm::qt

@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""End-to-end test of a lost display: the program runs in its own Xvfb,
+which the test kills while the program is idle, has both dialogs open, is
+animating, or shows the About box. Each time the program must end with one
+line on standard error and status 1: no crash, no core file.
+
+    test_lost_display.py --binary build/debug/vibrelo
+"""
+
+import os
+import signal
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import desktop_support as ds  # noqa: E402
+import harness  # noqa: E402
+
+ARGS = None
+TITLE_REGEX = " - Vibrelo$"
+EXIT_TIMEOUT = 20
+
+
+class LostDisplayTest(harness.SessionTestCase):
+    def open_window(self, keys, what):
+        before = set(ds.visible_windows(self.session, self.program.pid))
+        ds.type_keys(self.session, *keys)
+        window = ds.wait_for_new_window(self.session, self.program.pid, before)
+        self.assertIsNotNone(window, f"{what} opened no window")
+        return window
+
+    def test_the_program_ends_with_status_1_in_every_state(self):
+        states = {
+            "idle": [],
+            "both dialogs open": [(["F6"], "F6"), (["F5"], "F5")],
+            # Play is the animation dialog's default button.
+            "animating": [(["F5"], "F5"), (["Return"], "play")],
+            "About box open": [(["alt+f", "b"], "Alt+F, B")],
+        }
+        for state, steps in states.items():
+            with self.subTest(state):
+                if self.session.xvfb.poll() is not None:  # the last case's server is gone
+                    self.session.close()
+                    self.session = harness.XSession()
+                self.program = harness.Program(self.session, ARGS.binary)
+                main = self.session.wait_for_window(TITLE_REGEX, process=self.program.process)
+                self.session.focus(main)
+                window = main
+                for keys, what in steps:
+                    if what == "play":
+                        before = self.session.screenshot(window)
+                        ds.type_keys(self.session, *keys)
+                        moving = ds.wait_until(lambda: self.session.screenshot(window).data != before.data, 10)
+                        self.assertTrue(moving, "play did not start the animation")
+                    else:
+                        window = self.open_window(keys, what)
+                display = self.session.display
+                self.session.xvfb.kill()
+                self.session.xvfb.wait()
+                code = self.program.wait_exit(EXIT_TIMEOUT)
+                detail = f"{state}: status {code}\n--- stderr ---\n{self.program.stderr()}"
+                self.assertNotEqual(code, None, f"{state}: the program outlived its display")
+                self.assertNotEqual(code, -signal.SIGSEGV, detail)
+                self.assertEqual(code, 1, detail)
+                self.assertEqual(
+                    self.program.stderr_complaints(), [f"vibrelo: lost the connection to the display {display}"], detail
+                )
+
+
+if __name__ == "__main__":
+    ARGS, rest = harness.parse_test_args(__doc__, plotref=False)
+    harness.run_unittests(rest)
