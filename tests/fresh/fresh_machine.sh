@@ -1,0 +1,241 @@
+#!/usr/bin/env bash
+# The README's two commands on a fresh Debian 12: makes a minimal root
+# (debootstrap --variant=minbase bookworm), installs in it only what the
+# README says a fresh system needs (git, to clone), clones this checkout's
+# HEAD into it and there
+#   1. runs scripts/run.sh against an Xvfb display started out here, until
+#      the main window shows on that display (then ends the program), and
+#   2. runs scripts/test.sh whole.
+# It does this as root, as a user with sudo, or both, each in a root of its
+# own so that each installs every package itself. It takes long (the whole
+# test command, after installing every package from the network), so it is
+# not part of scripts/test.sh: run it before a release and after changing
+# scripts/deps.sh.
+#
+#   tests/fresh/fresh_machine.sh [--as root|user|both] [--mirror URL] [--keep]
+#
+# Must run as root on Debian (debootstrap, chroot, mounts). The roots are made
+# under /var/tmp and removed at the end (--keep leaves them); every mount is
+# undone on exit, whatever the outcome. Exits non-zero when a step fails.
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+project=$PWD
+
+as=both
+mirror=http://deb.debian.org/debian
+keep=0
+while (($#)); do
+  case "$1" in
+    --as)
+      as=$2
+      shift 2
+      ;;
+    --mirror)
+      mirror=$2
+      shift 2
+      ;;
+    --keep)
+      keep=1
+      shift
+      ;;
+    *)
+      echo "usage: tests/fresh/fresh_machine.sh [--as root|user|both] [--mirror URL] [--keep]" >&2
+      exit 2
+      ;;
+  esac
+done
+case "$as" in
+  root | user | both) ;;
+  *)
+    echo "fresh: --as takes root, user or both" >&2
+    exit 2
+    ;;
+esac
+
+say() {
+  echo "fresh[$(date +%T)]: $*" >&2
+}
+fail() {
+  echo "fresh: FAIL: $*" >&2
+  exit 1
+}
+
+((EUID == 0)) || fail "run as root: debootstrap, chroot and mounts need it"
+# debootstrap and, for the display out here, Xvfb and xdotool.
+scripts/deps.sh fresh
+
+work=$(mktemp -d /var/tmp/vibrelo-fresh.XXXXXX)
+roots=("$work/root" "$work/user")
+xvfb_pid=
+bundle=$work/vibrelo.bundle
+
+# Undo the mounts under one root, innermost first. Returns non-zero when any
+# stays, so that nothing ever deletes through a mount into this machine.
+unmount_root() {
+  local dir=$1 mounts
+  mapfile -t mounts < <(findmnt -rn -o TARGET | grep -E "^$dir(/|$)" | sort -r)
+  for mount in "${mounts[@]}"; do
+    umount -R "$mount" 2>/dev/null || umount -R -l "$mount" 2>/dev/null || true
+  done
+  ! findmnt -rn -o TARGET | grep -qE "^$dir(/|$)"
+}
+
+cleanup() {
+  local status=$?
+  if [[ -n "$xvfb_pid" ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  local clean=1
+  for dir in "${roots[@]}"; do
+    # Processes a failed run left behind in the root (this script's chroots)
+    # hold its mounts.
+    for proc in /proc/[0-9]*; do
+      if [[ "$(readlink "$proc/root" 2>/dev/null)" == "$dir" ]]; then
+        kill "${proc#/proc/}" 2>/dev/null || true
+      fi
+    done
+    unmount_root "$dir" || {
+      echo "fresh: mounts under $dir remain; $work is kept" >&2
+      clean=0
+    }
+  done
+  if ((clean && !keep)); then
+    rm -rf --one-file-system "$work"
+  else
+    echo "fresh: the roots are kept in $work" >&2
+  fi
+  exit "$status"
+}
+trap cleanup EXIT INT TERM
+
+# ---- A display out here, which the program inside draws on.
+# Xvfb picks a free display and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=
+until [[ -n "$display" ]]; do
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  sleep 0.2
+  display=$(head -n 1 "$work/display")
+done
+export DISPLAY=:$display
+say "display $DISPLAY for the run command"
+
+git bundle create "$bundle" HEAD 2>/dev/null
+head=$(git rev-parse --short HEAD)
+
+# Runs a command in a root, as root or as the new user, in a login shell
+# with a clean environment; with_display gives it the display out here.
+with_display=
+in_root() {
+  local dir=$1 who=$2
+  shift 2
+  local env=(TERM=dumb LANG=C.UTF-8 ${with_display:+DISPLAY=$DISPLAY})
+  if [[ "$who" == root ]]; then
+    chroot "$dir" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin "${env[@]}" /bin/bash -lc "$*"
+  else
+    chroot "$dir" /usr/bin/env -i "${env[@]}" /usr/sbin/runuser -u newcomer -- \
+      /usr/bin/env HOME=/home/newcomer PATH=/usr/bin:/bin /bin/bash -lc "$*"
+  fi
+}
+
+# The window's id once the main window shows on the display, or nothing.
+main_window() {
+  xdotool search --onlyvisible --name ' - Vibrelo$' 2>/dev/null | head -n 1
+}
+
+# One fresh machine: make it, set it up as a newcomer's, run the two commands.
+fresh_run() {
+  local who=$1 dir=$work/$1 home log=$work/$1.log
+  local started=$SECONDS
+
+  say "$who: making a minimal Debian 12 in $dir"
+  debootstrap --variant=minbase bookworm "$dir" "$mirror" >"$work/$who-debootstrap.log" 2>&1 ||
+    fail "$who: debootstrap failed: $(tail -n 5 "$work/$who-debootstrap.log")"
+  mount -t proc proc "$dir/proc"
+  mount --rbind /sys "$dir/sys"
+  mount --make-rslave "$dir/sys"
+  mount --rbind /dev "$dir/dev"
+  mount --make-rslave "$dir/dev"
+  cp /etc/resolv.conf "$dir/etc/resolv.conf"
+
+  # What the README asks of a fresh system: git, to clone. A user also has
+  # sudo, as a desktop install with a first user gives it.
+  local setup="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends git"
+  if [[ "$who" == user ]]; then
+    setup+=" sudo && useradd -m -s /bin/bash newcomer &&
+      echo 'newcomer ALL=(ALL) NOPASSWD: ALL' >/etc/sudoers.d/newcomer && chmod 0440 /etc/sudoers.d/newcomer"
+    home=/home/newcomer
+  else
+    home=/root
+  fi
+  in_root "$dir" root "$setup" >"$log" 2>&1 || fail "$who: installing git failed: $(tail -n 5 "$log")"
+  cp "$bundle" "$dir/tmp/vibrelo.bundle"
+  chmod 0644 "$dir/tmp/vibrelo.bundle"
+  in_root "$dir" "$who" "git clone -q /tmp/vibrelo.bundle $home/vibrelo" >>"$log" 2>&1 ||
+    fail "$who: git clone failed: $(tail -n 5 "$log")"
+
+  # 1. The run command, on the display out here.
+  mkdir -p "$dir/tmp/.X11-unix"
+  chmod 1777 "$dir/tmp/.X11-unix"
+  mount --bind /tmp/.X11-unix "$dir/tmp/.X11-unix"
+  say "$who: scripts/run.sh (installs, builds, starts the program)"
+  local run_started=$SECONDS
+  with_display=1 in_root "$dir" "$who" "cd ~/vibrelo && scripts/run.sh" >"$work/$who-run.log" 2>&1 &
+  local run_pid=$!
+  local window=
+  # Installing and building from nothing: allow an hour before giving up.
+  while ((SECONDS - run_started < 3600)); do
+    window=$(main_window)
+    [[ -n "$window" ]] && break
+    kill -0 "$run_pid" 2>/dev/null || break
+    sleep 2
+  done
+  if [[ -z "$window" ]]; then
+    wait "$run_pid" || true
+    fail "$who: scripts/run.sh showed no main window: $(tail -n 20 "$work/$who-run.log")"
+  fi
+  local run_seconds=$((SECONDS - run_started))
+  xwininfo -id "$window" | grep -q 'Map State: IsViewable' || fail "$who: the main window is not viewable"
+  say "$who: the main window \"$(xdotool getwindowname "$window")\" showed after $run_seconds s"
+  # The program is run.sh's last step (exec): ending it ends the command.
+  local program
+  program=$(xdotool getwindowpid "$window" || true)
+  [[ -n "$program" ]] || fail "$who: the main window names no process"
+  kill "$program"
+  wait "$run_pid" 2>/dev/null || true
+  umount "$dir/tmp/.X11-unix"
+
+  # 2. The test command, whole.
+  say "$who: scripts/test.sh"
+  local test_started=$SECONDS
+  if ! in_root "$dir" "$who" "cd ~/vibrelo && scripts/test.sh" >"$work/$who-test.log" 2>&1; then
+    cp "$work/$who-test.log" "/var/tmp/vibrelo-fresh-$who-test.log"
+    fail "$who: scripts/test.sh failed after $((SECONDS - test_started)) s (log in /var/tmp/vibrelo-fresh-$who-test.log): $(tail -n 20 "$work/$who-test.log")"
+  fi
+  say "$who: PASS at $head: window after $run_seconds s, test command $((SECONDS - test_started)) s, all $((SECONDS - started)) s"
+}
+
+# Both at once, each in its own root: each installs everything itself.
+pids=()
+case "$as" in
+  both)
+    fresh_run root &
+    pids+=($!)
+    fresh_run user &
+    pids+=($!)
+    ;;
+  *)
+    fresh_run "$as" &
+    pids+=($!)
+    ;;
+esac
+status=0
+for pid in "${pids[@]}"; do
+  wait "$pid" || status=1
+done
+# The runs were subshells: their roots are cleaned up here, on exit.
+((status == 0)) || fail "see above"
+say "PASS"
