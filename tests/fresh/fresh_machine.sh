@@ -101,6 +101,13 @@ cleanup() {
       clean=0
     }
   done
+  if ((status != 0)); then
+    # What went wrong stays readable after the roots go.
+    local logs=/var/tmp/vibrelo-fresh-logs.$(date +%Y%m%d-%H%M%S)
+    mkdir -p "$logs"
+    cp "$work"/*.log "$logs"/ 2>/dev/null || true
+    echo "fresh: the logs are in $logs" >&2
+  fi
   if ((clean && !keep)); then
     rm -rf --one-file-system "$work"
   else
@@ -143,7 +150,7 @@ in_root() {
 
 # The window's id once the main window shows on the display, or nothing.
 main_window() {
-  xdotool search --onlyvisible --name ' - Vibrelo$' 2>/dev/null | head -n 1
+  { xdotool search --onlyvisible --name ' - Vibrelo$' 2>/dev/null || true; } | head -n 1
 }
 
 # One fresh machine: make it, set it up as a newcomer's, run the two commands.
