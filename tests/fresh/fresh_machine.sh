@@ -67,7 +67,8 @@ scripts/deps.sh fresh
 
 work=$(mktemp -d /var/tmp/vibrelo-fresh.XXXXXX)
 roots=("$work/root" "$work/user")
-xvfb_pid=
+xvfb_pids=()
+declare -A displays=()
 bundle=$work/vibrelo.bundle
 
 # Undo the mounts under one root, innermost first. Returns non-zero when any
@@ -83,10 +84,10 @@ unmount_root() {
 
 cleanup() {
   local status=$?
-  if [[ -n "$xvfb_pid" ]]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  for pid in "${xvfb_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   local clean=1
   for dir in "${roots[@]}"; do
     # Processes a failed run left behind in the root (this script's chroots)
@@ -117,29 +118,30 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# ---- A display out here, which the program inside draws on.
-# Xvfb picks a free display and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=
-until [[ -n "$display" ]]; do
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.2
-  display=$(head -n 1 "$work/display")
-done
-export DISPLAY=:$display
-say "display $DISPLAY for the run command"
+# ---- A display out here for each run, which its program draws on. Xvfb
+# picks a free display and writes its number once it accepts clients.
+start_display() {
+  local name=$1 number=
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/$name.display" >"$work/$name-xvfb.log" 2>&1 &
+  xvfb_pids+=($!)
+  until [[ -n "$number" ]]; do
+    kill -0 "${xvfb_pids[-1]}" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/$name-xvfb.log")"
+    sleep 0.2
+    number=$(head -n 1 "$work/$name.display")
+  done
+  displays[$name]=:$number
+}
 
 git bundle create "$bundle" HEAD 2>/dev/null
 head=$(git rev-parse --short HEAD)
 
 # Runs a command in a root, as root or as the new user, in a login shell
-# with a clean environment; with_display gives it the display out here.
+# with a clean environment; with_display gives it that run's display.
 with_display=
 in_root() {
   local dir=$1 who=$2
   shift 2
-  local env=(TERM=dumb LANG=C.UTF-8 ${with_display:+DISPLAY=$DISPLAY})
+  local env=(TERM=dumb LANG=C.UTF-8 ${with_display:+DISPLAY=${displays[$who]}})
   if [[ "$who" == root ]]; then
     chroot "$dir" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin "${env[@]}" /bin/bash -lc "$*"
   else
@@ -148,9 +150,9 @@ in_root() {
   fi
 }
 
-# The window's id once the main window shows on the display, or nothing.
+# The window's id once the main window shows on a display, or nothing.
 main_window() {
-  { xdotool search --onlyvisible --name ' - Vibrelo$' 2>/dev/null || true; } | head -n 1
+  { DISPLAY=$1 xdotool search --onlyvisible --name ' - Vibrelo$' 2>/dev/null || true; } | head -n 1
 }
 
 # One fresh machine: make it, set it up as a newcomer's, run the two commands.
@@ -188,14 +190,14 @@ fresh_run() {
   mkdir -p "$dir/tmp/.X11-unix"
   chmod 1777 "$dir/tmp/.X11-unix"
   mount --bind /tmp/.X11-unix "$dir/tmp/.X11-unix"
-  say "$who: scripts/run.sh (installs, builds, starts the program)"
+  say "$who: scripts/run.sh (installs, builds, starts the program on ${displays[$who]})"
   local run_started=$SECONDS
   with_display=1 in_root "$dir" "$who" "cd ~/vibrelo && scripts/run.sh" >"$work/$who-run.log" 2>&1 &
   local run_pid=$!
   local window=
   # Installing and building from nothing: allow an hour before giving up.
   while ((SECONDS - run_started < 3600)); do
-    window=$(main_window)
+    window=$(main_window "${displays[$who]}")
     [[ -n "$window" ]] && break
     kill -0 "$run_pid" 2>/dev/null || break
     sleep 2
@@ -205,12 +207,16 @@ fresh_run() {
     fail "$who: scripts/run.sh showed no main window: $(tail -n 20 "$work/$who-run.log")"
   fi
   local run_seconds=$((SECONDS - run_started))
-  xwininfo -id "$window" | grep -q 'Map State: IsViewable' || fail "$who: the main window is not viewable"
+  export DISPLAY=${displays[$who]}
+  local state
+  state=$(xwininfo -id "$window")
+  grep -q 'Map State: IsViewable' <<<"$state" || fail "$who: the main window is not viewable"
   say "$who: the main window \"$(xdotool getwindowname "$window")\" showed after $run_seconds s"
   # The program is run.sh's last step (exec): ending it ends the command.
   local program
   program=$(xdotool getwindowpid "$window" || true)
-  [[ -n "$program" ]] || fail "$who: the main window names no process"
+  [[ -n "$program" && "$(readlink "/proc/$program/root")" == "$dir" ]] ||
+    fail "$who: the main window is not of the program in $dir"
   kill "$program"
   wait "$run_pid" 2>/dev/null || true
   umount "$dir/tmp/.X11-unix"
@@ -226,6 +232,15 @@ fresh_run() {
 }
 
 # Both at once, each in its own root: each installs everything itself.
+case "$as" in
+  both) who_runs=(root user) ;;
+  *) who_runs=("$as") ;;
+esac
+for who in "${who_runs[@]}"; do
+  start_display "$who"
+  say "$who: display ${displays[$who]} for the run command"
+done
+
 pids=()
 case "$as" in
   both)
