@@ -20,6 +20,13 @@ if [[ "$preset" == plain ]]; then
   exit 0
 fi
 
+# A preset's folder that an older layout configured from another source
+# folder is configured afresh.
+cache=build/$preset/CMakeCache.txt
+if [[ -f "$cache" ]] && ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" "$cache"; then
+  rm -rf "$cache" "build/$preset/CMakeFiles"
+fi
+
 # The Debian package is built as Debian builds its own: with the compiler and
 # linker flags of dpkg-buildflags, every hardening feature on (bindnow,
 # fortify, PIE, relro, stack protector).
