@@ -103,6 +103,21 @@ grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainf
   fail "the metadata does not launch $app_id.desktop"
 grep -q "<id>$app_id</id>" "$metainfo" || fail "the metadata's id is not $app_id"
 
+# The screenshots are the README's pictures, each with a caption, at the
+# size the picture has; software centres fetch them from the home page.
+mapfile -t shots < <(grep -o '<image type="source" width="[0-9]*" height="[0-9]*">https://vibrelo.org/images/[a-z-]*\.png</image>' "$metainfo" |
+  sed 's/.*width="\([0-9]*\)" height="\([0-9]*\)">https:\/\/vibrelo.org\/images\/\(.*\)<\/image>/\3 \1 \2/')
+mapfile -t pictures < <(grep -o '(docs/images/[a-z-]*\.png)' README.md | tr -d '()' | sed 's|docs/images/||')
+((${#shots[@]} == ${#pictures[@]})) || fail "the metadata has ${#shots[@]} screenshots, the README ${#pictures[@]} pictures"
+for shot in "${shots[@]}"; do
+  read -r name width height <<<"$shot"
+  printf '%s\n' "${pictures[@]}" | grep -qxF "$name" || fail "the screenshot $name is not a picture of the README"
+  kind=$(file -b "docs/images/$name")
+  [[ "$kind" == "PNG image data, $width x $height,"* ]] || fail "the screenshot $name is $kind, not $width x $height"
+done
+captions=$(grep -c '<caption>[^<]' "$metainfo")
+((captions == ${#shots[@]})) || fail "$captions captions for ${#shots[@]} screenshots"
+
 step "checking the icons"
 # Every bitmap is rendered from the one SVG, square, at its folder's size.
 for size in "${icon_sizes[@]}"; do
