@@ -12,6 +12,8 @@ if ((jobs > 8)); then
 fi
 
 scripts/deps.sh test
+# What a newcomer without root or sudo is told, and that the run set holds no test tool.
+tests/deps/test_deps.sh
 
 scripts/build.sh debug
 ctest --preset debug -j "$jobs"
