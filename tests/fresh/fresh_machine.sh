@@ -102,13 +102,12 @@ cleanup() {
       clean=0
     }
   done
-  if ((status != 0)); then
-    # What went wrong stays readable after the roots go.
-    local logs=/var/tmp/vibrelo-fresh-logs.$(date +%Y%m%d-%H%M%S)
-    mkdir -p "$logs"
-    cp "$work"/*.log "$logs"/ 2>/dev/null || true
-    echo "fresh: the logs are in $logs" >&2
-  fi
+  # The logs stay readable after the roots go.
+  local logs
+  logs=/var/tmp/vibrelo-fresh-logs.$(date +%Y%m%d-%H%M%S)
+  mkdir -p "$logs"
+  cp "$work"/*.log "$logs"/ 2>/dev/null || true
+  echo "fresh: the logs are in $logs" >&2
   if ((clean && !keep)); then
     rm -rf --one-file-system "$work"
   else
@@ -168,7 +167,9 @@ fresh_run() {
   mount --make-rslave "$dir/sys"
   mount --rbind /dev "$dir/dev"
   mount --make-rslave "$dir/dev"
+  # The network's name server, and this host's name as an installed system knows its own.
   cp /etc/resolv.conf "$dir/etc/resolv.conf"
+  cp /etc/hosts "$dir/etc/hosts"
 
   # What the README asks of a fresh system: git, to clone. A user also has
   # sudo, as a desktop install with a first user gives it.
@@ -220,6 +221,11 @@ fresh_run() {
   kill "$program"
   wait "$run_pid" 2>/dev/null || true
   umount "$dir/tmp/.X11-unix"
+  # The run command installs what building and running need, no test tool.
+  local extra
+  extra=$(in_root "$dir" root "dpkg-query -W -f='\${db:Status-Status} \${Package}\n' \
+    valgrind xvfb xdotool clang lintian libgtest-dev imagemagick 2>/dev/null | grep '^installed' || true")
+  [[ -z "$extra" ]] || fail "$who: scripts/run.sh installed test tools: $extra"
 
   # 2. The test command, whole.
   say "$who: scripts/test.sh"
