@@ -25,7 +25,7 @@ for file in "${files[@]}"; do
     *.cmake | CMakeLists.txt | */CMakeLists.txt | *.sh | *.py) tag='# SPDX-License-Identifier: MIT' ;;
     *)
       # Scripts without an extension, by their "#!" line.
-      [[ "$(head -c 2 "$file")" == '#!' ]] || continue
+      [[ "$(head -c 2 "$file" | tr -d '\0')" == '#!' ]] || continue
       tag='# SPDX-License-Identifier: MIT'
       ;;
   esac
