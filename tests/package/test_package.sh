@@ -111,7 +111,7 @@ mapfile -t pictures < <(grep -o '(docs/images/[a-z-]*\.png)' README.md | tr -d '
 ((${#shots[@]} == ${#pictures[@]})) || fail "the metadata has ${#shots[@]} screenshots, the README ${#pictures[@]} pictures"
 for shot in "${shots[@]}"; do
   read -r name width height <<<"$shot"
-  printf '%s\n' "${pictures[@]}" | grep -qxF "$name" || fail "the screenshot $name is not a picture of the README"
+  [[ " ${pictures[*]} " == *" $name "* ]] || fail "the screenshot $name is not a picture of the README"
   kind=$(file -b "docs/images/$name")
   [[ "$kind" == "PNG image data, $width x $height,"* ]] || fail "the screenshot $name is $kind, not $width x $height"
 done
