@@ -6,7 +6,6 @@
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
-root=$PWD
 
 fail() {
   echo "test_deps: FAIL: $*" >&2
@@ -25,7 +24,11 @@ ln -s "$(command -v env)" "$bin/env"
 printf '#!/bin/sh\necho not-installed\n' >"$bin/dpkg-query"
 chmod 0755 "$bin/dpkg-query"
 
-# As nobody when this runs as root: deps.sh must not be root to take that road.
+# As nobody when this runs as root: deps.sh must not be root to take that
+# road. Nobody may not enter the clone (root's home is closed), so it runs a
+# copy.
+cp scripts/deps.sh "$work/deps.sh"
+chmod 0755 "$work/deps.sh"
 as_user=()
 if ((EUID == 0)); then
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
@@ -34,7 +37,7 @@ fi
 # The one line deps.sh gives for a set: its status and its standard error.
 ask() {
   local status=0
-  "${as_user[@]}" env -i PATH="$bin" "$root/scripts/deps.sh" "$1" >"$work/out" 2>"$work/err" || status=$?
+  "${as_user[@]}" env -i PATH="$bin" "$work/deps.sh" "$1" >"$work/out" 2>"$work/err" || status=$?
   ((status != 0)) || fail "deps.sh $1 succeeded without root or sudo"
   [[ ! -s "$work/out" ]] || fail "deps.sh $1 wrote to standard output: $(cat "$work/out")"
   (($(wc -l <"$work/err") == 1)) || fail "deps.sh $1 said more than one line: $(cat "$work/err")"
