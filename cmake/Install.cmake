@@ -1,6 +1,6 @@
-# Desktop integration and packaging of the program: the launcher entry, the
-# AppStream metadata, the icon and the manual page go beside bin/vibrelo, and
-# CPack turns the installed tree into a Debian package. Included from the top
+# Installing and packaging the program: bin/vibrelo with its launcher entry,
+# AppStream metadata, icons, manual page, copyright and changelog, and CPack
+# turning the installed tree into a Debian package. Included from the top
 # level once the vibrelo target exists; without the program there is nothing
 # to install.
 if(NOT TARGET vibrelo)
@@ -13,38 +13,106 @@ include(GNUInstallDirs)
 # so that software centres can tie the three together.
 set(VIBRELO_APP_ID org.vibrelo.Vibrelo)
 set(VIBRELO_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/resources/desktop)
+# The one holder of the copyright and the one address, as the licence,
+# the package, the metadata and the manual page give them.
+set(VIBRELO_HOLDER "The Vibrelo developers")
+set(VIBRELO_CONTACT "${VIBRELO_HOLDER} <developers@vibrelo.org>")
+set(VIBRELO_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vibrelo)
 
+install(TARGETS vibrelo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (CPack's, cmake --install --strip) also drops the
+# compilers' notes in .comment, as Debian's own stripping does.
+install(
+  CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:vibrelo>\"
+    COMMAND_ERROR_IS_FATAL ANY)
+endif()")
 install(FILES ${VIBRELO_DESKTOP_DIR}/${VIBRELO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${VIBRELO_DESKTOP_DIR}/${VIBRELO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${VIBRELO_DESKTOP_DIR}/${VIBRELO_APP_ID}.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# Debian ships manual pages compressed; -n keeps the name and time stamp out
-# of the archive so that the same page always gives the same bytes.
-find_program(VIBRELO_GZIP gzip)
-if(VIBRELO_GZIP)
-  set(VIBRELO_MANPAGE ${PROJECT_BINARY_DIR}/man/vibrelo.1.gz)
-  add_custom_command(
-    OUTPUT ${VIBRELO_MANPAGE}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/vibrelo.1 ${PROJECT_BINARY_DIR}/man/vibrelo.1
-    COMMAND ${VIBRELO_GZIP} -9 -n -f ${PROJECT_BINARY_DIR}/man/vibrelo.1
-    DEPENDS ${PROJECT_SOURCE_DIR}/docs/vibrelo.1
-    COMMENT "Compressing the manual page"
-    VERBATIM)
-  add_custom_target(vibrelo_manpage ALL DEPENDS ${VIBRELO_MANPAGE})
-else()
-  set(VIBRELO_MANPAGE ${PROJECT_SOURCE_DIR}/docs/vibrelo.1)
+# Icons: the SVG, and PNGs rendered from it for desktops and software
+# centres that want a bitmap at their own size. Rendered at build time so
+# that no picture can fall behind its source.
+set(VIBRELO_ICON_SVG ${VIBRELO_DESKTOP_DIR}/${VIBRELO_APP_ID}.svg)
+install(FILES ${VIBRELO_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+find_program(VIBRELO_RSVG_CONVERT rsvg-convert)
+if(NOT VIBRELO_RSVG_CONVERT)
+  message(FATAL_ERROR "rsvg-convert renders the icons: install librsvg2-bin (scripts/deps.sh run)")
 endif()
-install(FILES ${VIBRELO_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+set(VIBRELO_ICON_SIZES 16 22 32 48 64 128 256)
+set(VIBRELO_ICON_PNGS)
+foreach(size IN LISTS VIBRELO_ICON_SIZES)
+  set(png ${PROJECT_BINARY_DIR}/icons/${size}x${size}/${VIBRELO_APP_ID}.png)
+  add_custom_command(
+    OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/icons/${size}x${size}
+    COMMAND ${VIBRELO_RSVG_CONVERT} --width=${size} --height=${size} --format=png --output=${png}
+            ${VIBRELO_ICON_SVG}
+    DEPENDS ${VIBRELO_ICON_SVG}
+    COMMENT "Rendering the ${size}x${size} icon"
+    VERBATIM)
+  list(APPEND VIBRELO_ICON_PNGS ${png})
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(vibrelo_icons ALL DEPENDS ${VIBRELO_ICON_PNGS})
+
+# The copyright file in Debian's machine-readable form, made from LICENSE so
+# that the two always say the same.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE VIBRELO_LICENSE_LINES)
+list(REMOVE_AT VIBRELO_LICENSE_LINES 0 1 2 3) # the title, the copyright line, their blank lines
+set(VIBRELO_LICENSE_BODY "")
+foreach(line IN LISTS VIBRELO_LICENSE_LINES)
+  if(line STREQUAL "")
+    string(APPEND VIBRELO_LICENSE_BODY " .\n")
+  else()
+    string(APPEND VIBRELO_LICENSE_BODY " ${line}\n")
+  endif()
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+file(
+  WRITE ${PROJECT_BINARY_DIR}/doc/copyright
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: Vibrelo
+Upstream-Contact: ${VIBRELO_CONTACT}
+Source: https://vibrelo.org
+
+Files: *
+Copyright: 2026 ${VIBRELO_HOLDER}
+License: MIT
+${VIBRELO_LICENSE_BODY}")
+install(FILES ${PROJECT_BINARY_DIR}/doc/copyright DESTINATION ${VIBRELO_DOC_DIR})
+
+# Debian ships manual pages and changelogs compressed; -n keeps the name and
+# time stamp out of the archive so that the same text always gives the same
+# bytes.
+find_program(VIBRELO_GZIP gzip REQUIRED)
+function(vibrelo_gzip source output target)
+  get_filename_component(dir ${output} DIRECTORY)
+  get_filename_component(plain ${output} NAME_WLE)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${dir}/${plain}
+    COMMAND ${VIBRELO_GZIP} -9 -n -f ${dir}/${plain}
+    DEPENDS ${source}
+    COMMENT "Compressing ${plain}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${output})
+endfunction()
+vibrelo_gzip(${PROJECT_SOURCE_DIR}/docs/vibrelo.1 ${PROJECT_BINARY_DIR}/man/vibrelo.1.gz vibrelo_manpage)
+install(FILES ${PROJECT_BINARY_DIR}/man/vibrelo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+vibrelo_gzip(${PROJECT_SOURCE_DIR}/docs/changelog ${PROJECT_BINARY_DIR}/doc/changelog.gz vibrelo_changelog)
+install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz DESTINATION ${VIBRELO_DOC_DIR})
 
 # The Debian package. Its dependencies are those of the libraries the program
 # links (dpkg-shlibdeps, from dpkg-dev); Qt's X11 platform plugin comes with
-# libqt6gui6, which the widgets library pulls in.
+# libqt6gui6, which the widgets library pulls in. The package preset builds
+# it with the flags dpkg-buildflags gives Debian's own packages.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vibrelo)
-set(CPACK_PACKAGE_VENDOR "Vibrelo developers")
-set(CPACK_PACKAGE_CONTACT "Vibrelo developers")
+set(CPACK_PACKAGE_VENDOR "${VIBRELO_HOLDER}")
+set(CPACK_PACKAGE_CONTACT "${VIBRELO_CONTACT}")
 set(CPACK_PACKAGE_HOMEPAGE_URL https://vibrelo.org)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive demonstration of two damped oscillators")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -53,7 +121,8 @@ and plots the displacement of both against time over ten seconds. A dialog
 sets the period, mass, damping and phase of each axis with scroll bars while
 the plot follows, and an animation shows both axes together as one moving
 weight.")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Vibrelo developers")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VIBRELO_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -35,8 +35,8 @@ constexpr ACCELDEF kAccelEntries[] = {
 
 constexpr DLGITEMDEF kAboutItems[] = {
     {WC_STATIC, "Vibrelo", IDC_ABOUT_TITLE, 27, 65, 135, 8, kLeftTopText},
-    {WC_STATIC, "(C) 2026 Vibrelo team", IDC_ABOUT_COPYRIGHT, 50, 53, 93, 8, kLeftTopText},
-    {WC_STATIC, "By the Vibrelo developers, vibrelo.org", IDC_ABOUT_CREDIT, 14, 40, 157, 8, kLeftTopText},
+    {WC_STATIC, "Copyright (C) 2026", IDC_ABOUT_COPYRIGHT, 50, 53, 93, 8, kLeftTopText},
+    {WC_STATIC, "The Vibrelo developers, vibrelo.org", IDC_ABOUT_CREDIT, 14, 40, 157, 8, kLeftTopText},
     {WC_BUTTON, "~Thanks!", IDC_ABOUT_THANKS, 61, 16, 56, 13, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
 };
 

@@ -4,6 +4,6 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-scripts/deps.sh
+scripts/deps.sh run
 scripts/build.sh release
 exec build/release/vibrelo

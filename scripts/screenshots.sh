@@ -5,6 +5,6 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-scripts/deps.sh
+scripts/deps.sh test
 scripts/build.sh release
 python3 tests/e2e/readme_pictures.py --binary build/release/vibrelo --out docs/images

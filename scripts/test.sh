@@ -11,7 +11,9 @@ if ((jobs > 8)); then
   jobs=8
 fi
 
-scripts/deps.sh
+scripts/deps.sh test
+# What a newcomer without root or sudo is told, and that the run set holds no test tool.
+tests/deps/test_deps.sh
 
 scripts/build.sh debug
 ctest --preset debug -j "$jobs"
@@ -21,11 +23,23 @@ ctest --preset debug -j "$jobs"
 scripts/build.sh asan
 ctest --preset asan -j "$jobs"
 
+# What a packager runs: no preset, CMake's Release defaults (-O3), warnings
+# shown but not stopping the build, as a newer compiler may warn where
+# this one does not.
+scripts/build.sh plain
+
 # The message fuzzer for 60 s from its seed corpus and the soak under
 # valgrind, with their figures.
 tests/reliability.sh
 
-# The Debian package: built, validated and, when run as root, installed with
-# apt, the end-to-end tests run against /usr/bin/vibrelo, and removed again.
+# The Debian package: built hardened, judged by lintian, its metadata,
+# icons, licence and manual page validated and, when run as root, installed
+# with apt, the end-to-end tests run against /usr/bin/vibrelo, and removed
+# again (a vibrelo package that was there before is left alone).
 tests/package/test_package.sh
+
+# The browser: the unit suite as WebAssembly under node, the page in chromium.
 scripts/web.sh test
+
+# Every source file's licence tag.
+tests/licence/check_spdx.sh

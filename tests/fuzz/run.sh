@@ -16,11 +16,6 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$root/build/fuzz"
 
-jobs=$(nproc)
-if ((jobs > 8)); then
-  jobs=8
-fi
-
 # libFuzzer and clang's sanitizer runtimes come in Debian's libclang-rt-14-dev,
 # which clang only recommends.
 if ! command -v clang++ >/dev/null ||
@@ -30,8 +25,7 @@ if ! command -v clang++ >/dev/null ||
 fi
 
 mkdir -p "$build"
-if ! { cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ &&
-  cmake --build "$build" -j "$jobs"; } >"$build/build.log" 2>&1; then
+if ! "$root/scripts/build.sh" fuzz >"$build/build.log" 2>&1; then
   cat "$build/build.log" >&2
   echo "fuzz: building the fuzzer failed" >&2
   exit 2

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Builds the release configuration, installs it into a staging tree and
-# packages it as a Debian package, then checks what a user's system gets: the
-# installed files, the package's dependencies, the desktop entry and AppStream
-# metadata as the desktop's own validators judge them, and the manual page.
-# Run as root on Debian, it also installs the package with apt, runs the
-# end-to-end tests against the installed program and removes the package.
+# Builds the package configuration (release, hardened with dpkg-buildflags),
+# installs it into a staging tree and packages it as a Debian package, then
+# checks what a user's system gets: the installed files, the package's
+# dependencies, hardening, copyright and changelog as lintian judges them, the
+# desktop entry and AppStream metadata as the desktop's own validators judge
+# them, the icons, and the manual page as mandoc judges it. Run as root on
+# Debian, it also installs the package with apt, runs the end-to-end tests
+# against the installed program and removes the package again; when a vibrelo
+# package is installed already, it leaves that one alone and says so.
 #
 #   tests/package/test_package.sh
 #
-# Needs dpkg-dev (dpkg-shlibdeps), desktop-file-utils and appstream.
+# Needs dpkg-dev (dpkg-shlibdeps, dpkg-buildflags), file, lintian,
+# desktop-file-utils, appstream and mandoc (scripts/deps.sh test).
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
@@ -22,28 +26,35 @@ step() {
   echo "test_package: $*" >&2
 }
 
-for tool in cmake cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli; do
+for tool in cmake cpack dpkg-deb dpkg-shlibdeps dpkg-buildflags file lintian desktop-file-validate appstreamcli \
+  mandoc readelf; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh installs it)"
 done
 
 app_id=org.vibrelo.Vibrelo
-build=build/release
+build=build/package
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-step "building the release configuration"
-scripts/build.sh release
+step "building the package configuration"
+scripts/build.sh package
 
 # ---- cmake --install: the tree that the package is made of.
 step "installing into a staging tree"
 stage=$work/stage
 cmake --install "$build" --prefix "$stage/usr" >/dev/null
+icon_sizes=(16 22 32 48 64 128 256)
 installed_files=(
   usr/bin/vibrelo
   "usr/share/applications/$app_id.desktop"
   "usr/share/metainfo/$app_id.metainfo.xml"
   "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+  usr/share/doc/vibrelo/copyright
+  usr/share/doc/vibrelo/changelog.gz
 )
+for size in "${icon_sizes[@]}"; do
+  installed_files+=("usr/share/icons/hicolor/${size}x$size/apps/$app_id.png")
+done
 for file in "${installed_files[@]}"; do
   [[ -f "$stage/$file" ]] || fail "cmake --install did not install $file"
 done
@@ -62,7 +73,15 @@ step "validating the desktop entry and the AppStream metadata"
 desktop=$stage/usr/share/applications/$app_id.desktop
 metainfo=$stage/usr/share/metainfo/$app_id.metainfo.xml
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $app_id.desktop"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $app_id.metainfo.xml"
+# Pedantic, and nothing reported but two notes that cannot go: the id has
+# capitals (it is the desktop file's name, which ties the window to its
+# launcher), and Debian 12's AppStream 0.16 does not know <developer> yet
+# (the metadata gives <developer_name> beside it for such readers).
+appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+  fail "appstreamcli rejects $app_id.metainfo.xml: $(cat "$work/appstream.log")"
+appstream_notes=$(grep -E '^[EWIP]: ' "$work/appstream.log" |
+  grep -vE "^P: $app_id:[0-9]+: cid-contains-uppercase-letter |^I: $app_id:[0-9]+: unknown-tag developer\$" || true)
+[[ -z "$appstream_notes" ]] || fail "appstreamcli --pedantic reports: $appstream_notes"
 
 # The three files must name one another and the program the package installs.
 desktop_key() {
@@ -72,6 +91,11 @@ exec_name=$(desktop_key Exec | cut -d' ' -f1)
 [[ -x "$stage/usr/bin/$exec_name" ]] || fail "Exec=$exec_name names no installed program"
 icon=$(desktop_key Icon)
 [[ -f "$stage/usr/share/icons/hicolor/scalable/apps/$icon.svg" ]] || fail "Icon=$icon names no installed icon"
+# On Wayland the window's app_id is the desktop file's name; on X11 Qt names
+# its WM_CLASS after the program ("vibrelo", which the e2e command-line test
+# reads with xprop), so the entry names that class for the dock to match.
+[[ "$(desktop_key StartupWMClass)" == vibrelo ]] || fail "StartupWMClass is not the program's WM_CLASS, vibrelo"
+[[ "$(desktop_key StartupNotify)" == true ]] || fail "the desktop entry does not ask for start-up notification"
 categories=$(desktop_key Categories)
 for category in Education Science; do
   [[ ";$categories" == *";$category;"* ]] || fail "the desktop entry is not in the $category category"
@@ -80,15 +104,76 @@ grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainf
   fail "the metadata does not launch $app_id.desktop"
 grep -q "<id>$app_id</id>" "$metainfo" || fail "the metadata's id is not $app_id"
 
+# The screenshots are the README's pictures, each with a caption, at the
+# size the picture has; software centres fetch them from the home page.
+mapfile -t shots < <(grep -o '<image type="source" width="[0-9]*" height="[0-9]*">https://vibrelo.org/images/[a-z-]*\.png</image>' "$metainfo" |
+  sed 's/.*width="\([0-9]*\)" height="\([0-9]*\)">https:\/\/vibrelo.org\/images\/\(.*\)<\/image>/\3 \1 \2/')
+mapfile -t pictures < <(grep -o '(docs/images/[a-z-]*\.png)' README.md | tr -d '()' | sed 's|docs/images/||')
+((${#shots[@]} == ${#pictures[@]})) || fail "the metadata has ${#shots[@]} screenshots, the README ${#pictures[@]} pictures"
+for shot in "${shots[@]}"; do
+  read -r name width height <<<"$shot"
+  [[ " ${pictures[*]} " == *" $name "* ]] || fail "the screenshot $name is not a picture of the README"
+  kind=$(file -b "docs/images/$name")
+  [[ "$kind" == "PNG image data, $width x $height,"* ]] || fail "the screenshot $name is $kind, not $width x $height"
+done
+captions=$(grep -c '<caption>[^<]' "$metainfo")
+((captions == ${#shots[@]})) || fail "$captions captions for ${#shots[@]} screenshots"
+
+step "checking the icons"
+# Every bitmap is rendered from the one SVG, square, at its folder's size.
+for size in "${icon_sizes[@]}"; do
+  png=$stage/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png
+  kind=$(file -b "$png")
+  [[ "$kind" == "PNG image data, $size x $size,"* ]] || fail "the ${size}x$size icon is $kind"
+  rsvg-convert --width="$size" --height="$size" --format=png \
+    "$stage/usr/share/icons/hicolor/scalable/apps/$app_id.svg" >"$work/icon.png"
+  cmp -s "$png" "$work/icon.png" || fail "the ${size}x$size icon is not the SVG's rendering"
+done
+
+step "checking the licence, the copyright file and the changelog"
+# One holder of the copyright everywhere: the licence names it, and the
+# package's copyright file, its maintainer, the metadata, the manual page and
+# the About box name the same.
+holder=$(sed -n 's/^Copyright (c) 2026 //p' LICENSE)
+[[ -n "$holder" ]] || fail "LICENSE names no holder of the copyright for 2026"
+grep -q '^MIT License$' LICENSE || fail "LICENSE is not the MIT licence"
+copyright=$stage/usr/share/doc/vibrelo/copyright
+# Debian's machine-readable form: a header paragraph, then the files' paragraph.
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qx "Copyright: 2026 $holder" "$copyright" || fail "the copyright file does not name $holder"
+grep -qx 'License: MIT' "$copyright" || fail "the copyright file does not give the MIT licence"
+grep -qF ' Permission is hereby granted, free of charge' "$copyright" || fail "the copyright file lacks the licence's text"
+grep -qF "<project_license>MIT</project_license>" "$metainfo" || fail "the metadata gives no MIT project licence"
+grep -qF "<metadata_license>" "$metainfo" || fail "the metadata gives no licence of its own"
+grep -qF "<name>$holder</name>" "$metainfo" || fail "the metadata's developer is not $holder"
+grep -qF "<developer_name>$holder</developer_name>" "$metainfo" || fail "the metadata's developer_name is not $holder"
+grep -qF "\"$holder, vibrelo.org\"" resources/resources.cpp || fail "the About box does not name $holder"
+release_date=$(sed -n 's/.*<release version="[^"]*" date="\([0-9-]*\)".*/\1/p' "$metainfo" | head -n 1)
+release_version=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
+gzip -dc "$stage/usr/share/doc/vibrelo/changelog.gz" >"$work/changelog"
+changelog_version=$(sed -n '1s/^vibrelo (\([^)]*\)) .*/\1/p' "$work/changelog")
+[[ "$changelog_version" == "$release_version" ]] ||
+  fail "the changelog's newest entry is $changelog_version, the metadata's release $release_version"
+changelog_date=$(sed -n 's/^ -- .*>  //p' "$work/changelog" | head -n 1)
+[[ "$(date -u -d "$changelog_date" +%F)" == "$release_date" ]] ||
+  fail "the changelog's newest entry is of $changelog_date, the release of $release_date"
+
 step "checking the manual page"
 if [[ "$manpage" == *.gz ]]; then
   gzip -dc "$manpage" >"$work/vibrelo.1"
 else
   cp "$manpage" "$work/vibrelo.1"
 fi
-for section in NAME SYNOPSIS DESCRIPTION KEYS FORMULA FILES '"EXIT STATUS"'; do
+for section in NAME SYNOPSIS DESCRIPTION KEYS FORMULA FILES '"EXIT STATUS"' AUTHORS COPYRIGHT '"SEE ALSO"'; do
   grep -q "^\.SH $section\$" "$work/vibrelo.1" || fail "the manual page has no section $section"
 done
+lint=$(mandoc -Tlint "$work/vibrelo.1" 2>&1) || fail "mandoc -Tlint: $lint"
+# The page is the release's: its date and version are the metadata's.
+read -r th_date th_version < <(sed -n 's/^\.TH VIBRELO 1 \([0-9-]*\) "Vibrelo \([^"]*\)".*/\1 \2/p' "$work/vibrelo.1")
+[[ "${th_date:-}" == "$release_date" ]] || fail "the manual page is dated ${th_date:-nothing}, the release $release_date"
+[[ "${th_version:-}" == "$release_version" ]] || fail "the manual page is of version ${th_version:-none}"
+grep -qF "Copyright 2026 $holder." "$work/vibrelo.1" || fail "the manual page does not name $holder"
 if command -v groff >/dev/null; then
   warnings=$(groff -man -Tutf8 -ww -z "$work/vibrelo.1" 2>&1)
   [[ -z "$warnings" ]] || fail "groff warns about the manual page: $warnings"
@@ -96,7 +181,7 @@ fi
 
 # ---- cpack: the Debian package.
 step "making the Debian package"
-packages=$root/$build/package
+packages=$root/$build/deb
 rm -rf "$packages"
 cpack --config "$build/CPackConfig.cmake" -B "$packages" >/dev/null
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
@@ -112,7 +197,8 @@ field() {
 [[ "$(field Version)" == "$version" ]] || fail "the package's version is $(field Version), not $version"
 [[ "$(field Architecture)" == "$arch" ]] || fail "the package's architecture is $(field Architecture)"
 [[ "$(field Section)" == science ]] || fail "the package's section is $(field Section)"
-[[ -n "$(field Maintainer)" ]] || fail "the package names no maintainer"
+[[ "$(field Maintainer)" == "$holder <"*@*">" ]] || fail "the package's maintainer is $(field Maintainer)"
+[[ "$version" == "$release_version" ]] || fail "the package is version $version, the metadata's release $release_version"
 [[ -n "$(field Description)" ]] || fail "the package has no description"
 depends=$(field Depends)
 # Names taken from the libraries the program links, not written by hand.
@@ -121,6 +207,29 @@ for dependency in libqt6widgets6 libc6 libstdc++6; do
   grep -qxF "$dependency" <<<"$depends_names" || fail "Depends does not name $dependency: $depends"
 done
 dpkg-deb -I "$deb" >/dev/null || fail "dpkg-deb cannot read the package's control information"
+
+# Debian's own judge of a package: no error and no warning, pedantic
+# included; what it still has to say (informational tags) is shown.
+lintian --pedantic -I -E --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
+  fail "lintian fails: $(cat "$work/lintian.log")"
+lintian_bad=$(grep -E '^[EW]: ' "$work/lintian.log" || true)
+[[ -z "$lintian_bad" ]] || fail "lintian: $lintian_bad"
+lintian_notes=$(grep -E '^[IPX]: ' "$work/lintian.log" || true)
+step "lintian: no error, no warning${lintian_notes:+; notes:
+$lintian_notes}"
+
+# Hardened as dpkg-buildflags has Debian's packages built: immediate binding,
+# a position-independent executable, the C library's checked functions.
+mkdir "$work/deb"
+dpkg-deb -x "$deb" "$work/deb"
+program=$work/deb/usr/bin/vibrelo
+# (Whole outputs read first: grep -q stopping early would fail the pipe.)
+dynamic=$(readelf -d "$program")
+grep -qE 'BIND_NOW|FLAGS_1.*NOW' <<<"$dynamic" || fail "the program is not linked with -z now"
+header=$(readelf -h "$program")
+grep -q 'DYN (Position-Independent Executable' <<<"$header" || fail "the program is not a PIE"
+symbols=$(readelf --dyn-syms -W "$program")
+grep -q '__[a-z_]*_chk@' <<<"$symbols" || fail "the program calls no fortified function"
 
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./||' >"$work/contents"
 for file in "${installed_files[@]}" "${manpage#"$stage/"}"; do
@@ -138,6 +247,14 @@ if ((EUID != 0)) || [[ ! -f /etc/debian_version ]]; then
   step "PASS"
   exit 0
 fi
+# A vibrelo package the user installed stays as it is: the test neither
+# replaces nor removes what it did not install itself.
+present=$(dpkg-query -W -f='${db:Status-Status} ${Version}' vibrelo 2>/dev/null || true)
+if [[ "$present" == installed* ]]; then
+  step "vibrelo ${present#installed } is installed on this machine: it is left as it is, and the package is not installed"
+  step "PASS"
+  exit 0
+fi
 
 # The end-to-end tests compare the program's window with the plot that the
 # reference renderer draws; it comes from the test build.
@@ -146,8 +263,10 @@ scripts/build.sh debug --target vibrelo_plotref
 plotref=$root/build/debug/tests/vibrelo_plotref
 
 step "installing the package with apt"
+# From here on the package is this test's own, and it goes again however
+# the test ends; apt-get purge also takes what a failed install left behind.
 remove_package() {
-  env DEBIAN_FRONTEND=noninteractive apt-get remove -y vibrelo >/dev/null || true
+  env DEBIAN_FRONTEND=noninteractive apt-get purge -y vibrelo >/dev/null || true
 }
 trap 'remove_package; rm -rf "$work"' EXIT
 (cd "$packages" && env DEBIAN_FRONTEND=noninteractive apt-get install -y "./$(basename "$deb")") ||
@@ -169,7 +288,7 @@ for test in "${e2e_tests[@]}"; do
 done
 
 step "removing the package"
-env DEBIAN_FRONTEND=noninteractive apt-get remove -y vibrelo >/dev/null || fail "apt-get cannot remove the package"
+env DEBIAN_FRONTEND=noninteractive apt-get purge -y vibrelo >/dev/null || fail "apt-get cannot remove the package"
 [[ ! -e /usr/bin/vibrelo ]] || fail "/usr/bin/vibrelo is still there after removal"
 trap 'rm -rf "$work"' EXIT
 

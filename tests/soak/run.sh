@@ -17,14 +17,8 @@ if ! command -v valgrind >/dev/null; then
   exit 2
 fi
 
-jobs=$(nproc)
-if ((jobs > 8)); then
-  jobs=8
-fi
-
 mkdir -p "$build"
-if ! { cmake -S "$root/tests/soak" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= &&
-  cmake --build "$build" -j "$jobs"; } >"$build/build.log" 2>&1; then
+if ! "$root/scripts/build.sh" soak >"$build/build.log" 2>&1; then
   cat "$build/build.log" >&2
   echo "soak: building the soak failed" >&2
   exit 2

@@ -1,0 +1,269 @@
+#!/usr/bin/env bash
+# The README's two commands on a fresh Debian 12: makes a minimal root
+# (debootstrap --variant=minbase bookworm), installs in it only what the
+# README says a fresh system needs (git, to clone), clones this checkout's
+# HEAD into it and there
+#   1. runs scripts/run.sh against an Xvfb display started out here, until
+#      the main window shows on that display (then ends the program), and
+#   2. runs scripts/test.sh whole.
+# It does this as root, as a user with sudo, or both, each in a root of its
+# own so that each installs every package itself. It takes long (the whole
+# test command, after installing every package from the network), so it is
+# not part of scripts/test.sh: run it before a release and after changing
+# scripts/deps.sh.
+#
+#   tests/fresh/fresh_machine.sh [--as root|user|both] [--mirror URL] [--keep]
+#
+# Must run as root on Debian (debootstrap, chroot, mounts). The roots are made
+# under /var/tmp and removed at the end (--keep leaves them); every mount is
+# undone on exit, whatever the outcome. Exits non-zero when a step fails.
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+project=$PWD
+
+as=both
+mirror=http://deb.debian.org/debian
+keep=0
+while (($#)); do
+  case "$1" in
+    --as)
+      as=$2
+      shift 2
+      ;;
+    --mirror)
+      mirror=$2
+      shift 2
+      ;;
+    --keep)
+      keep=1
+      shift
+      ;;
+    *)
+      echo "usage: tests/fresh/fresh_machine.sh [--as root|user|both] [--mirror URL] [--keep]" >&2
+      exit 2
+      ;;
+  esac
+done
+case "$as" in
+  root | user | both) ;;
+  *)
+    echo "fresh: --as takes root, user or both" >&2
+    exit 2
+    ;;
+esac
+
+say() {
+  echo "fresh[$(date +%T)]: $*" >&2
+}
+fail() {
+  echo "fresh: FAIL: $*" >&2
+  exit 1
+}
+
+((EUID == 0)) || fail "run as root: debootstrap, chroot and mounts need it"
+# debootstrap and, for the display out here, Xvfb and xdotool.
+scripts/deps.sh fresh
+
+work=$(mktemp -d /var/tmp/vibrelo-fresh.XXXXXX)
+roots=("$work/root" "$work/user")
+xvfb_pids=()
+declare -A displays=()
+bundle=$work/vibrelo.bundle
+
+# Undo the mounts under one root, innermost first. Returns non-zero when any
+# stays, so that nothing ever deletes through a mount into this machine.
+unmount_root() {
+  local dir=$1 mounts
+  mapfile -t mounts < <(findmnt -rn -o TARGET | grep -E "^$dir(/|$)" | sort -r)
+  for mount in "${mounts[@]}"; do
+    umount -R "$mount" 2>/dev/null || umount -R -l "$mount" 2>/dev/null || true
+  done
+  ! findmnt -rn -o TARGET | grep -qE "^$dir(/|$)"
+}
+
+cleanup() {
+  local status=$?
+  for pid in "${xvfb_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  local clean=1
+  for dir in "${roots[@]}"; do
+    # Processes a failed run left behind in the root (this script's chroots)
+    # hold its mounts.
+    for proc in /proc/[0-9]*; do
+      if [[ "$(readlink "$proc/root" 2>/dev/null)" == "$dir" ]]; then
+        kill "${proc#/proc/}" 2>/dev/null || true
+      fi
+    done
+    unmount_root "$dir" || {
+      echo "fresh: mounts under $dir remain; $work is kept" >&2
+      clean=0
+    }
+  done
+  # The logs stay readable after the roots go.
+  local logs
+  logs=/var/tmp/vibrelo-fresh-logs.$(date +%Y%m%d-%H%M%S)
+  mkdir -p "$logs"
+  cp "$work"/*.log "$logs"/ 2>/dev/null || true
+  echo "fresh: the logs are in $logs" >&2
+  if ((clean && !keep)); then
+    rm -rf --one-file-system "$work"
+  else
+    echo "fresh: the roots are kept in $work" >&2
+  fi
+  exit "$status"
+}
+trap cleanup EXIT INT TERM
+
+# ---- A display out here for each run, which its program draws on. Xvfb
+# picks a free display and writes its number once it accepts clients.
+start_display() {
+  local name=$1 number=
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/$name.display" >"$work/$name-xvfb.log" 2>&1 &
+  xvfb_pids+=($!)
+  until [[ -n "$number" ]]; do
+    kill -0 "${xvfb_pids[-1]}" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/$name-xvfb.log")"
+    sleep 0.2
+    number=$(head -n 1 "$work/$name.display")
+  done
+  displays[$name]=:$number
+}
+
+git bundle create "$bundle" HEAD 2>/dev/null
+head=$(git rev-parse --short HEAD)
+
+# Runs a command in a root, as root or as the new user, in a login shell
+# with a clean environment; with_display gives it that run's display.
+with_display=
+in_root() {
+  local dir=$1 who=$2
+  shift 2
+  local env=(TERM=dumb LANG=C.UTF-8 ${with_display:+DISPLAY=${displays[$who]}})
+  if [[ "$who" == root ]]; then
+    chroot "$dir" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin "${env[@]}" /bin/bash -lc "$*"
+  else
+    chroot "$dir" /usr/bin/env -i "${env[@]}" /usr/sbin/runuser -u newcomer -- \
+      /usr/bin/env HOME=/home/newcomer PATH=/usr/bin:/bin /bin/bash -lc "$*"
+  fi
+}
+
+# The window's id once the main window shows on a display, or nothing.
+main_window() {
+  { DISPLAY=$1 xdotool search --onlyvisible --name ' - Vibrelo$' 2>/dev/null || true; } | head -n 1
+}
+
+# One fresh machine: make it, set it up as a newcomer's, run the two commands.
+fresh_run() {
+  local who=$1 dir=$work/$1 home log=$work/$1.log
+  local started=$SECONDS
+
+  say "$who: making a minimal Debian 12 in $dir"
+  debootstrap --variant=minbase bookworm "$dir" "$mirror" >"$work/$who-debootstrap.log" 2>&1 ||
+    fail "$who: debootstrap failed: $(tail -n 5 "$work/$who-debootstrap.log")"
+  mount -t proc proc "$dir/proc"
+  mount --rbind /sys "$dir/sys"
+  mount --make-rslave "$dir/sys"
+  mount --rbind /dev "$dir/dev"
+  mount --make-rslave "$dir/dev"
+  # The network's name server, and this host's name as an installed system knows its own.
+  cp /etc/resolv.conf "$dir/etc/resolv.conf"
+  cp /etc/hosts "$dir/etc/hosts"
+
+  # What the README asks of a fresh system: git, to clone. A user also has
+  # sudo, as a desktop install with a first user gives it.
+  local setup="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends git"
+  if [[ "$who" == user ]]; then
+    setup+=" sudo && useradd -m -s /bin/bash newcomer &&
+      echo 'newcomer ALL=(ALL) NOPASSWD: ALL' >/etc/sudoers.d/newcomer && chmod 0440 /etc/sudoers.d/newcomer"
+    home=/home/newcomer
+  else
+    home=/root
+  fi
+  in_root "$dir" root "$setup" >"$log" 2>&1 || fail "$who: installing git failed: $(tail -n 5 "$log")"
+  cp "$bundle" "$dir/tmp/vibrelo.bundle"
+  chmod 0644 "$dir/tmp/vibrelo.bundle"
+  in_root "$dir" "$who" "git clone -q /tmp/vibrelo.bundle $home/vibrelo" >>"$log" 2>&1 ||
+    fail "$who: git clone failed: $(tail -n 5 "$log")"
+
+  # 1. The run command, on the display out here.
+  mkdir -p "$dir/tmp/.X11-unix"
+  chmod 1777 "$dir/tmp/.X11-unix"
+  mount --bind /tmp/.X11-unix "$dir/tmp/.X11-unix"
+  say "$who: scripts/run.sh (installs, builds, starts the program on ${displays[$who]})"
+  local run_started=$SECONDS
+  with_display=1 in_root "$dir" "$who" "cd ~/vibrelo && scripts/run.sh" >"$work/$who-run.log" 2>&1 &
+  local run_pid=$!
+  local window=
+  # Installing and building from nothing: allow an hour before giving up.
+  while ((SECONDS - run_started < 3600)); do
+    window=$(main_window "${displays[$who]}")
+    [[ -n "$window" ]] && break
+    kill -0 "$run_pid" 2>/dev/null || break
+    sleep 2
+  done
+  if [[ -z "$window" ]]; then
+    wait "$run_pid" || true
+    fail "$who: scripts/run.sh showed no main window: $(tail -n 20 "$work/$who-run.log")"
+  fi
+  local run_seconds=$((SECONDS - run_started))
+  export DISPLAY=${displays[$who]}
+  local state
+  state=$(xwininfo -id "$window")
+  grep -q 'Map State: IsViewable' <<<"$state" || fail "$who: the main window is not viewable"
+  say "$who: the main window \"$(xdotool getwindowname "$window")\" showed after $run_seconds s"
+  # The program is run.sh's last step (exec): ending it ends the command.
+  local program
+  program=$(xdotool getwindowpid "$window" || true)
+  [[ -n "$program" && "$(readlink "/proc/$program/root")" == "$dir" ]] ||
+    fail "$who: the main window is not of the program in $dir"
+  kill "$program"
+  wait "$run_pid" 2>/dev/null || true
+  umount "$dir/tmp/.X11-unix"
+  # The run command installs what building and running need, no test tool.
+  local extra
+  extra=$(in_root "$dir" root "dpkg-query -W -f='\${db:Status-Status} \${Package}\n' \
+    valgrind xvfb xdotool clang lintian libgtest-dev imagemagick 2>/dev/null | grep '^installed' || true")
+  [[ -z "$extra" ]] || fail "$who: scripts/run.sh installed test tools: $extra"
+
+  # 2. The test command, whole.
+  say "$who: scripts/test.sh"
+  local test_started=$SECONDS
+  if ! in_root "$dir" "$who" "cd ~/vibrelo && scripts/test.sh" >"$work/$who-test.log" 2>&1; then
+    cp "$work/$who-test.log" "/var/tmp/vibrelo-fresh-$who-test.log"
+    fail "$who: scripts/test.sh failed after $((SECONDS - test_started)) s (log in /var/tmp/vibrelo-fresh-$who-test.log): $(tail -n 20 "$work/$who-test.log")"
+  fi
+  say "$who: PASS at $head: window after $run_seconds s, test command $((SECONDS - test_started)) s, all $((SECONDS - started)) s"
+}
+
+# Both at once, each in its own root: each installs everything itself.
+case "$as" in
+  both) who_runs=(root user) ;;
+  *) who_runs=("$as") ;;
+esac
+for who in "${who_runs[@]}"; do
+  start_display "$who"
+  say "$who: display ${displays[$who]} for the run command"
+done
+
+pids=()
+case "$as" in
+  both)
+    fresh_run root &
+    pids+=($!)
+    fresh_run user &
+    pids+=($!)
+    ;;
+  *)
+    fresh_run "$as" &
+    pids+=($!)
+    ;;
+esac
+status=0
+for pid in "${pids[@]}"; do
+  wait "$pid" || status=1
+done
+# The runs were subshells: their roots are cleaned up here, on exit.
+((status == 0)) || fail "see above"
+say "PASS"
