@@ -15,6 +15,9 @@ scripts/deps.sh test
 # What a newcomer without root or sudo is told, and that the run set holds no test tool.
 tests/deps/test_deps.sh
 
+# Every C++ source as the project's .clang-format lays it out.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
 scripts/build.sh debug
 ctest --preset debug -j "$jobs"
 
