@@ -187,6 +187,22 @@ std::string ChainFault(const Trace& trace, LONG color, LONG M) {
   return "";
 }
 
+// The fixed pictures themselves: each point within one truncation of the
+// damped cosine, worked out apart from the program in long double.
+TEST(FixedPictureTest, PointsLieOnTheDampedCosine) {
+  const long double pi = 3.141592653589793238462643383279502884L;
+  const auto d = [&](long double t) { return std::exp(-0.4L * t) * std::cos(2.0L * pi * t / 2.5L); };
+  // A truncated coordinate lies in (v - 1, v] of the ideal v (all are positive).
+  const auto truncates = [](LONG y, long double v) { return y <= v + 1e-9L && y > v - 1.0L - 1e-9L; };
+  for (LONG x = 0; x < 640; ++x)
+    EXPECT_TRUE(truncates(kDefaultCurve640x480[x], 240.0L + 240.0L * d(x / 64.0L))) << "column " << x;
+  for (int tick = 0; tick <= 200; ++tick) {
+    const long double v = d(tick * 0.05L);
+    EXPECT_TRUE(truncates(kDefaultWeight184[tick].x, 74.0L + 74.0L * v)) << "tick " << tick;
+    EXPECT_TRUE(truncates(kDefaultWeight184[tick].y, 56.0L + 55.5L * v)) << "tick " << tick;
+  }
+}
+
 // ------------------------------------------------------------ fixtures
 
 class PlotTest : public ProgramFixture {};
