@@ -18,7 +18,6 @@ import harness  # noqa: E402
 
 ARGS = None
 TITLE_REGEX = " - Vibrelo$"
-EXIT_TIMEOUT = 10
 
 # Client sizes after resizing, each one a real change from the one before: a
 # small window, an odd width whose grid step has a fraction (eleven grid
@@ -34,13 +33,6 @@ class MainWindowTest(harness.SessionTestCase):
         self.program = harness.Program(self.session, ARGS.binary)
         window = self.session.wait_for_window(TITLE_REGEX, process=self.program.process)
         return window
-
-    def fail_with_output(self, message):
-        self.keep_artifacts = True
-        self.fail(
-            f"{message}\n--- program stderr ---\n{self.program.stderr()}"
-            f"--- program stdout ---\n{self.program.stdout()}"
-        )
 
     def assert_shows_plot(self, window, label, expected_size=None):
         """The client shows exactly the reference plot for its size; returns its rectangle."""
@@ -63,17 +55,7 @@ class MainWindowTest(harness.SessionTestCase):
             detail += f"; {len(diffs)} of {client.width * client.height} pixels differ, first: {first}"
         elif expected_size is not None:
             detail += f"; expected a client of {expected_size[0]}x{expected_size[1]}"
-        self.fail_with_output(f"{label}: the client does not show the reference plot ({detail}); images in {base}-*")
-
-    def assert_exits_cleanly(self, how):
-        code = self.program.wait_exit(EXIT_TIMEOUT)
-        if code is None:
-            self.fail_with_output(f"the program still runs {EXIT_TIMEOUT} s after {how}")
-        if code != 0:
-            self.fail_with_output(f"{how} ended the program with exit code {code}, not 0")
-        complaints = self.program.stderr_complaints()
-        if complaints:
-            self.fail_with_output("standard error is not clean:\n  " + "\n  ".join(complaints))
+        self.fail_with(f"{label}: the client does not show the reference plot ({detail}); images in {base}-*")
 
     # ---- tests
 
@@ -81,7 +63,7 @@ class MainWindowTest(harness.SessionTestCase):
         window = self.start()
         title = self.session.window_title(window)
         if not title.endswith(" - Vibrelo") or title == " - Vibrelo":
-            self.fail_with_output(f"title {title!r} is not a program title followed by ' - Vibrelo'")
+            self.fail_with(f"title {title!r} is not a program title followed by ' - Vibrelo'")
 
         _, top, width, height = self.assert_shows_plot(window, "first")
         window_width, window_height = self.session.window_size(window)
@@ -105,11 +87,5 @@ class MainWindowTest(harness.SessionTestCase):
         self.assert_exits_cleanly("the window manager's close request")
 
 
-def main():
-    global ARGS
-    ARGS, rest = harness.parse_test_args(__doc__)
-    harness.run_unittests(rest)
-
-
 if __name__ == "__main__":
-    main()
+    harness.run_tests(__doc__, globals())
