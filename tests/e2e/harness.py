@@ -535,6 +535,35 @@ class SessionTestCase(unittest.TestCase):
             output = f"\n--- program stderr ---\n{program.stderr()}--- program stdout ---\n{program.stdout()}"
         self.fail(f"{message}{saved}{output}")
 
+    def assert_shows_plot(self, window, label, plotref, expected_size=None, session=None, program=None):
+        """The window's client shows exactly the reference plot for its size; returns the client's rectangle.
+
+        On a mismatch the window, the client and the reference are saved
+        as LABEL-*.png in the session's directory.
+        """
+        session = session or self.session
+        matched, shot, rect, client, reference = wait_for_picture(
+            session, window, plotref, session.tmpdir, expected_size
+        )
+        if matched:
+            return rect
+        base = os.path.join(session.tmpdir, label)
+        shot.save(base + "-window.png")
+        detail = f"window {shot.width}x{shot.height}, client found at {rect}"
+        if client is not None and reference is not None:
+            client.save(base + "-client.png")
+            reference.save(base + "-reference.png")
+            diffs = client.differing_pixels(reference)
+            first = ", ".join(f"({x},{y}) {client.pixel(x, y)} vs {reference.pixel(x, y)}" for x, y in diffs[:8])
+            detail += f"; {len(diffs)} of {client.width * client.height} pixels differ, first: {first}"
+        elif expected_size is not None:
+            detail += f"; expected a client of {expected_size[0]}x{expected_size[1]}"
+        self.fail_with(
+            f"{label}: the client does not show the reference plot ({detail}); images in {base}-*",
+            program=program,
+            directory=session.tmpdir,
+        )
+
     def assert_exits_cleanly(self, how, status=0, stderr=(), timeout=EXIT_TIMEOUT, program=None):
         """The program ends after `how` as exit_fault requires; by default with 0 and nothing on standard error."""
         program = program or self.program

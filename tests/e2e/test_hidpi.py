@@ -86,19 +86,9 @@ class HiDpiTest(harness.SessionTestCase):
         self.fail_with(message, program=run.program, directory=run.session.tmpdir)
 
     def assert_shows_plot(self, run, label, expected_size):
-        matched, shot, rect, client, reference = harness.wait_for_picture(
-            run.session, run.main, ARGS.plotref, run.session.tmpdir, expected_size
+        return super().assert_shows_plot(
+            run.main, label, ARGS.plotref, expected_size, session=run.session, program=run.program
         )
-        if matched:
-            return rect
-        base = os.path.join(run.session.tmpdir, label)
-        shot.save(base + "-window.png")
-        detail = f"window {shot.width}x{shot.height}, client found at {rect}"
-        if client is not None and reference is not None:
-            client.save(base + "-client.png")
-            reference.save(base + "-reference.png")
-            detail += f"; {len(client.differing_pixels(reference))} pixels differ"
-        self.fail_with_output(run, f"{label}: the client does not show the reference plot ({detail}); see {base}-*")
 
     def assert_about_twice(self, scaled, plain, what):
         for axis, (a, b) in enumerate(zip(scaled, plain)):
