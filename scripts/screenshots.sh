@@ -7,4 +7,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 scripts/deps.sh test
 scripts/build.sh release
-python3 tests/e2e/readme_pictures.py --binary build/release/vibrelo --out docs/images
+# The reference renderer, which tells the dialogs' layout, is a test tool.
+scripts/build.sh debug --target vibrelo_plotref
+python3 tests/e2e/readme_pictures.py --binary build/release/vibrelo --plotref build/debug/tests/vibrelo_plotref \
+  --out docs/images

@@ -15,38 +15,15 @@
 #include "platform/pmwin.h"
 #include "resources/ids.h"
 #include "shared/appstate.h"
-#include "tests/program_fixture.h"
+#include "tests/support/golden.h"
+#include "tests/support/gpi_calls.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
-using pm::core::GpiCall;
+using namespace gpi_calls;
 
 using AppHarness = PaintedProgramFixture;
-
-std::string Describe(const std::vector<GpiCall>& calls) {
-  std::string s;
-  for (const GpiCall& c : calls) {
-    switch (c.op) {
-      case GpiCall::Erase:
-        s += "Erase";
-        break;
-      case GpiCall::SetColor:
-        s += "SetColor " + std::to_string(c.a);
-        break;
-      case GpiCall::Move:
-        s += "Move " + std::to_string(c.a) + "," + std::to_string(c.b);
-        break;
-      case GpiCall::Line:
-        s += "Line " + std::to_string(c.a) + "," + std::to_string(c.b);
-        break;
-      case GpiCall::Box:
-        s += "Box " + std::to_string(c.a) + "," + std::to_string(c.b);
-        break;
-    }
-    s += "; ";
-  }
-  return s;
-}
 
 // One paint of the control: the old weight in the background colour, then
 // the new one in red.
@@ -61,24 +38,11 @@ std::string WeightPaint(const RECTL& old, const RECTL& now) {
   });
 }
 
-// The default axes' displacement, step by step in the model's order.
-double DefaultDisplacement(double t) {
-  const double a = 1.0 * 2.0;
-  const double r = 0.8 / a;
-  const double e = std::exp((-r) * t);
-  const double f = e * 1.0;
-  const double theta = (kTwoPi / 2.5) * t + 0.0;
-  const double c = std::cos(theta);
-  return c * f;
-}
-
-// The weight in the dialog's 184 x 138 control: travel 148 x 111, scales
-// 74.0 and 55.5, rest (74, 56), weight 36 x 27.
-RECTL DefaultWeightAt(double t) {
-  const double dsp = DefaultDisplacement(t);
-  const LONG x = static_cast<LONG>(dsp * 74.0 + 74.0);
-  const LONG y = static_cast<LONG>(dsp * 55.5 + 56.0);
-  return RECTL{x, y, x + 36, y + 27};
+// The weight in the dialog's 184 x 138 control after `tick` ticks (or
+// steps) of a default run from 0: 36 x 27 from the fixed picture's corner.
+RECTL WeightAfter(int tick) {
+  const WeightCorner c = kDefaultWeight184[tick];
+  return RECTL{c.x, c.y, c.x + 36, c.y + 27};
 }
 
 constexpr RECTL kRest184{74, 56, 110, 83};
@@ -134,7 +98,7 @@ TEST_F(AnimControlTest, WorkedExampleTickByTick) {
     RecordDrawing();
     driver->AdvanceTime(50);
     t = ANIM_TIME_STEP + t;
-    const RECTL now = DefaultWeightAt(t);
+    const RECTL now = WeightAfter(tick);
     ASSERT_EQ(Describe(trace), WeightPaint(previous, now));
     ASSERT_EQ(Text(readout), Readout(t));
     previous = now;
@@ -196,7 +160,7 @@ TEST_F(AnimControlTest, RunFromZeroStopsOnTheTwoHundredthTick) {
   EXPECT_GT(dorvanAnimState.animTime, 10.0);
   EXPECT_LT(dorvanAnimState.animTime, 10.0 + 1e-12);
   EXPECT_EQ(Text(readout), "10.0000");
-  EXPECT_EQ(Describe(trace), WeightPaint(DefaultWeightAt(before), DefaultWeightAt(sum)));
+  EXPECT_EQ(Describe(trace), WeightPaint(WeightAfter(199), WeightAfter(200)));
 
   // Exactly 200 additions of the step, and nothing after them.
   EXPECT_EQ(dorvanAnimState.animTime, sum);
@@ -245,7 +209,7 @@ TEST_F(AnimControlTest, StepWhileRunningStopsAndAdvancesOnce) {
   driver->Click(Item(dlg, IDC_ANIM_STEP));
   EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
   EXPECT_EQ(dorvanAnimState.animTime, ANIM_TIME_STEP + before);
-  EXPECT_EQ(Describe(trace), WeightPaint(DefaultWeightAt(before), DefaultWeightAt(dorvanAnimState.animTime)));
+  EXPECT_EQ(Describe(trace), WeightPaint(WeightAfter(3), WeightAfter(4)));
   driver->AdvanceTime(1000);
   EXPECT_EQ(dorvanAnimState.animTime, ANIM_TIME_STEP + before);
 }
@@ -361,7 +325,7 @@ TEST_F(AnimControlTest, NonFiniteDisplacementKeepsThatAxis) {
   driver->Click(Item(dlg, IDC_ANIM_STEP));
   driver->Click(Item(dlg, IDC_ANIM_STEP));
   const RECTL before = dorvanAnimState.rclWeight;
-  ASSERT_EQ(before.xLeft, DefaultWeightAt(ANIM_TIME_STEP + ANIM_TIME_STEP).xLeft);
+  ASSERT_EQ(before.xLeft, WeightAfter(2).xLeft);
 
   appState.paramsX.period = 0.0;  // omega infinite: every X displacement NaN
   WinInvalidateRect(client, nullptr, FALSE);
@@ -370,8 +334,7 @@ TEST_F(AnimControlTest, NonFiniteDisplacementKeepsThatAxis) {
 
   RecordDrawing();
   driver->Click(Item(dlg, IDC_ANIM_STEP));
-  const double t = dorvanAnimState.animTime;
-  const LONG y = DefaultWeightAt(t).yBottom;
+  const LONG y = WeightAfter(3).yBottom;
   ASSERT_NE(y, before.yBottom);
   EXPECT_EQ(Describe(trace), WeightPaint(before, RECTL{before.xLeft, y, before.xLeft + 36, y + 27}));
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "model/scales.h"
-#include "tests/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 extern char** environ;
 
@@ -125,12 +125,7 @@ TEST_F(CommaLocaleTest, ReadoutFormKeepsItsPoint) {
 TEST_F(CommaLocaleTest, DialogsShowAPoint) {
   const HWND parms = OpenParms();
   ASSERT_NE(parms, NULLHANDLE);
-  const char* texts[] = {" 2.5000", " 1.0000", " 0.8000", " 0.0000",
-                         " 2.5000", " 1.0000", " 0.8000", " 0.0000"};
-  for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
-    SCOPED_TRACE(kParmsRows[i].readout);
-    EXPECT_EQ(Text(Item(parms, kParmsRows[i].readout)), texts[i]);
-  }
+  ExpectRows(parms, {}, {std::begin(kDefaultTexts), std::end(kDefaultTexts)});
 
   const HWND anim = OpenAnim();
   ASSERT_NE(anim, NULLHANDLE);

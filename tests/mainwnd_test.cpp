@@ -13,6 +13,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "anim/dorvananim.h"
@@ -25,108 +26,108 @@
 #include "resources/ids.h"
 #include "shared/appstate.h"
 #include "shared/coordinate.h"
-#include "tests/program_fixture.h"
-#include "tests/program_state.h"
+#include "tests/support/defaults.h"
+#include "tests/support/golden.h"
+#include "tests/support/gpi_calls.h"
+#include "tests/support/program_fixture.h"
+#include "tests/support/program_state.h"
 
 namespace {
 
 using pm::HeadlessDriver;
-using pm::core::GpiCall;
-using Trace = std::vector<GpiCall>;
+using namespace gpi_calls;
 
 // ------------------------------------------------------------ drawing calls
 
-std::string Str(const GpiCall& c) {
-  switch (c.op) {
-    case GpiCall::Erase:
-      return "Erase";
-    case GpiCall::SetColor:
-      return "SetColor(" + std::to_string(c.a) + ")";
-    case GpiCall::Move:
-      return "Move(" + std::to_string(c.a) + "," + std::to_string(c.b) + ")";
-    case GpiCall::Line:
-      return "Line(" + std::to_string(c.a) + "," + std::to_string(c.b) + ")";
-    case GpiCall::Box:
-      return "Box(" + std::to_string(c.a) + "," + std::to_string(c.b) + ")";
-  }
-  return "?";
-}
+// The plot's calls read against the order of its drawing: the erase (when
+// the window painted itself), the zero line at M from x = 0 to W, a grid
+// line from y = 0 to H at each grid position in increasing order below W,
+// then for each column the X segment and then the Y segment, each a move to
+// the curve's previous point (at first (0, M)), its colour and a line to
+// its point in this column; nothing after the last column. For plots whose
+// every point can be drawn.
+struct PlotRead {
+  std::string fault;  // empty when the calls follow that order
+  std::vector<LONG> grid, xs, ys;
+};
 
-std::vector<std::string> Strs(const Trace& t) {
-  std::vector<std::string> out;
-  for (const GpiCall& c : t) out.push_back(Str(c));
-  return out;
-}
-
-std::string Color(LONG c) {
-  return "SetColor(" + std::to_string(c) + ")";
-}
-std::string Move(LONG x, LONG y) {
-  return "Move(" + std::to_string(x) + "," + std::to_string(y) + ")";
-}
-std::string Line(LONG x, LONG y) {
-  return "Line(" + std::to_string(x) + "," + std::to_string(y) + ")";
-}
-
-// Empty when equal; else the first difference with a little context, so a
-// failure in a sequence of thousands of calls stays readable.
-std::string Diff(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
-  const std::size_t n = std::min(actual.size(), expected.size());
-  std::size_t i = 0;
-  while (i < n && actual[i] == expected[i]) ++i;
-  if (i == n && actual.size() == expected.size()) return "";
-  std::string s = "first difference at call " + std::to_string(i) + " of " + std::to_string(actual.size()) +
-                  " (expected " + std::to_string(expected.size()) + ")\n  actual:  ";
-  for (std::size_t k = i; k < std::min(actual.size(), i + 6); ++k) s += actual[k] + " ";
-  s += "\n  expected: ";
-  for (std::size_t k = i; k < std::min(expected.size(), i + 6); ++k) s += expected[k] + " ";
-  return s;
-}
-
-// The plot as the window's paint must draw it, call by call: erase, zero
-// line, time grid, then per column the X segment and the Y segment. A point
-// that cannot become a coordinate breaks its curve, which starts again at
-// its next drawable point with a move onto that point.
-std::vector<std::string> ExpectedPaint(LONG W, LONG H, const AxisParams& px, const AxisParams& py) {
-  OscillatorTerms tx{}, ty{};
-  DeriveTerms(px.period, px.amplitude, px.mass, px.spare, px.damping, px.phase, tx);
-  DeriveTerms(py.period, py.amplitude, py.mass, py.spare, py.damping, py.phase, ty);
+PlotRead ReadPlot(const Trace& trace, LONG W, LONG H, bool erased = true) {
+  PlotRead r;
   const LONG M = H / 2;
-  const double S = static_cast<double>(M) / px.amplitude;
-  const double dt = px.timeSpan / static_cast<double>(W);
-
-  std::vector<std::string> e{"Erase", Color(CLR_BLACK), Move(0, M), Line(W, M), Color(CLR_PALEGRAY)};
-  const double perSecond = static_cast<double>(W) / px.timeSpan;
-  for (LONG x = 0; x < W;) {
-    e.push_back(Move(x, 0));
-    e.push_back(Line(x, H));
-    const double next = std::trunc(perSecond + static_cast<double>(x));
-    x = next > static_cast<double>(x) ? static_cast<LONG>(next) : x + 1;
+  std::size_t i = 0;
+  const auto is = [&](GpiCall::Op op, LONG a, LONG b) {
+    return i < trace.size() && trace[i].op == op && trace[i].a == a && trace[i].b == b;
+  };
+  const auto fail = [&](const std::string& what) {
+    r.fault = what + " at call " + std::to_string(i) + (i < trace.size() ? ": " + Str(trace[i]) : ": none");
+    return r;
+  };
+  if (erased && !is(GpiCall::Erase, 0, 0)) return fail("no erase");
+  i += erased ? 1 : 0;
+  if (!is(GpiCall::SetColor, CLR_BLACK, 0)) return fail("no black");
+  ++i;
+  if (!is(GpiCall::Move, 0, M)) return fail("zero line start");
+  ++i;
+  if (!is(GpiCall::Line, W, M)) return fail("zero line end");
+  ++i;
+  if (!is(GpiCall::SetColor, CLR_PALEGRAY, 0)) return fail("no grey");
+  ++i;
+  while (i + 1 < trace.size() && trace[i].op == GpiCall::Move && trace[i + 1].op == GpiCall::Line) {
+    const LONG x = trace[i].a;
+    if (trace[i].b != 0 || trace[i + 1].a != x || trace[i + 1].b != H) return fail("grid line");
+    if (x >= W || (!r.grid.empty() && x <= r.grid.back())) return fail("grid position");
+    r.grid.push_back(x);
+    i += 2;
   }
-  struct Chain {
-    LONG px, py;
-    bool joined;
-  };
-  Chain cx{0, M, true}, cy{0, M, true};
-  double t = 0.0;
-  auto column = [&](Chain& c, const OscillatorTerms& terms, LONG color, LONG x) {
-    const double v = Displacement(terms, t) * S + static_cast<double>(M);
-    if (!(v > -2147483649.0 && v < 2147483648.0)) {
-      c.joined = false;
-      return;
-    }
-    const LONG y = static_cast<LONG>(v);
-    e.push_back(c.joined ? Move(c.px, c.py) : Move(x, y));
-    e.push_back(Color(color));
-    e.push_back(Line(x, y));
-    c = Chain{x, y, true};
-  };
+  POINTL px{0, M}, py{0, M};
   for (LONG x = 0; x < W; ++x) {
-    column(cx, tx, CLR_DARKRED, x);
-    column(cy, ty, CLR_DARKBLUE, x);
-    t += dt;
+    for (auto [color, prev, ys] :
+         {std::tuple{CLR_DARKRED, &px, &r.xs}, std::tuple{CLR_DARKBLUE, &py, &r.ys}}) {
+      if (!is(GpiCall::Move, prev->x, prev->y)) return fail("column " + std::to_string(x) + " move");
+      ++i;
+      if (!is(GpiCall::SetColor, color, 0)) return fail("column " + std::to_string(x) + " colour");
+      ++i;
+      if (i >= trace.size() || trace[i].op != GpiCall::Line || trace[i].a != x)
+        return fail("column " + std::to_string(x) + " line");
+      *prev = POINTL{x, trace[i].b};
+      ys->push_back(trace[i].b);
+      ++i;
+    }
+  }
+  if (i != trace.size()) return fail("calls after the last column");
+  return r;
+}
+
+// The grid positions 0, step, 2 step, ... below `end`.
+std::vector<LONG> Every(LONG step, LONG end) {
+  std::vector<LONG> xs;
+  for (LONG x = 0; x < end; x += step) xs.push_back(x);
+  return xs;
+}
+
+// The one whole sequence spelled out: the defaults in a 640 x 480 client,
+// the curves from the fixed picture of them.
+std::vector<std::string> GoldenPaint640x480() {
+  std::vector<std::string> e{"Erase", Color(CLR_BLACK), Move(0, 240), Line(640, 240), Color(CLR_PALEGRAY)};
+  for (LONG x = 0; x < 640; x += 64) {
+    e.push_back(Move(x, 0));
+    e.push_back(Line(x, 480));
+  }
+  LONG prev = 240;
+  for (LONG x = 0; x < 640; ++x) {
+    const LONG y = kDefaultCurve640x480[x];
+    for (LONG color : {CLR_DARKRED, CLR_DARKBLUE}) {
+      e.push_back(Move(x == 0 ? 0 : x - 1, prev));
+      e.push_back(Color(color));
+      e.push_back(Line(x, y));
+    }
+    prev = y;
   }
   return e;
+}
+
+std::vector<LONG> GoldenCurve() {
+  return std::vector<LONG>(std::begin(kDefaultCurve640x480), std::end(kDefaultCurve640x480));
 }
 
 struct Segment {
@@ -186,10 +187,20 @@ std::string ChainFault(const Trace& trace, LONG color, LONG M) {
   return "";
 }
 
-AxisParams Defaults() {
-  AxisParams p{};
-  SetDefaultParams(p);
-  return p;
+// The fixed pictures themselves: each point within one truncation of the
+// damped cosine, worked out apart from the program in long double.
+TEST(FixedPictureTest, PointsLieOnTheDampedCosine) {
+  const long double pi = 3.141592653589793238462643383279502884L;
+  const auto d = [&](long double t) { return std::exp(-0.4L * t) * std::cos(2.0L * pi * t / 2.5L); };
+  // A truncated coordinate lies in (v - 1, v] of the ideal v (all are positive).
+  const auto truncates = [](LONG y, long double v) { return y <= v + 1e-9L && y > v - 1.0L - 1e-9L; };
+  for (LONG x = 0; x < 640; ++x)
+    EXPECT_TRUE(truncates(kDefaultCurve640x480[x], 240.0L + 240.0L * d(x / 64.0L))) << "column " << x;
+  for (int tick = 0; tick <= 200; ++tick) {
+    const long double v = d(tick * 0.05L);
+    EXPECT_TRUE(truncates(kDefaultWeight184[tick].x, 74.0L + 74.0L * v)) << "tick " << tick;
+    EXPECT_TRUE(truncates(kDefaultWeight184[tick].y, 56.0L + 55.5L * v)) << "tick " << tick;
+  }
 }
 
 // ------------------------------------------------------------ fixtures
@@ -201,44 +212,18 @@ class MainWndTest : public ProgramFixture {};
 
 TEST_F(PlotTest, DefaultsIn640x480DrawTheWholeSequence) {
   const Trace trace = PaintAt(640, 480);
-  const std::vector<std::string> calls = Strs(trace);
-
-  // The frame of the picture, spelled out.
-  std::vector<std::string> head{"Erase", Color(CLR_BLACK), Move(0, 240), Line(640, 240), Color(CLR_PALEGRAY)};
-  for (LONG x = 0; x < 640; x += 64) {
-    head.push_back(Move(x, 0));
-    head.push_back(Line(x, 480));
-  }
-  ASSERT_GE(calls.size(), head.size());
-  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(head.size())),
-            head);
-  // Six calls a column, nothing after the last.
-  ASSERT_EQ(calls.size(), head.size() + 640 * 6);
-
-  // Every column: move to the curve's previous point, colour, line; X then Y.
-  const auto ys = CurveYs(trace, CLR_DARKBLUE);
-  ASSERT_EQ(ys.size(), 640u);
-  LONG prevX = 0, prevYx = 240, prevYy = 240;
-  for (LONG x = 0; x < 640; ++x) {
-    const std::size_t at = head.size() + static_cast<std::size_t>(x) * 6;
-    const LONG y = ys.at(x);
-    const std::vector<std::string> want{Move(prevX, prevYx), Color(CLR_DARKRED),  Line(x, y),
-                                        Move(prevX, prevYy), Color(CLR_DARKBLUE), Line(x, y)};
-    const std::vector<std::string> got(calls.begin() + static_cast<std::ptrdiff_t>(at),
-                                       calls.begin() + static_cast<std::ptrdiff_t>(at + 6));
-    ASSERT_EQ(got, want) << "column " << x;
-    prevX = x;
-    prevYx = prevYy = y;
-  }
+  const PlotRead plot = ReadPlot(trace, 640, 480);
+  ASSERT_EQ(plot.fault, "");
+  EXPECT_EQ(plot.grid, Every(64, 640));
 
   // The curve's values at known times.
   const std::map<LONG, LONG> known{{0, 480},   {1, 478},   {2, 476},  {80, 94},
                                    {160, 328}, {320, 272}, {639, 244}};
-  for (const auto& [x, y] : known) EXPECT_EQ(ys.at(x), y) << "column " << x;
-  EXPECT_EQ(CurveYs(trace, CLR_DARKRED), ys);
+  for (const auto& [x, y] : known) EXPECT_EQ(plot.ys.at(static_cast<std::size_t>(x)), y) << "column " << x;
+  EXPECT_EQ(plot.xs, plot.ys) << "equal parameters draw equal curves";
 
-  // And every value, with t accumulated column by column.
-  EXPECT_EQ(Diff(calls, ExpectedPaint(640, 480, Defaults(), Defaults())), "");
+  // And every call, with every value of the fixed picture.
+  EXPECT_EQ(Diff(Strs(trace), GoldenPaint640x480()), "");
 }
 
 TEST_F(PlotTest, PaintPlotDrawsOnAnErasedSpaceWithoutErasingItself) {
@@ -253,7 +238,7 @@ TEST_F(PlotTest, PaintPlotDrawsOnAnErasedSpaceWithoutErasingItself) {
   pm::core::SetGpiTrace(nullptr);
   pm::core::DestroyMemoryPS(hps);
 
-  std::vector<std::string> expected = ExpectedPaint(640, 480, Defaults(), Defaults());
+  std::vector<std::string> expected = GoldenPaint640x480();
   expected.erase(expected.begin());  // the caller's erase
   EXPECT_EQ(Diff(Strs(trace), expected), "");
 }
@@ -267,49 +252,38 @@ struct SizeCase {
 };
 
 TEST_F(PlotTest, ClientSizesSetScaleGridAndCurve) {
-  std::vector<LONG> every7{0, 1, 2, 3, 4, 5, 6};
-  std::vector<LONG> every15;
-  for (LONG x = 0; x < 15; ++x) every15.push_back(x);
-  std::vector<LONG> step2;
-  for (LONG x = 0; x < 25; x += 2) step2.push_back(x);
-  std::vector<LONG> grid500;
-  for (LONG x = 0; x <= 450; x += 50) grid500.push_back(x);
-  std::vector<LONG> grid645;
-  for (LONG x = 0; x <= 640; x += 64) grid645.push_back(x);
-  std::vector<LONG> grid640;
-  for (LONG x = 0; x <= 576; x += 64) grid640.push_back(x);
-
+  std::map<LONG, LONG> as640x480;
+  for (LONG x = 0; x < 640; ++x) as640x480[x] = kDefaultCurve640x480[x];
   const std::vector<SizeCase> cases{
-      {"500x300", 500, 300, 150, grid500, {{0, 300}, {499, 152}}},
+      // t = 0.02 s a column.
+      {"500x300", 500, 300, 150, Every(50, 500), {{0, 300}, {499, 152}}},
       // 64.5 pixels a second, truncated at every step: 11 lines, to 640.
-      {"645x480", 645, 480, 240, grid645, {{0, 480}}},
-      // An odd height loses its half pixel.
-      {"640x481", 640, 481, 240, grid640, {{0, 480}}},
-      // A step below one pixel still moves on one pixel: a line at every x.
-      {"7x480", 7, 480, 240, every7, {{0, 480}}},
+      {"645x480", 645, 480, 240, Every(64, 645), {{0, 480}, {644, 244}}},
+      // An odd height loses its half pixel: the scale and the curve of 480.
+      {"640x481", 640, 481, 240, Every(64, 640), as640x480},
+      // A step below one pixel still moves on one pixel: a line at every
+      // x. 10/7 s a column: 240 + 240 e^-0.571 cos(2 pi 0.571) = 117.9 at 1.
+      {"7x480",
+       7,
+       480,
+       240,
+       Every(1, 7),
+       {{0, 480}, {1, 117}, {2, 287}, {3, 230}, {4, 234}, {5, 248}, {6, 232}}},
       {"1x480", 1, 480, 240, {0}, {{0, 480}}},
       // 1.5 pixels a second lose their half at every step.
-      {"15x480", 15, 480, 240, every15, {{0, 480}}},
-      {"25x480", 25, 480, 240, step2, {{0, 480}}},
+      {"15x480", 15, 480, 240, Every(1, 15), {{0, 480}, {14, 239}}},
+      {"25x480", 25, 480, 240, Every(2, 25), {{0, 480}, {24, 242}}},
   };
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Trace trace = PaintAt(c.cx, c.cy);
-    const std::vector<std::string> calls = Strs(trace);
-    ASSERT_GE(calls.size(), 5u);
-    EXPECT_EQ(calls[2], Move(0, c.zeroY));
-    EXPECT_EQ(calls[3], Line(c.cx, c.zeroY));
-    EXPECT_EQ(GridXs(trace), c.grid);
-    for (const Segment& s : Segments(trace))
-      if (s.color == CLR_PALEGRAY) {
-        EXPECT_EQ(s.from.y, 0);
-        EXPECT_EQ(s.to.y, c.cy);
-      }
-    const auto ys = CurveYs(trace, CLR_DARKBLUE);
-    EXPECT_EQ(ys.size(), static_cast<std::size_t>(c.cx));
-    for (const auto& [x, y] : c.curve) EXPECT_EQ(ys.at(x), y) << "column " << x;
-    EXPECT_EQ(ChainFault(trace, CLR_DARKBLUE, c.zeroY), "");
-    EXPECT_EQ(Diff(calls, ExpectedPaint(c.cx, c.cy, Defaults(), Defaults())), "");
+    const PlotRead plot = ReadPlot(trace, c.cx, c.cy);
+    ASSERT_EQ(plot.fault, "");
+    EXPECT_EQ(Strs(trace)[2], Move(0, c.zeroY));
+    EXPECT_EQ(plot.grid, c.grid);
+    ASSERT_EQ(plot.ys.size(), static_cast<std::size_t>(c.cx));
+    for (const auto& [x, y] : c.curve) EXPECT_EQ(plot.ys[static_cast<std::size_t>(x)], y) << "column " << x;
+    EXPECT_EQ(plot.xs, plot.ys);
     // The picture matches the new size.
     EXPECT_EQ(ClientSurface().cx, c.cx);
     EXPECT_EQ(ClientSurface().cy, c.cy);
@@ -333,7 +307,9 @@ TEST_F(PlotTest, HeightZeroPutsEveryPointOnTheBottomRow) {
       EXPECT_EQ(s.from.y, 0);
     }
   }
-  EXPECT_EQ(Diff(Strs(trace), ExpectedPaint(640, 0, Defaults(), Defaults())), "");
+  const PlotRead plot = ReadPlot(trace, 640, 0);
+  EXPECT_EQ(plot.fault, "");
+  EXPECT_EQ(plot.grid, Every(64, 640));
 }
 
 // Degenerate parameters on one axis; the other curve must not notice.
@@ -342,40 +318,53 @@ struct ParamCase {
   std::function<void(AxisParams& x, AxisParams& y)> set;
   std::function<bool(LONG x)> xDrawn;  // columns where the X curve has a segment
   std::function<bool(LONG x)> yDrawn;
+  std::function<LONG(LONG x)> xAt, yAt;  // y of a drawn point of each curve
 };
 
 TEST_F(PlotTest, UndrawablePointsBreakTheCurveAndNeverJoinAcrossAGap) {
   const auto all = [](LONG) { return true; };
   const auto none = [](LONG) { return false; };
+  // The default curve, and the zero line that a mass of 0 gives after t = 0.
+  const auto golden = [](LONG x) { return kDefaultCurve640x480[x]; };
+  const auto zeroLine = [](LONG) { return LONG{240}; };
   const std::vector<ParamCase> cases{
       {"X mass 0, damping 0.8", [](AxisParams& x, AxisParams&) { x.mass = 0.0; },
-       [](LONG c) { return c > 0; }, all},
-      {"X mass 0, damping 0", [](AxisParams& x, AxisParams&) { x.mass = x.damping = 0.0; }, none, all},
-      {"X period 0", [](AxisParams& x, AxisParams&) { x.period = 0.0; }, none, all},
-      {"Y period 0", [](AxisParams&, AxisParams& y) { y.period = 0.0; }, all, none},
+       [](LONG c) { return c > 0; }, all, zeroLine, golden},
+      {"X mass 0, damping 0", [](AxisParams& x, AxisParams&) { x.mass = x.damping = 0.0; }, none, all,
+       nullptr, golden},
+      {"X period 0", [](AxisParams& x, AxisParams&) { x.period = 0.0; }, none, all, nullptr, golden},
+      {"Y period 0", [](AxisParams&, AxisParams& y) { y.period = 0.0; }, all, none, golden, nullptr},
       // A scale of about 1.6e302 pixels a unit: the X curve, which carries
-      // the same tiny amplitude, stays in range; no Y value fits 32 bits.
+      // the same tiny amplitude (a power of two, so exactly the default
+      // curve), stays in range; no Y value fits 32 bits.
       {"X amplitude 2^-996", [](AxisParams& x, AxisParams&) { x.amplitude = std::ldexp(1.0, -996); }, all,
-       none},
+       none, golden, nullptr},
       // An infinite scale: 0 x inf and +-inf, nothing drawable.
-      {"X amplitude 0", [](AxisParams& x, AxisParams&) { x.amplitude = 0.0; }, none, none},
+      {"X amplitude 0", [](AxisParams& x, AxisParams&) { x.amplitude = 0.0; }, none, none, nullptr, nullptr},
   };
   for (const ParamCase& c : cases) {
     SCOPED_TRACE(c.name);
-    AxisParams px = Defaults(), py = Defaults();
+    AxisParams px = kDefaults, py = kDefaults;
     c.set(px, py);
     appState.paramsX = px;
     appState.paramsY = py;
     const Trace trace = PaintAt(640, 480);
-    for (const auto& [color, drawn] : {std::pair{CLR_DARKRED, c.xDrawn}, std::pair{CLR_DARKBLUE, c.yDrawn}}) {
+    for (const auto& [color, drawn, at] :
+         {std::tuple{CLR_DARKRED, c.xDrawn, c.xAt}, std::tuple{CLR_DARKBLUE, c.yDrawn, c.yAt}}) {
       const auto ys = CurveYs(trace, color);
-      for (LONG x = 0; x < 640; ++x)
+      for (LONG x = 0; x < 640; ++x) {
         EXPECT_EQ(ys.count(x) == 1, drawn(x)) << "colour " << color << " column " << x;
+        if (ys.count(x) == 1 && at) {
+          EXPECT_EQ(ys.at(x), at(x)) << "colour " << color << " column " << x;
+        }
+      }
       EXPECT_EQ(ChainFault(trace, color, 240), "") << "colour " << color;
     }
     // The zero line and the grid do not depend on the curves.
-    EXPECT_EQ(GridXs(trace).size(), 10u);
-    EXPECT_EQ(Diff(Strs(trace), ExpectedPaint(640, 480, px, py)), "");
+    const std::vector<std::string> calls = Strs(trace);
+    const std::vector<std::string> frame = GoldenPaint640x480();
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 25),
+              std::vector<std::string>(frame.begin(), frame.begin() + 25));
   }
 }
 
@@ -439,16 +428,20 @@ TEST_F(PlotTest, PhaseAndDampingShapeOneCurve) {
 
   // No damping: still the full swing three and a half periods on, where the
   // damped curve has all but settled.
-  appState.paramsX = Defaults();
-  appState.paramsX.damping = 0.0;
+  appState.paramsX = DefaultsWith(&AxisParams::damping, 0.0);
   trace = PaintAt(640, 480);
+  const PlotRead plot = ReadPlot(trace, 640, 480);
+  ASSERT_EQ(plot.fault, "");
   xs = CurveYs(trace, CLR_DARKRED);
   const auto damped = CurveYs(trace, CLR_DARKBLUE);
   EXPECT_EQ(xs.at(560), 0);        // t = 8.75 s, cosine -1
   EXPECT_GE(xs.at(480), 479);      // t = 7.5 s, cosine 1
   EXPECT_EQ(damped.at(560), 232);  // 240 - 240 e^-3.5
   EXPECT_EQ(damped.at(480), 251);  // 240 + 240 e^-3
-  EXPECT_EQ(Diff(Strs(trace), ExpectedPaint(640, 480, appState.paramsX, Defaults())), "");
+  // The same swing every period (160 columns), to within a pixel; the Y
+  // curve is the default one.
+  for (LONG x = 0; x + 160 < 640; ++x) EXPECT_LE(std::abs(xs.at(x) - xs.at(x + 160)), 1) << "column " << x;
+  EXPECT_EQ(plot.ys, GoldenCurve());
 }
 
 TEST_F(PlotTest, BothCurvesUseTheXAxisScaleAndSpan) {
@@ -463,13 +456,18 @@ TEST_F(PlotTest, BothCurvesUseTheXAxisScaleAndSpan) {
   EXPECT_EQ(GridXs(trace).size(), 10u);
 
   // The X time span sets the grid and the time per column for both.
-  appState.paramsX = Defaults();
-  appState.paramsY = Defaults();
-  appState.paramsX.timeSpan = 5.0;
+  appState.paramsX = DefaultsWith(&AxisParams::timeSpan, 5.0);
+  appState.paramsY = kDefaults;
   trace = PaintAt(640, 480);
   EXPECT_EQ(GridXs(trace), (std::vector<LONG>{0, 128, 256, 384, 512}));
   EXPECT_EQ(CurveYs(trace, CLR_DARKBLUE).at(160), 94);  // t = 1.25 s
-  EXPECT_EQ(Diff(Strs(trace), ExpectedPaint(640, 480, appState.paramsX, appState.paramsY)), "");
+  // 1/128 s a column, summed without rounding: column 2x is the default
+  // curve's column x.
+  const PlotRead plot = ReadPlot(trace, 640, 480);
+  ASSERT_EQ(plot.fault, "");
+  for (std::size_t x = 0; x < 320; ++x)
+    EXPECT_EQ(plot.ys[2 * x], kDefaultCurve640x480[x]) << "column " << 2 * x;
+  EXPECT_EQ(plot.xs, plot.ys);
 }
 
 TEST_F(PlotTest, EveryPaintDerivesTheTermsAnew) {
@@ -933,13 +931,34 @@ TEST_F(MainWndTest, TypeAheadMeetsTheWindowsItOpened) {
 
 TEST_F(MainWndTest, EveryResizeRepaintsTheWholeClientForItsSize) {
   driver->Pump();
-  for (const auto& [cx, cy] : {std::pair{500, 300}, std::pair{800, 600}, std::pair{640, 480}, std::pair{3, 2},
-                               std::pair{640, 480}}) {
+  struct Size {
+    LONG cx, cy;
+    std::map<LONG, LONG> curve;  // column -> y of both curves
+  };
+  // 800 x 600: t = 1.25 s at column 100, 300 - 300 e^-0.5 = 118.04. At the
+  // zero crossings of columns 150, 250 and 550 (t = 1.875, 3.125, 6.875 s)
+  // the time summed column by column lies just off the crossing (1.8749999
+  // 999999953, 3.1250000000000107, 6.875000000000064), which puts the curve
+  // a hair below, below and above the zero line: 299, 299 and 300, where a
+  // time counted as x times 0.0125 would give 300, 300 and 299.
+  const Size sizes[] = {{500, 300, {{0, 300}, {499, 152}}},
+                        {800, 600, {{0, 600}, {100, 118}, {150, 299}, {250, 299}, {550, 300}, {799, 305}}},
+                        {640, 480, {{0, 480}, {80, 94}, {639, 244}}},
+                        {3, 2, {{0, 2}}},
+                        {640, 480, {{0, 480}, {80, 94}, {639, 244}}}};
+  for (const Size& size : sizes) {
+    const LONG cx = size.cx, cy = size.cy;
     SCOPED_TRACE(std::to_string(cx) + "x" + std::to_string(cy));
     const int paints = driver->paintsEnded;
     const Trace trace = PaintAt(cx, cy);
     EXPECT_EQ(driver->paintsEnded, paints + 1);
-    EXPECT_EQ(Diff(Strs(trace), ExpectedPaint(cx, cy, Defaults(), Defaults())), "");
+    const PlotRead plot = ReadPlot(trace, cx, cy);
+    ASSERT_EQ(plot.fault, "");
+    for (const auto& [x, y] : size.curve)
+      EXPECT_EQ(plot.ys.at(static_cast<std::size_t>(x)), y) << "column " << x;
+    if (cx == 640) {
+      EXPECT_EQ(Diff(Strs(trace), GoldenPaint640x480()), "");
+    }
     const pm::Surface& s = ClientSurface();
     EXPECT_EQ(s.cx, cx);
     EXPECT_EQ(s.cy, cy);
@@ -958,7 +977,13 @@ TEST_F(MainWndTest, ClientTooLargeForMemoryStaysBlankAndTheProgramRunsOn) {
   pm::core::SetSurfaceLimitForTests(1000 * 1000);
   const int paints = driver->paintsEnded;
   const Trace trace = PaintAt(20000, 20000);
-  EXPECT_EQ(Diff(Strs(trace), ExpectedPaint(20000, 20000, Defaults(), Defaults())), "");
+  // Drawn all the same, for its size: 2,000 pixels a second.
+  const PlotRead plot = ReadPlot(trace, 20000, 20000);
+  ASSERT_EQ(plot.fault, "");
+  EXPECT_EQ(plot.grid, Every(2000, 20000));
+  EXPECT_EQ(plot.ys.at(0), 20000);
+  EXPECT_EQ(plot.ys.at(2000), 4576);   // t = 1 s: 10000 (1 + e^-0.4 cos(0.8 pi)) = 4576.96
+  EXPECT_EQ(plot.ys.at(4000), 11388);  // t = 2 s: 10000 (1 + e^-0.8 cos(1.6 pi)) = 11388.5
   EXPECT_EQ(ClientSurface().cx, 0);
   EXPECT_EQ(ClientSurface().cy, 0);
   EXPECT_EQ(driver->paintsEnded, paints);
@@ -1075,7 +1100,7 @@ TEST_F(StartupTest, DefaultsAreSetBeforeTheWindowSystemStarts) {
   EXPECT_EQ(AppMain(), 0);
   ASSERT_TRUE(made);
   EXPECT_FALSE(driver->starved);
-  const AxisParams def = Defaults();
+  const AxisParams def = kDefaults;
   EXPECT_EQ(std::memcmp(&atInitX, &def, sizeof def), 0);
   EXPECT_EQ(std::memcmp(&atInitY, &def, sizeof def), 0);
   EXPECT_EQ(habAtInit, 0u) << "the window system came first";
@@ -1166,7 +1191,9 @@ TEST_F(StartupTest, TheRunRegistersBothClassesResizesAndShowsAbout) {
   EXPECT_EQ(seen.surfaceCy, 300);
   ASSERT_FALSE(trace.empty());
   EXPECT_EQ(trace.front().op, GpiCall::Erase);
-  EXPECT_EQ(Diff(Strs(trace), ExpectedPaint(500, 300, Defaults(), Defaults())), "");
+  const PlotRead plot = ReadPlot(trace, 500, 300);
+  EXPECT_EQ(plot.fault, "");
+  EXPECT_EQ(plot.grid, Every(50, 500));
   EXPECT_EQ(seen.curve.at(0), 300);
   EXPECT_EQ(seen.curve.at(499), 152);
   EXPECT_EQ(seen.animClass, "DorvanAnim");

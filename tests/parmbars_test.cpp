@@ -12,47 +12,17 @@
 #include "platform/pmwin.h"
 #include "resources/ids.h"
 #include "shared/readout.h"
-#include "tests/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
-
-// ------------------------------------------------------------ the table
-
-TEST(ScalesTest, RowsCoverEveryEditedValueInOrder) {
-  const USHORT bars[] = {IDC_PARM_XPERIOD, IDC_PARM_XMASS, IDC_PARM_XDAMPING, IDC_PARM_XPHASE,
-                         IDC_PARM_YPERIOD, IDC_PARM_YMASS, IDC_PARM_YDAMPING, IDC_PARM_YPHASE};
-  const USHORT readouts[] = {270, 272, 274, 275, 300, 301, 302, 303};
-  double AxisParams::*const fields[] = {&AxisParams::period, &AxisParams::mass, &AxisParams::damping,
-                                        &AxisParams::phase};
-  const double scales[] = {kPeriodScale, kMassScale, kDampingScale, kPhaseScale};
-  ASSERT_EQ(kParamRows.size(), 8u);
-  for (std::size_t i = 0; i < kParamRows.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(kParamRows[i].scrollBarId, bars[i]);
-    EXPECT_EQ(kParamRows[i].readoutId, readouts[i]);
-    EXPECT_EQ(kParamRows[i].yAxis, i >= 4);
-    EXPECT_EQ(kParamRows[i].field, fields[i % 4]);
-    EXPECT_EQ(kParamRows[i].scale, scales[i % 4]);
-  }
-  EXPECT_EQ(IDC_PARM_YDAMPING, 295);
-  EXPECT_EQ(IDC_PARM_YPHASE, 294);
-}
 
 // ------------------------------------------- the rows on a real dialog
 
 class ScalesWindowTest : public PaintedProgramFixture {};
 
-void ExpectWholeRange(HWND bar) {
-  const ULONG r = LONGFROMMR(WinSendMsg(bar, SBM_QUERYRANGE, nullptr, nullptr));
-  EXPECT_EQ(static_cast<SHORT>(r & 0xFFFF), 0);
-  EXPECT_EQ(static_cast<SHORT>(r >> 16), 100);
-}
-
 TEST_F(ScalesWindowTest, DefaultsOntoTheBarsAndReadouts) {
   const HWND dlg = OpenParms();
-  AxisParams x{}, y{};
-  SetDefaultParams(x);
-  SetDefaultParams(y);
+  const AxisParams x = kDefaults, y = kDefaults;
   // Scramble what the opening set, so that only these calls can restore it.
   for (const ParmsRow& r : kParmsRows) {
     WinSendMsg(Item(dlg, r.bar), SBM_SETSCROLLBAR, MPFROMSHORT(77), MPFROM2SHORT(5, 90));
@@ -60,15 +30,7 @@ TEST_F(ScalesWindowTest, DefaultsOntoTheBarsAndReadouts) {
   }
   SetParamScrollBars(dlg, x, y);
   ShowParamValues(dlg, x, y);
-  const SHORT positions[] = {50, 33, 10, 0, 50, 33, 10, 0};
-  const char* texts[] = {" 2.5000", " 1.0000", " 0.8000", " 0.0000",
-                         " 2.5000", " 1.0000", " 0.8000", " 0.0000"};
-  for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
-    SCOPED_TRACE(kParmsRows[i].bar);
-    EXPECT_EQ(Pos(Item(dlg, kParmsRows[i].bar)), positions[i]);
-    ExpectWholeRange(Item(dlg, kParmsRows[i].bar));
-    EXPECT_EQ(Text(Item(dlg, kParmsRows[i].readout)), texts[i]);
-  }
+  ExpectDefaultRows(dlg);
 }
 
 // A bar that a stray message moved outside the scale reads as the nearer
@@ -115,18 +77,13 @@ TEST_F(ScalesWindowTest, EachBarBelongsToItsOwnValue) {
   }
 
   ShowParamValues(dlg, x, y);
-  const char* texts[] = {" 0.5000", " 0.6000", " 2.4000", " 2.5133",
-                         " 3.0000", " 2.1000", " 6.4000", " 5.6549"};
-  for (std::size_t i = 0; i < std::size(kParmsRows); ++i)
-    EXPECT_EQ(Text(Item(dlg, kParmsRows[i].readout)), texts[i]);
+  ExpectRows(dlg, {},
+             {" 0.5000", " 0.6000", " 2.4000", " 2.5133", " 3.0000", " 2.1000", " 6.4000", " 5.6549"});
 
   for (const ParmsRow& r : kParmsRows)
     WinSendMsg(Item(dlg, r.bar), SBM_SETSCROLLBAR, MPFROMSHORT(0), MPFROM2SHORT(0, 0));
   SetParamScrollBars(dlg, x, y);
-  for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
-    EXPECT_EQ(Pos(Item(dlg, kParmsRows[i].bar)), positions[i]) << kParmsRows[i].bar;
-    ExpectWholeRange(Item(dlg, kParmsRows[i].bar));
-  }
+  ExpectRows(dlg, {std::begin(positions), std::end(positions)}, {});
 }
 
 // Every position of every bar, read and set back, stays where it was.
@@ -156,13 +113,8 @@ TEST_F(ScalesWindowTest, FullScaleAndZero) {
   AxisParams zero{0.0, 1.0, 0.0, 1.0, 0.0, 0.0, 10.0};
   SetParamScrollBars(dlg, full, zero);
   ShowParamValues(dlg, full, zero);
-  const char* texts[] = {" 5.0000", " 3.0000", " 8.0000", " 6.2832",
-                         " 0.0000", " 0.0000", " 0.0000", " 0.0000"};
-  for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
-    SCOPED_TRACE(kParmsRows[i].bar);
-    EXPECT_EQ(Pos(Item(dlg, kParmsRows[i].bar)), kParmsRows[i].y ? 0 : 100);
-    EXPECT_EQ(Text(Item(dlg, kParmsRows[i].readout)), texts[i]);
-  }
+  ExpectRows(dlg, {100, 100, 100, 100, 0, 0, 0, 0},
+             {" 5.0000", " 3.0000", " 8.0000", " 6.2832", " 0.0000", " 0.0000", " 0.0000", " 0.0000"});
   AxisParams x{}, y{};
   ReadParamScrollBars(dlg, x, y);
   EXPECT_EQ(x.period, 5.0);

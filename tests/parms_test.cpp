@@ -16,7 +16,7 @@
 #include "platform/pmwin.h"
 #include "resources/ids.h"
 #include "shared/appstate.h"
-#include "tests/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 
@@ -61,12 +61,6 @@ const ParmsRow& RowOf(USHORT bar) {
 double ValueAt(SHORT position, double scale) {
   const double q = position / 100.0;
   return q * scale;
-}
-
-AxisParams Defaults() {
-  AxisParams p{};
-  SetDefaultParams(p);
-  return p;
 }
 
 void ExpectSame(const AxisParams& a, const AxisParams& b, const char* what) {
@@ -138,15 +132,7 @@ TEST_F(ParmsOpenTest, DefaultsOnBarsAndReadouts) {
   const HWND dlg = OpenParms();
   ASSERT_NE(dlg, NULLHANDLE);
   EXPECT_TRUE(WinIsWindowVisible(dlg));
-  const SHORT positions[] = {50, 33, 10, 0, 50, 33, 10, 0};
-  const char* texts[] = {" 2.5000", " 1.0000", " 0.8000", " 0.0000",
-                         " 2.5000", " 1.0000", " 0.8000", " 0.0000"};
-  for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
-    SCOPED_TRACE(kParmsRows[i].bar);
-    EXPECT_EQ(Pos(Item(dlg, kParmsRows[i].bar)), positions[i]);
-    EXPECT_TRUE(WholeRange(Item(dlg, kParmsRows[i].bar)));
-    EXPECT_EQ(Text(Item(dlg, kParmsRows[i].readout)), texts[i]);
-  }
+  ExpectDefaultRows(dlg);
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), Item(dlg, IDC_PARM_OK));  // the first tab stop
   EXPECT_FALSE(Checked(Item(dlg, IDC_PARM_SYNC)));
 }
@@ -321,15 +307,8 @@ TEST_F(ParmsCopyTest, XOntoY) {
   ExpectSame(appState.paramsY, appState.paramsX, "paramsY");
   ExpectSame(appState.paramsX, x, "paramsX");
   ExpectSame(appState.editY, x, "editY");
-  const SHORT positions[] = {70, 1, 10, 10, 70, 1, 10, 10};
-  const char* texts[] = {" 3.5000", " 0.0300", " 0.8000", " 0.6283",
-                         " 3.5000", " 0.0300", " 0.8000", " 0.6283"};
-  for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
-    SCOPED_TRACE(kParmsRows[i].bar);
-    EXPECT_EQ(Pos(Item(dlg, kParmsRows[i].bar)), positions[i]);
-    EXPECT_TRUE(WholeRange(Item(dlg, kParmsRows[i].bar)));
-    EXPECT_EQ(Text(Item(dlg, kParmsRows[i].readout)), texts[i]);
-  }
+  ExpectRows(dlg, {70, 1, 10, 10, 70, 1, 10, 10},
+             {" 3.5000", " 0.0300", " 0.8000", " 0.6283", " 3.5000", " 0.0300", " 0.8000", " 0.6283"});
   EXPECT_TRUE(pm::core::HasActiveTimer(view, 0));  // a copy does not stop the animation
   EXPECT_TRUE(PlotPainted());
   ExpectTermsOf(appState.termsY, x, "termsY");
@@ -348,15 +327,8 @@ TEST_F(ParmsCopyTest, YOntoX) {
   ExpectSame(appState.paramsX, y, "paramsX");
   ExpectSame(appState.paramsY, y, "paramsY");
   ExpectSame(appState.editX, y, "editX");
-  const SHORT positions[] = {50, 33, 25, 75, 50, 33, 25, 75};
-  const char* texts[] = {" 2.5000", " 0.9900", " 2.0000", " 4.7124",
-                         " 2.5000", " 0.9900", " 2.0000", " 4.7124"};
-  for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
-    SCOPED_TRACE(kParmsRows[i].bar);
-    EXPECT_EQ(Pos(Item(dlg, kParmsRows[i].bar)), positions[i]);
-    EXPECT_TRUE(WholeRange(Item(dlg, kParmsRows[i].bar)));
-    EXPECT_EQ(Text(Item(dlg, kParmsRows[i].readout)), texts[i]);
-  }
+  ExpectRows(dlg, {50, 33, 25, 75, 50, 33, 25, 75},
+             {" 2.5000", " 0.9900", " 2.0000", " 4.7124", " 2.5000", " 0.9900", " 2.0000", " 4.7124"});
   EXPECT_TRUE(pm::core::HasActiveTimer(view, 0));
   EXPECT_TRUE(PlotPainted());
   ExpectTermsOf(appState.termsX, y, "termsX");
@@ -377,8 +349,8 @@ TEST_F(ParmsCloseTest, OpenAndOkChangeNothing) {
     EXPECT_EQ(Text(Item(dlg, IDC_PARM_YMASSVAL)), " 1.0000");
     RecordDrawing();
     driver->Click(Item(dlg, IDC_PARM_OK));
-    ExpectSame(appState.paramsX, Defaults(), "paramsX");
-    ExpectSame(appState.paramsY, Defaults(), "paramsY");
+    ExpectSame(appState.paramsX, kDefaults, "paramsX");
+    ExpectSame(appState.paramsY, kDefaults, "paramsY");
     EXPECT_FALSE(WinIsWindow(appState.hab, dlg));
     EXPECT_TRUE(PlotPainted());
     EXPECT_TRUE(pm::core::HasActiveTimer(view, 0));  // OK does not stop the animation
@@ -426,12 +398,12 @@ TEST_F(ParmsCloseTest, CancelAfterScrollsRestoresTheOpening) {
 
   RecordDrawing();
   driver->Click(Item(dlg, IDC_PARM_CANCEL));
-  ExpectSame(appState.paramsX, Defaults(), "paramsX");
-  ExpectSame(appState.paramsY, Defaults(), "paramsY");
+  ExpectSame(appState.paramsX, kDefaults, "paramsX");
+  ExpectSame(appState.paramsY, kDefaults, "paramsY");
   EXPECT_FALSE(pm::core::HasActiveTimer(view, 0));
   EXPECT_TRUE(PlotPainted());
-  ExpectTermsOf(appState.termsX, Defaults(), "termsX");
-  ExpectTermsOf(appState.termsY, Defaults(), "termsY");
+  ExpectTermsOf(appState.termsX, kDefaults, "termsX");
+  ExpectTermsOf(appState.termsY, kDefaults, "termsY");
   EXPECT_FALSE(WinIsWindow(appState.hab, dlg));
   EXPECT_EQ(appState.hwndParmsDlg, dlg);  // the handle is kept, dead
 }
@@ -444,7 +416,7 @@ TEST_F(ParmsCloseTest, CancelUndoesACopy) {
   driver->Click(Item(dlg, IDC_PARM_COPYXTOY));
   ASSERT_EQ(appState.paramsY.phase, appState.paramsX.phase);
   driver->Click(Item(dlg, IDC_PARM_CANCEL));
-  ExpectSame(appState.paramsX, Defaults(), "paramsX");
+  ExpectSame(appState.paramsX, kDefaults, "paramsX");
   ExpectSame(appState.paramsY, y, "paramsY");
 }
 
@@ -597,8 +569,8 @@ TEST_F(ParmsTwoDialogsTest, OkKeepsWhatItsOwnBarsShow) {
   HWND newer = OpenParms();
   driver->Click(Item(older, IDC_PARM_OK));
   driver->Click(Item(newer, IDC_PARM_OK));
-  ExpectSame(appState.paramsX, Defaults(), "both untouched X");
-  ExpectSame(appState.paramsY, Defaults(), "both untouched Y");
+  ExpectSame(appState.paramsX, kDefaults, "both untouched X");
+  ExpectSame(appState.paramsY, kDefaults, "both untouched Y");
 
   // The newer one's X period goes to 3.0 (its scroll also reads the masses
   // from their bars: 0.99). OK in the older one keeps the older one's 2.5.

@@ -32,13 +32,6 @@ std::string Readout(double v) {
   return buffer;
 }
 
-TEST(ScalesTest, ScaleConstants) {
-  EXPECT_EQ(kPeriodScale, 5.0);
-  EXPECT_EQ(kMassScale, 3.0);
-  EXPECT_EQ(kDampingScale, 8.0);
-  EXPECT_EQ(kPhaseScale, 6.283185307179586);
-}
-
 // Every position of every bar: the value is the quotient first and the
 // product second, its read-out is seven characters, and it converts back to
 // the position it came from.

@@ -39,12 +39,10 @@ What it measures (each a section of the output, NAME in brackets):
 
 Everything is printed as "key=value" lines, which bench/run.sh passes on.
 Only the standard library is used, plus Xvfb and xdotool (through the test
-harness of tests/e2e) and libX11 through ctypes.
+harness of tests/e2e) and libX11 through its ctypes bindings, tests/e2e/xlib.py.
 """
 
 import argparse
-import ctypes
-import ctypes.util
 import os
 import re
 import statistics
@@ -56,6 +54,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 
 import harness  # noqa: E402
+import xlib  # noqa: E402
 
 MAIN_TITLE = re.compile(r" - Vibrelo$")
 BARE_TITLE = re.compile(r"^bare_qt$")
@@ -65,161 +64,6 @@ CLIENT_WIDTH = 640  # the first client area of the main window
 WHITE = 0xFFFFFF
 PALE_GRAY = 0xCCCCCC
 TIMEOUT = 20
-
-
-# ------------------------------------------------------------------ X11
-
-
-class _XWindowAttributes(ctypes.Structure):
-    _fields_ = [
-        ("x", ctypes.c_int),
-        ("y", ctypes.c_int),
-        ("width", ctypes.c_int),
-        ("height", ctypes.c_int),
-        ("border_width", ctypes.c_int),
-        ("depth", ctypes.c_int),
-        ("visual", ctypes.c_void_p),
-        ("root", ctypes.c_ulong),
-        ("c_class", ctypes.c_int),
-        ("bit_gravity", ctypes.c_int),
-        ("win_gravity", ctypes.c_int),
-        ("backing_store", ctypes.c_int),
-        ("backing_planes", ctypes.c_ulong),
-        ("backing_pixel", ctypes.c_ulong),
-        ("save_under", ctypes.c_int),
-        ("colormap", ctypes.c_ulong),
-        ("map_installed", ctypes.c_int),
-        ("map_state", ctypes.c_int),
-        ("all_event_masks", ctypes.c_long),
-        ("your_event_mask", ctypes.c_long),
-        ("do_not_propagate_mask", ctypes.c_long),
-        ("override_redirect", ctypes.c_int),
-        ("screen", ctypes.c_void_p),
-    ]
-
-
-class _XImage(ctypes.Structure):
-    # The leading fields of XImage, up to the pixel layout.
-    _fields_ = [
-        ("width", ctypes.c_int),
-        ("height", ctypes.c_int),
-        ("xoffset", ctypes.c_int),
-        ("format", ctypes.c_int),
-        ("data", ctypes.POINTER(ctypes.c_ubyte)),
-        ("byte_order", ctypes.c_int),
-        ("bitmap_unit", ctypes.c_int),
-        ("bitmap_bit_order", ctypes.c_int),
-        ("bitmap_pad", ctypes.c_int),
-        ("depth", ctypes.c_int),
-        ("bytes_per_line", ctypes.c_int),
-        ("bits_per_pixel", ctypes.c_int),
-    ]
-
-
-_IS_VIEWABLE = 2
-_Z_PIXMAP = 2
-_ALL_PLANES = 0xFFFFFFFF
-
-
-class X11:
-    """The few Xlib calls the poller needs: find a top-level window by its
-    title, and read one row of its pixels."""
-
-    def __init__(self, display):
-        path = ctypes.util.find_library("X11")
-        if path is None:
-            raise harness.HarnessError("libX11 not found")
-        x = ctypes.CDLL(path)
-        x.XOpenDisplay.restype = ctypes.c_void_p
-        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x.XDefaultRootWindow.restype = ctypes.c_ulong
-        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        x.XQueryTree.argtypes = [
-            ctypes.c_void_p,
-            ctypes.c_ulong,
-            ctypes.POINTER(ctypes.c_ulong),
-            ctypes.POINTER(ctypes.c_ulong),
-            ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
-            ctypes.POINTER(ctypes.c_uint),
-        ]
-        x.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
-        x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XWindowAttributes)]
-        x.XGetImage.restype = ctypes.POINTER(_XImage)
-        x.XGetImage.argtypes = [
-            ctypes.c_void_p,
-            ctypes.c_ulong,
-            ctypes.c_int,
-            ctypes.c_int,
-            ctypes.c_uint,
-            ctypes.c_uint,
-            ctypes.c_ulong,
-            ctypes.c_int,
-        ]
-        x.XFree.argtypes = [ctypes.c_void_p]
-        x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        # A window that goes away between two calls is an error to Xlib,
-        # which would end the process; it is an ordinary event here.
-        self._handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
-        self._handler = self._handler_type(lambda d, e: 0)
-        x.XSetErrorHandler.argtypes = [self._handler_type]
-        x.XSetErrorHandler(self._handler)
-        self.x = x
-        self.dpy = x.XOpenDisplay(display.encode())
-        if not self.dpy:
-            raise harness.HarnessError(f"cannot open display {display}")
-        self.root = x.XDefaultRootWindow(self.dpy)
-
-    def close(self):
-        self.x.XCloseDisplay(self.dpy)
-
-    def find_viewable(self, title_regex):
-        """A viewable child of the root window whose name matches, or None."""
-        root_ret, parent_ret = ctypes.c_ulong(), ctypes.c_ulong()
-        children = ctypes.POINTER(ctypes.c_ulong)()
-        count = ctypes.c_uint()
-        if not self.x.XQueryTree(
-            self.dpy, self.root, ctypes.byref(root_ret), ctypes.byref(parent_ret), ctypes.byref(children), ctypes.byref(count)
-        ):
-            return None
-        try:
-            for i in range(count.value):
-                w = children[i]
-                name = ctypes.c_char_p()
-                if not self.x.XFetchName(self.dpy, w, ctypes.byref(name)) or not name.value:
-                    continue
-                title = name.value.decode("utf-8", "replace")
-                self.x.XFree(name)
-                if not title_regex.search(title):
-                    continue
-                attrs = _XWindowAttributes()
-                if self.x.XGetWindowAttributes(self.dpy, w, ctypes.byref(attrs)) and attrs.map_state == _IS_VIEWABLE:
-                    return w
-        finally:
-            if children:
-                self.x.XFree(children)
-        return None
-
-    def size(self, window):
-        attrs = _XWindowAttributes()
-        if not self.x.XGetWindowAttributes(self.dpy, window, ctypes.byref(attrs)):
-            return None
-        return attrs.width, attrs.height
-
-    def row(self, window, y, width):
-        """The pixels (0xRRGGBB) of row y (from the top) of the window, or None."""
-        image = self.x.XGetImage(self.dpy, window, 0, y, width, 1, _ALL_PLANES, _Z_PIXMAP)
-        if not image:
-            return None
-        try:
-            im = image.contents
-            if im.bits_per_pixel != 32:
-                raise harness.HarnessError(f"{im.bits_per_pixel} bits per pixel: the poller expects 32")
-            raw = ctypes.string_at(im.data, im.width * 4)
-            return [int.from_bytes(raw[i : i + 3], "little") for i in range(0, len(raw), 4)]
-        finally:
-            self.x.XFree(image.contents.data)
-            self.x.XFree(image)
 
 
 # ----------------------------------------------------------------- /proc
@@ -544,7 +388,10 @@ def main():
 
     wanted = set(args.only) if args.only else {"startup", "memory", "idle", "anim", "many", "qt_timer"}
     with harness.XSession() as session:
-        x11 = X11(session.display)
+        # A window that goes away between two calls is an ordinary event
+        # here, not an error that ends the process.
+        xlib.ignore_errors()
+        x11 = xlib.Display(session.display)
         try:
             size = None
             if "startup" in wanted:

@@ -12,11 +12,9 @@ import harness
 # Pure red, as the animation paints its weight.
 WEIGHT_RED = (255, 0, 0)
 
-# The middle of the parameters dialog's X period bar, as fractions of the
-# dialog's width and height from its top left: the template places the bar
-# from x = 59 to 151 and from y = 142 to 151 (y up) in a dialog of 214 x 164
-# dialog units. At the opening the bar's thumb stands there.
-X_PERIOD_BAR_CENTRE = ((59 + 151) / 2 / 214, 1 - (142 + 151) / 2 / 164)
+# The parameters dialog's template and its X period bar, by their ids.
+IDD_PARMS = 256
+IDC_PARM_XPERIOD = 258
 
 
 def wait_until(predicate, timeout, interval=0.1):
@@ -87,11 +85,18 @@ def click(session, window, x, y):
     session.run("xdotool", "mousemove", "--window", str(window), str(x), str(y), "click", "1")
 
 
-def click_x_period_bar(session, parms):
-    """A click on the middle of the parameters dialog's X period bar, which gives the bar the focus."""
+def click_x_period_bar(session, parms, plotref):
+    """A click on the middle of the parameters dialog's X period bar, which gives the bar the focus.
+
+    The middle is taken from the program's template, as fractions of the
+    dialog's width and height from its top left; at the opening the bar's
+    thumb stands there.
+    """
+    template = harness.dialog_templates(plotref)[IDD_PARMS]
+    x, y, cx, cy = template.items[IDC_PARM_XPERIOD]
+    units_cx, units_cy = template.size
     width, height = session.window_size(parms)
-    fx, fy = X_PERIOD_BAR_CENTRE
-    click(session, parms, int(width * fx), int(height * fy))
+    click(session, parms, int(width * (x + cx / 2) / units_cx), int(height * (1 - (y + cy / 2) / units_cy)))
 
 
 def settled_screenshot(session, window, timeout=5, interval=0.15):

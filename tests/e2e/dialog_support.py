@@ -177,7 +177,7 @@ def park_pointer(session):
 
 HOLD_SECONDS = 1.0
 HOLD_SHOTS = 4
-EXIT_TIMEOUT = 10
+EXIT_TIMEOUT = harness.EXIT_TIMEOUT
 MAIN_TITLE = " - Vibrelo$"
 
 
@@ -190,21 +190,6 @@ class ProgramTestCase(harness.SessionTestCase):
 
     binary = None
     plotref = None
-
-    def fail_with(self, message, **shots):
-        self.keep_artifacts = True
-        names = []
-        for label, image in shots.items():
-            if image is None:
-                continue
-            path = os.path.join(self.session.tmpdir, f"{label}.png")
-            image.save(path)
-            names.append(path)
-        saved = f"\nscreenshots: {', '.join(names)}" if names else ""
-        output = ""
-        if self.program is not None:
-            output = f"\n--- program stderr ---\n{self.program.stderr()}--- program stdout ---\n{self.program.stdout()}"
-        self.fail(f"{message}{saved}{output}")
 
     def start(self):
         """Starts the program and waits for the default plot; returns the main window."""
@@ -258,20 +243,17 @@ class ProgramTestCase(harness.SessionTestCase):
             self.fail_with(f"{what} within {timeout} s", reference=reference, last=last.get("shot"))
         return shot
 
-    def assert_exits_cleanly(self, how):
-        code = self.program.wait_exit(EXIT_TIMEOUT)
-        if code is None:
-            self.fail_with(f"the program still runs {EXIT_TIMEOUT} s after {how}")
-        if code != 0:
-            self.fail_with(f"{how} ended the program with exit code {code}, not 0")
-        complaints = self.program.stderr_complaints()
-        if complaints:
-            self.fail_with("standard error is not clean:\n  " + "\n  ".join(complaints))
 
+def run_tests(doc, layout=None):
+    """Parses --binary and --plotref, runs the module's tests and exits with their verdict.
 
-def run_tests(doc):
-    """Parses --binary and --plotref, runs the module's tests and exits with their verdict."""
+    `layout`, when given, is called first with the program's dialog
+    templates (harness.dialog_templates), for the module to take the
+    rectangles of the items it uses from them.
+    """
     args, rest = harness.parse_test_args(doc)
     ProgramTestCase.binary = args.binary
     ProgramTestCase.plotref = args.plotref
+    if layout:
+        layout(harness.dialog_templates(args.plotref))
     harness.run_unittests(rest)

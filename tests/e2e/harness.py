@@ -4,12 +4,11 @@ It starts a private X server on a free display, runs the program there, finds
 its windows, sends keys, resizes, asks windows to close the way a window
 manager does, takes screenshots and compares pixels. Only the standard
 library is used, plus the command-line tools Xvfb, xdotool, xprop and
-ImageMagick's import, and libX11 through ctypes for the close request.
+ImageMagick's import, and libX11 through ctypes (xlib.py) for the close request.
 """
 
 import argparse
-import ctypes
-import ctypes.util
+import json
 import os
 import re
 import shutil
@@ -18,6 +17,10 @@ import sys
 import tempfile
 import time
 import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import xlib  # noqa: E402
 
 SCREEN = "1280x1024x24"
 
@@ -317,13 +320,15 @@ class XSession:
 
         xdotool's windowclose destroys the window instead, and wmctrl -c needs
         a window manager to pass the request on, so the client message is
-        built here with libX11.
+        built with libX11.
         """
-        send_delete_window(self.display, window)
+        try:
+            with xlib.Display(self.display) as display:
+                display.send_delete_window(window)
+        except xlib.XlibError as e:
+            raise HarnessError(str(e)) from e
 
 
-# The close request. Only the fields of XClientMessageEvent up to its data are
-# spelled out; XEvent is a union of 24 longs, so the structure is padded.
 # --------------------------------------------------------------- Wayland session
 
 
@@ -457,76 +462,114 @@ def find_picture(shot, picture, within=None):
     return None
 
 
+# --------------------------------------------------------------- test cases
+
+# How long the program may take to end once told to, on an idle machine.
+EXIT_TIMEOUT = 10
+
+
+def exit_fault(program, how, status=0, stderr=(), timeout=EXIT_TIMEOUT):
+    """What is wrong with the end of the program after `how`, or None.
+
+    It must end within `timeout` seconds (scaled to the machine) with exit
+    status `status`, and its standard error hold exactly the lines `stderr`
+    (none, by default) beside the known notices about the environment;
+    `stderr=None` leaves standard error to the caller.
+    """
+    code = program.wait_exit(scaled(timeout))
+    if code is None:
+        return f"the program still runs {timeout} s after {how}"
+    if code != status:
+        return f"{how} ended the program with exit status {code}, not {status}"
+    if stderr is not None:
+        complaints = program.stderr_complaints()
+        if complaints != list(stderr):
+            expected = "nothing" if not stderr else "\n  ".join(stderr)
+            return f"after {how}, standard error holds:\n  " + "\n  ".join(complaints) + f"\nexpected {expected}"
+    return None
+
+
 class SessionTestCase(unittest.TestCase):
-    """A test with an X session of its own and at most one program in it.
+    """A test with a session of its own (an Xvfb, or the class's
+    session_class; None for a test that makes its own) and at most one
+    program in it at a time.
 
     The session's files are removed afterwards unless the test sets
-    keep_artifacts, as it does when it saves screenshots of a failure.
+    keep_artifacts, as fail_with does: it keeps the screenshots it is given
+    and adds the program's output to the message.
     """
 
+    session_class = XSession
+
     def setUp(self):
-        self.session = XSession()
+        self.session = self.session_class() if self.session_class else None
         self.keep_artifacts = False
         self.program = None
 
     def tearDown(self):
         if self.program is not None:
             self.program.kill()
+        if self.session is None:
+            return
         self.session.close()
         if self.keep_artifacts:
             print(f"\nartifacts kept in {self.session.tmpdir}", file=sys.stderr)
         else:
             shutil.rmtree(self.session.tmpdir, ignore_errors=True)
 
+    def fail_with(self, message, program=None, directory=None, **shots):
+        """Fails with the message and the program's output; screenshots go to `directory` (the session's)."""
+        self.keep_artifacts = True
+        program = program or self.program
+        directory = directory or (self.session.tmpdir if self.session else tempfile.mkdtemp(prefix="vibrelo-e2e-"))
+        names = []
+        for label, image in shots.items():
+            if image is None:
+                continue
+            path = os.path.join(directory, f"{label}.png")
+            image.save(path)
+            names.append(path)
+        saved = f"\nscreenshots: {', '.join(names)}" if names else ""
+        output = ""
+        if program is not None:
+            output = f"\n--- program stderr ---\n{program.stderr()}--- program stdout ---\n{program.stdout()}"
+        self.fail(f"{message}{saved}{output}")
 
-class _XClientMessageEvent(ctypes.Structure):
-    _fields_ = [
-        ("type", ctypes.c_int),
-        ("serial", ctypes.c_ulong),
-        ("send_event", ctypes.c_int),
-        ("display", ctypes.c_void_p),
-        ("window", ctypes.c_ulong),
-        ("message_type", ctypes.c_ulong),
-        ("format", ctypes.c_int),
-        ("data", ctypes.c_long * 5),
-    ]
+    def assert_shows_plot(self, window, label, plotref, expected_size=None, session=None, program=None):
+        """The window's client shows exactly the reference plot for its size; returns the client's rectangle.
 
+        On a mismatch the window, the client and the reference are saved
+        as LABEL-*.png in the session's directory.
+        """
+        session = session or self.session
+        matched, shot, rect, client, reference = wait_for_picture(
+            session, window, plotref, session.tmpdir, expected_size
+        )
+        if matched:
+            return rect
+        base = os.path.join(session.tmpdir, label)
+        shot.save(base + "-window.png")
+        detail = f"window {shot.width}x{shot.height}, client found at {rect}"
+        if client is not None and reference is not None:
+            client.save(base + "-client.png")
+            reference.save(base + "-reference.png")
+            diffs = client.differing_pixels(reference)
+            first = ", ".join(f"({x},{y}) {client.pixel(x, y)} vs {reference.pixel(x, y)}" for x, y in diffs[:8])
+            detail += f"; {len(diffs)} of {client.width * client.height} pixels differ, first: {first}"
+        elif expected_size is not None:
+            detail += f"; expected a client of {expected_size[0]}x{expected_size[1]}"
+        self.fail_with(
+            f"{label}: the client does not show the reference plot ({detail}); images in {base}-*",
+            program=program,
+            directory=session.tmpdir,
+        )
 
-class _XEvent(ctypes.Union):
-    _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
-
-
-_CLIENT_MESSAGE = 33
-
-
-def send_delete_window(display_name, window):
-    path = ctypes.util.find_library("X11")
-    if path is None:
-        raise HarnessError("libX11 not found")
-    x11 = ctypes.CDLL(path)
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    dpy = x11.XOpenDisplay(display_name.encode())
-    if not dpy:
-        raise HarnessError(f"cannot open display {display_name}")
-    try:
-        event = _XEvent()
-        event.xclient.type = _CLIENT_MESSAGE
-        event.xclient.window = window
-        event.xclient.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
-        event.xclient.format = 32
-        event.xclient.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
-        event.xclient.data[1] = 0  # CurrentTime
-        if not x11.XSendEvent(dpy, window, 0, 0, ctypes.byref(event)):
-            raise HarnessError("XSendEvent failed")
-        x11.XFlush(dpy)
-    finally:
-        x11.XCloseDisplay(dpy)
+    def assert_exits_cleanly(self, how, status=0, stderr=(), timeout=EXIT_TIMEOUT, program=None):
+        """The program ends after `how` as exit_fault requires; by default with 0 and nothing on standard error."""
+        program = program or self.program
+        fault = exit_fault(program, how, status, stderr, timeout)
+        if fault:
+            self.fail_with(fault, program=program)
 
 
 # --------------------------------------------------------------- the program
@@ -625,6 +668,33 @@ def wait_for_picture(session, window, plotref, tmpdir, expected_size=None, timeo
         time.sleep(0.2)
 
 
+class Template:
+    """A dialog template as the program holds it, in dialog units (lower-left corners, y up).
+
+    rect is the dialog's (x, y, cx, cy), size its (cx, cy), items maps each
+    item's id to its (x, y, cx, cy), and texts each item's id to its text.
+    """
+
+    def __init__(self, data):
+        self.id = data["id"]
+        self.title = data["title"]
+        self.rect = (data["x"], data["y"], data["cx"], data["cy"])
+        self.size = self.rect[2:]
+        self.items = {i["id"]: (i["x"], i["y"], i["cx"], i["cy"]) for i in data["items"]}
+        self.texts = {i["id"]: i["text"] for i in data["items"]}
+
+
+_templates = {}
+
+
+def dialog_templates(plotref):
+    """The program's dialog templates by id, as `vibrelo_plotref --templates` prints them."""
+    if plotref not in _templates:
+        out = subprocess.run([plotref, "--templates"], check=True, capture_output=True, timeout=30).stdout
+        _templates[plotref] = {t["id"]: Template(t) for t in json.loads(out)["templates"]}
+    return _templates[plotref]
+
+
 def parse_test_args(doc, plotref=True, more=None):
     """Parses the paths of the program (and the reference renderer) that a test runs.
 
@@ -642,6 +712,14 @@ def parse_test_args(doc, plotref=True, more=None):
         if path is not None and not os.access(path, os.X_OK):
             parser.error(f"{path} is not an executable")
     return args, rest
+
+
+def run_tests(doc, module, plotref=True, more=None):
+    """A test script's start: parses its options (as parse_test_args) into
+    `module`'s ARGS (`module` is the script's globals()), runs its test
+    cases and exits with their verdict."""
+    module["ARGS"], rest = parse_test_args(doc, plotref, more)
+    run_unittests(rest)
 
 
 def run_unittests(rest):

@@ -4,31 +4,18 @@ xdotool commands run as one process, so that many thousands of inputs take
 minutes rather than hours.
 """
 
-import ctypes
-import ctypes.util
 import re
 
 import harness
+import xlib
 
 # _NET_WM_WINDOW_TYPE values Qt gives the windows of an open menu.
 MENU_TYPES = ("_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU")
 
 
-# Xlib's default error handler ends the process; a close request to a window
-# that went a moment ago must not end the test.
-_X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
-_ignore_x_errors = None
-
-
 def request_close(session, window):
     """harness's close request, with X errors (a window that has gone) ignored."""
-    global _ignore_x_errors
-    if _ignore_x_errors is None:
-        x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
-        x11.XSetErrorHandler.argtypes = [_X_ERROR_HANDLER]
-        x11.XSetErrorHandler.restype = ctypes.c_void_p
-        _ignore_x_errors = _X_ERROR_HANDLER(lambda display, event: 0)
-        x11.XSetErrorHandler(_ignore_x_errors)
+    xlib.ignore_errors()
     session.request_close(window)
 
 

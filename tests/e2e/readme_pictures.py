@@ -11,7 +11,8 @@ run under its own Xvfb and driven by the keyboard:
 Xvfb runs no window manager, so the pictures show the windows' insides
 without title bars; each gets a thin grey border to stand out on a white page.
 
-    readme_pictures.py --binary build/release/vibrelo --out docs/images
+    readme_pictures.py --binary build/release/vibrelo \
+        --plotref build/debug/tests/vibrelo_plotref --out docs/images
 """
 
 import argparse
@@ -57,7 +58,7 @@ def close_window(session, program, window, *keys):
         raise harness.HarnessError(f"{' '.join(keys)} did not close the window")
 
 
-def take(binary, out):
+def take(binary, plotref, out):
     os.makedirs(out, exist_ok=True)
     session = harness.XSession()
     program = harness.Program(session, binary)
@@ -69,7 +70,7 @@ def take(binary, out):
         save(ds.settled_screenshot(session, parms), os.path.join(out, "parameters.png"))
         # With the defaults the X curve lies under the Y curve. The X period
         # bar, clicked, goes to position 30 (1.5 s) by its keys; Enter is OK.
-        ds.click_x_period_bar(session, parms)
+        ds.click_x_period_bar(session, parms, plotref)
         ds.type_keys(session, "Home", *["Next"] * 3)
         close_window(session, program, parms, "Return")
 
@@ -100,9 +101,10 @@ def take(binary, out):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--binary", required=True, help="the vibrelo program")
+    parser.add_argument("--plotref", required=True, help="the vibrelo_plotref tool, which knows the dialogs' layout")
     parser.add_argument("--out", required=True, help="the folder for the pictures")
     args = parser.parse_args()
-    take(args.binary, args.out)
+    take(args.binary, args.plotref, args.out)
 
 
 if __name__ == "__main__":

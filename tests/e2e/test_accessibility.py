@@ -22,7 +22,6 @@ import harness  # noqa: E402
 
 ARGS = None
 TITLE_REGEX = " - Vibrelo$"
-EXIT_TIMEOUT = 10
 PARMS_TITLE = "Damped Oscillation Parameters"
 ANIM_TITLE = "Oscillation Animation"
 
@@ -42,13 +41,6 @@ class AccessibilityTest(harness.SessionTestCase):
 
     # ---- helpers
 
-    def fail_with_output(self, message):
-        self.keep_artifacts = True
-        self.fail(
-            f"{message}\n--- program stderr ---\n{self.program.stderr()}"
-            f"--- program stdout ---\n{self.program.stdout()}"
-        )
-
     def open_with(self, key, role_name, title):
         ds.type_keys(self.session, key)
         return a11y.window(self.app, role_name, title)
@@ -56,25 +48,20 @@ class AccessibilityTest(harness.SessionTestCase):
     def wait_readout(self, dialog, what, expected, after):
         shown = a11y.wait_for(lambda: a11y.readouts(dialog).get(what) == expected, 5)
         if not shown:
-            self.fail_with_output(
+            self.fail_with(
                 f"after {after}, the read-out {what!r} shows {a11y.readouts(dialog).get(what)!r}, not {expected!r}"
             )
 
     def wait_gone(self, acc, what):
         if not a11y.wait_for(lambda: not a11y.is_showing(acc), 5):
-            self.fail_with_output(f"{what}: the window is still on the screen")
+            self.fail_with(f"{what}: the window is still on the screen")
 
     def time_shown(self, anim):
         return float(a11y.readouts(anim)["Current Time"])
 
     def end_run(self):
         ds.type_keys(self.session, "F3")
-        code = self.program.wait_exit(EXIT_TIMEOUT)
-        if code != 0:
-            self.fail_with_output(f"F3 ended the program with {code}, not 0")
-        complaints = self.program.stderr_complaints()
-        if complaints:
-            self.fail_with_output("standard error is not clean:\n  " + "\n  ".join(complaints))
+        self.assert_exits_cleanly("F3")
 
     # ---- tests
 
@@ -148,7 +135,7 @@ class AccessibilityTest(harness.SessionTestCase):
 
         a11y.press(buttons["Play"])
         if not a11y.wait_for(lambda: self.time_shown(anim) >= 0.5, 5):
-            self.fail_with_output(f"after Play the time reads {self.time_shown(anim)}")
+            self.fail_with(f"after Play the time reads {self.time_shown(anim)}")
         a11y.press(buttons["Stop"])
         time.sleep(0.3)
         stopped = self.time_shown(anim)
@@ -180,12 +167,6 @@ class AccessibilityTest(harness.SessionTestCase):
         self.end_run()
 
 
-def main():
-    global ARGS
-    a11y.run_on_private_bus()
-    ARGS, rest = harness.parse_test_args(__doc__, plotref=False)
-    harness.run_unittests(rest)
-
-
 if __name__ == "__main__":
-    main()
+    a11y.run_on_private_bus()
+    harness.run_tests(__doc__, globals(), plotref=False)

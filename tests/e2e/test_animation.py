@@ -21,17 +21,24 @@ import harness  # noqa: E402
 
 ANIM_TITLE = "^Oscillation Animation$"
 
-# The dialog's template, in dialog units: its size, its place on the screen
-# (lower-left corner, from the screen's lower-left corner), and the items the
-# test uses as (x, y, cx, cy).
-TEMPLATE_SIZE = (155, 142)
-TEMPLATE_POS = (93, 68)
-REWIND = (14, 6, 17, 13)
-STOP = (33, 6, 17, 13)
-PLAY = (54, 6, 17, 13)
-STEP = (77, 6, 17, 13)
-TIME_READOUT = (75, 35, 40, 8)
-VIEW = (32, 51, 92, 69)
+IDD_ANIMATE = 281
+IDC_ANIM_REWIND, IDC_ANIM_STOP, IDC_ANIM_PLAY, IDC_ANIM_STEP = 283, 284, 285, 290
+IDC_ANIM_TIME, IDC_ANIM_VIEW = 289, 282
+
+# The dialog's template, in dialog units, from the program (layout below):
+# its size, its place on the screen (lower-left corner, from the screen's
+# lower-left corner), and the items the test uses as (x, y, cx, cy).
+TEMPLATE_SIZE = TEMPLATE_POS = REWIND = STOP = PLAY = STEP = TIME_READOUT = VIEW = None
+
+
+def layout(templates):
+    global TEMPLATE_SIZE, TEMPLATE_POS, REWIND, STOP, PLAY, STEP, TIME_READOUT, VIEW
+    anim = templates[IDD_ANIMATE]
+    TEMPLATE_SIZE, TEMPLATE_POS = anim.size, anim.rect[:2]
+    REWIND, STOP, PLAY, STEP, TIME_READOUT, VIEW = (
+        anim.items[i] for i in (IDC_ANIM_REWIND, IDC_ANIM_STOP, IDC_ANIM_PLAY, IDC_ANIM_STEP, IDC_ANIM_TIME, IDC_ANIM_VIEW)
+    )
+
 
 # A run's swing decays as e^(-0.4 t) over a travel of about fifty pixels, so
 # from about five seconds on the weight moves by only a few pixels a second:
@@ -154,4 +161,4 @@ class AnimationDialogTest(ds.ProgramTestCase):
 
 
 if __name__ == "__main__":
-    ds.run_tests(__doc__)
+    ds.run_tests(__doc__, layout)

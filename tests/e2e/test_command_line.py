@@ -135,9 +135,7 @@ class QtOptionsTest(harness.SessionTestCase):
 
     def end_with_f3(self, what):
         ds.type_keys(self.session, "F3")
-        code = self.program.wait_exit(EXIT_TIMEOUT)
-        self.assertEqual(code, 0, f"{what}: F3 ended the program with {code}\n{self.program.stderr()}")
-        self.assertEqual(self.program.stderr_complaints(), [], what)
+        self.assert_exits_cleanly(f"F3 ({what})")
         self.program = None
 
     def window_place(self, window):
@@ -191,5 +189,4 @@ class QtOptionsTest(harness.SessionTestCase):
 
 
 if __name__ == "__main__":
-    ARGS, rest = harness.parse_test_args(__doc__, plotref=False)
-    harness.run_unittests(rest)
+    harness.run_tests(__doc__, globals(), plotref=False)

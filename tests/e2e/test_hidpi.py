@@ -15,7 +15,6 @@ does the animation's weight.
 import os
 import shutil
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -24,7 +23,6 @@ import harness  # noqa: E402
 
 ARGS = None
 TITLE_REGEX = " - Vibrelo$"
-EXIT_TIMEOUT = 10
 SCALE = 2
 
 # Client sizes in device pixels after resizing: whole logical pixels at
@@ -65,16 +63,19 @@ class Run:
             shutil.rmtree(self.session.tmpdir, ignore_errors=True)
 
 
-class HiDpiTest(unittest.TestCase):
+class HiDpiTest(harness.SessionTestCase):
+    session_class = None  # each run has an X server of its own
+
     def setUp(self):
+        super().setUp()
         self.runs = []
-        self.keep_artifacts = False
 
     def tearDown(self):
         for run in self.runs:
             if self.keep_artifacts:
                 print(f"\nartifacts kept in {run.session.tmpdir}", file=sys.stderr)
             run.close(self.keep_artifacts)
+        super().tearDown()
 
     def start(self, scale):
         run = Run(scale)
@@ -82,23 +83,12 @@ class HiDpiTest(unittest.TestCase):
         return run
 
     def fail_with_output(self, run, message):
-        self.keep_artifacts = True
-        self.fail(f"{message}\n--- program stderr ---\n{run.program.stderr()}")
+        self.fail_with(message, program=run.program, directory=run.session.tmpdir)
 
     def assert_shows_plot(self, run, label, expected_size):
-        matched, shot, rect, client, reference = harness.wait_for_picture(
-            run.session, run.main, ARGS.plotref, run.session.tmpdir, expected_size
+        return super().assert_shows_plot(
+            run.main, label, ARGS.plotref, expected_size, session=run.session, program=run.program
         )
-        if matched:
-            return rect
-        base = os.path.join(run.session.tmpdir, label)
-        shot.save(base + "-window.png")
-        detail = f"window {shot.width}x{shot.height}, client found at {rect}"
-        if client is not None and reference is not None:
-            client.save(base + "-client.png")
-            reference.save(base + "-reference.png")
-            detail += f"; {len(client.differing_pixels(reference))} pixels differ"
-        self.fail_with_output(run, f"{label}: the client does not show the reference plot ({detail}); see {base}-*")
 
     def assert_about_twice(self, scaled, plain, what):
         for axis, (a, b) in enumerate(zip(scaled, plain)):
@@ -143,12 +133,7 @@ class HiDpiTest(unittest.TestCase):
             self.assert_shows_plot(run, f"client-{cx}x{cy}", (cx, cy))
 
         ds.type_keys(run.session, "F3")
-        code = run.program.wait_exit(EXIT_TIMEOUT)
-        if code != 0:
-            self.fail_with_output(run, f"F3 ended the program with {code}, not 0")
-        complaints = run.program.stderr_complaints()
-        if complaints:
-            self.fail_with_output(run, "standard error is not clean:\n  " + "\n  ".join(complaints))
+        self.assert_exits_cleanly("F3", program=run.program)
 
     def test_dialogs_and_the_weight_keep_their_layout(self):
         measured = {}
@@ -175,11 +160,5 @@ class HiDpiTest(unittest.TestCase):
         self.assert_about_twice(weight2, weight1, "the weight")
 
 
-def main():
-    global ARGS
-    ARGS, rest = harness.parse_test_args(__doc__)
-    harness.run_unittests(rest)
-
-
 if __name__ == "__main__":
-    main()
+    harness.run_tests(__doc__, globals())

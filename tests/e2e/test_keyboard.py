@@ -26,7 +26,6 @@ import harness  # noqa: E402
 
 ARGS = None
 TITLE_REGEX = " - Vibrelo$"
-EXIT_TIMEOUT = 10
 PICTURE_TIMEOUT = 5
 
 
@@ -37,20 +36,13 @@ class KeyboardTest(harness.SessionTestCase):
 
     # ---- helpers
 
-    def fail_with_output(self, message):
-        self.keep_artifacts = True
-        self.fail(
-            f"{message}\n--- program stderr ---\n{self.program.stderr()}"
-            f"--- program stdout ---\n{self.program.stdout()}"
-        )
-
     def start(self):
         self.program = harness.Program(self.session, ARGS.binary)
         self.main = self.session.wait_for_window(TITLE_REGEX, process=self.program.process)
         # The one focus a window manager gives: to the new main window.
         self.session.focus(self.main)
         if not ds.wait_for_focus(self.session, self.main):
-            self.fail_with_output("the main window did not take the focus")
+            self.fail_with("the main window did not take the focus")
         self.assert_plot_is_reference("at the start")
 
     def reference(self, width, height):
@@ -80,7 +72,7 @@ class KeyboardTest(harness.SessionTestCase):
         )
         if not matched:
             path = self.save(shot, "not-reference")
-            self.fail_with_output(f"{when}: the plot does not show the default parameters (see {path})")
+            self.fail_with(f"{when}: the plot does not show the default parameters (see {path})")
 
     def assert_plot_still(self, picture, when):
         """The plot shows `picture`, at a moment when nothing should have changed it.
@@ -92,7 +84,7 @@ class KeyboardTest(harness.SessionTestCase):
         if client.data != picture.data:
             self.save(picture, "expected")
             path = self.save(client, "changed")
-            self.fail_with_output(f"{when}: the plot changed (see {path})")
+            self.fail_with(f"{when}: the plot changed (see {path})")
 
     def wait_for_plot_other_than(self, *pictures, what):
         """Waits until the plot differs from each of `pictures`; returns it."""
@@ -101,12 +93,12 @@ class KeyboardTest(harness.SessionTestCase):
             PICTURE_TIMEOUT,
         )
         if found is None:
-            self.fail_with_output(f"{what}: the plot did not change")
+            self.fail_with(f"{what}: the plot did not change")
         return found
 
     def wait_for_plot(self, picture, what):
         if ds.wait_until(lambda: self.client_picture().data == picture.data, PICTURE_TIMEOUT) is None:
-            self.fail_with_output(f"{what}: the plot did not come back to the earlier picture")
+            self.fail_with(f"{what}: the plot did not come back to the earlier picture")
 
     def open_with(self, keys, what):
         """Types `keys` and waits for a new window of the program, which must take the keys."""
@@ -114,34 +106,24 @@ class KeyboardTest(harness.SessionTestCase):
         ds.type_keys(self.session, *([keys] if isinstance(keys, str) else keys))
         window = ds.wait_for_new_window(self.session, self.program.pid, before)
         if window is None:
-            self.fail_with_output(f"{what}: no new window came up")
+            self.fail_with(f"{what}: no new window came up")
         if not ds.wait_for_focus(self.session, window):
-            self.fail_with_output(f"{what}: the new window did not take the keyboard focus")
+            self.fail_with(f"{what}: the new window did not take the keyboard focus")
         return window
 
     def close_with(self, window, keys, what):
         """Types `keys` and waits until `window` is gone and the main window has the keys again."""
         ds.type_keys(self.session, *keys)
         if not ds.wait_gone(self.session, self.program.pid, window):
-            self.fail_with_output(f"{what}: the window is still on the screen")
+            self.fail_with(f"{what}: the window is still on the screen")
         if not ds.wait_for_focus(self.session, self.main):
-            self.fail_with_output(f"{what}: the main window did not get the keyboard focus back")
+            self.fail_with(f"{what}: the main window did not get the keyboard focus back")
 
     def weight(self, dialog):
         return ds.red_box(self.session.screenshot(dialog))
 
-    def assert_exits_cleanly(self, how):
-        code = self.program.wait_exit(EXIT_TIMEOUT)
-        if code is None:
-            self.fail_with_output(f"the program still runs {EXIT_TIMEOUT} s after {how}")
-        if code != 0:
-            self.fail_with_output(f"{how} ended the program with exit code {code}, not 0")
-        complaints = self.program.stderr_complaints()
-        if complaints:
-            self.fail_with_output("standard error is not clean:\n  " + "\n  ".join(complaints))
-
     def click_x_period_bar(self, parms):
-        ds.click_x_period_bar(self.session, parms)
+        ds.click_x_period_bar(self.session, parms, ARGS.plotref)
 
     # ---- tests
 
@@ -173,14 +155,14 @@ class KeyboardTest(harness.SessionTestCase):
         ds.type_keys(self.session, "shift+Tab", "Return")
         stepped = ds.wait_until(lambda: (lambda w: w if w != start else None)(self.weight(anim)), PICTURE_TIMEOUT)
         if stepped is None:
-            self.fail_with_output("Shift+Tab, Enter (step) did not move the weight")
+            self.fail_with("Shift+Tab, Enter (step) did not move the weight")
         time.sleep(0.4)
         self.assertEqual(self.weight(anim), stepped, "one step, then the weight stands")
 
         # Tab wraps to play; Space runs the animation.
         ds.type_keys(self.session, "Tab", "space")
         if ds.wait_until(lambda: self.weight(anim) not in (start, stepped), PICTURE_TIMEOUT) is None:
-            self.fail_with_output("Tab, Space (play) did not set the weight moving")
+            self.fail_with("Tab, Space (play) did not set the weight moving")
         # Tab to stop, Enter.
         ds.type_keys(self.session, "Tab", "Return")
         time.sleep(0.3)
@@ -190,7 +172,7 @@ class KeyboardTest(harness.SessionTestCase):
         # Tab to rewind, Space: back at the start.
         ds.type_keys(self.session, "Tab", "space")
         if ds.wait_until(lambda: self.weight(anim) == start, PICTURE_TIMEOUT) is None:
-            self.fail_with_output("Tab, Space (rewind) did not bring the weight back to its start")
+            self.fail_with("Tab, Space (rewind) did not bring the weight back to its start")
         self.close_with(anim, ["alt+c"], "Alt+C in the animation dialog")
 
         # The About box from the File menu by its mnemonics; its button by
@@ -280,11 +262,5 @@ class KeyboardTest(harness.SessionTestCase):
         self.assert_exits_cleanly("F3")
 
 
-def main():
-    global ARGS
-    ARGS, rest = harness.parse_test_args(__doc__)
-    harness.run_unittests(rest)
-
-
 if __name__ == "__main__":
-    main()
+    harness.run_tests(__doc__, globals())

@@ -26,10 +26,17 @@ import harness  # noqa: E402
 
 PARMS_TITLE = "^Damped Oscillation Parameters$"
 ANIM_TITLE = "^Oscillation Animation$"
-PARMS_SIZE = (214, 164)
-ANIM_SIZE = (155, 142)
-ANIM_STEP = (77, 6, 17, 13)  # the Step button, in dialog units
+IDD_PARMS, IDD_ANIMATE, IDC_ANIM_STEP = 256, 281, 290
+# From the program's templates (layout below): the dialogs' sizes and the
+# Step button, in dialog units.
+PARMS_SIZE = ANIM_SIZE = ANIM_STEP = None
 COMMA_LOCALE = "de_DE.UTF-8"
+
+
+def layout(templates):
+    global PARMS_SIZE, ANIM_SIZE, ANIM_STEP
+    PARMS_SIZE, ANIM_SIZE = templates[IDD_PARMS].size, templates[IDD_ANIMATE].size
+    ANIM_STEP = templates[IDD_ANIMATE].items[IDC_ANIM_STEP]
 
 
 def locale_variables_removed(env):
@@ -112,4 +119,4 @@ class CommaLocaleTest(ds.ProgramTestCase):
 
 
 if __name__ == "__main__":
-    ds.run_tests(__doc__)
+    ds.run_tests(__doc__, layout)

@@ -8,7 +8,6 @@ line on standard error and status 1: no crash, no core file.
 """
 
 import os
-import signal
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -57,16 +56,13 @@ class LostDisplayTest(harness.SessionTestCase):
                 display = self.session.display
                 self.session.xvfb.kill()
                 self.session.xvfb.wait()
-                code = self.program.wait_exit(EXIT_TIMEOUT)
-                detail = f"{state}: status {code}\n--- stderr ---\n{self.program.stderr()}"
-                self.assertNotEqual(code, None, f"{state}: the program outlived its display")
-                self.assertNotEqual(code, -signal.SIGSEGV, detail)
-                self.assertEqual(code, 1, detail)
-                self.assertEqual(
-                    self.program.stderr_complaints(), [f"vibrelo: lost the connection to the display {display}"], detail
+                self.assert_exits_cleanly(
+                    f"the loss of the display ({state})",
+                    status=1,
+                    stderr=[f"vibrelo: lost the connection to the display {display}"],
+                    timeout=EXIT_TIMEOUT,
                 )
 
 
 if __name__ == "__main__":
-    ARGS, rest = harness.parse_test_args(__doc__, plotref=False)
-    harness.run_unittests(rest)
+    harness.run_tests(__doc__, globals(), plotref=False)

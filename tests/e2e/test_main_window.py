@@ -18,7 +18,6 @@ import harness  # noqa: E402
 
 ARGS = None
 TITLE_REGEX = " - Vibrelo$"
-EXIT_TIMEOUT = 10
 
 # Client sizes after resizing, each one a real change from the one before: a
 # small window, an odd width whose grid step has a fraction (eleven grid
@@ -35,55 +34,15 @@ class MainWindowTest(harness.SessionTestCase):
         window = self.session.wait_for_window(TITLE_REGEX, process=self.program.process)
         return window
 
-    def fail_with_output(self, message):
-        self.keep_artifacts = True
-        self.fail(
-            f"{message}\n--- program stderr ---\n{self.program.stderr()}"
-            f"--- program stdout ---\n{self.program.stdout()}"
-        )
-
-    def assert_shows_plot(self, window, label, expected_size=None):
-        """The client shows exactly the reference plot for its size; returns its rectangle."""
-        matched, shot, rect, client, reference = harness.wait_for_picture(
-            self.session, window, ARGS.plotref, self.session.tmpdir, expected_size
-        )
-        if matched:
-            return rect
-        self.keep_artifacts = True
-        base = os.path.join(self.session.tmpdir, label)
-        shot.save(base + "-window.png")
-        detail = f"window {shot.width}x{shot.height}, client found at {rect}"
-        if client is not None and reference is not None:
-            client.save(base + "-client.png")
-            reference.save(base + "-reference.png")
-            diffs = client.differing_pixels(reference)
-            first = ", ".join(
-                f"({x},{y}) {client.pixel(x, y)} vs {reference.pixel(x, y)}" for x, y in diffs[:8]
-            )
-            detail += f"; {len(diffs)} of {client.width * client.height} pixels differ, first: {first}"
-        elif expected_size is not None:
-            detail += f"; expected a client of {expected_size[0]}x{expected_size[1]}"
-        self.fail_with_output(f"{label}: the client does not show the reference plot ({detail}); images in {base}-*")
-
-    def assert_exits_cleanly(self, how):
-        code = self.program.wait_exit(EXIT_TIMEOUT)
-        if code is None:
-            self.fail_with_output(f"the program still runs {EXIT_TIMEOUT} s after {how}")
-        if code != 0:
-            self.fail_with_output(f"{how} ended the program with exit code {code}, not 0")
-        complaints = self.program.stderr_complaints()
-        if complaints:
-            self.fail_with_output("standard error is not clean:\n  " + "\n  ".join(complaints))
-
     # ---- tests
 
     def test_plot_follows_the_size_and_f3_exits(self):
         window = self.start()
         title = self.session.window_title(window)
         if not title.endswith(" - Vibrelo") or title == " - Vibrelo":
-            self.fail_with_output(f"title {title!r} is not a program title followed by ' - Vibrelo'")
+            self.fail_with(f"title {title!r} is not a program title followed by ' - Vibrelo'")
 
-        _, top, width, height = self.assert_shows_plot(window, "first")
+        _, top, width, height = self.assert_shows_plot(window, "first", ARGS.plotref)
         window_width, window_height = self.session.window_size(window)
         self.assertEqual(width, window_width, "the client spans the window's width")
         menu_height = window_height - height
@@ -92,24 +51,18 @@ class MainWindowTest(harness.SessionTestCase):
 
         for cx, cy in CLIENT_SIZES:
             self.session.resize(window, cx, cy + menu_height)
-            self.assert_shows_plot(window, f"client-{cx}x{cy}", expected_size=(cx, cy))
+            self.assert_shows_plot(window, f"client-{cx}x{cy}", ARGS.plotref, expected_size=(cx, cy))
 
         self.session.key(window, "F3")
         self.assert_exits_cleanly("F3")
 
     def test_close_request_ends_the_run(self):
         window = self.start()
-        self.assert_shows_plot(window, "before-close")
+        self.assert_shows_plot(window, "before-close", ARGS.plotref)
         self.assertIn("WM_DELETE_WINDOW", self.session.window_protocols(window))
         self.session.request_close(window)
         self.assert_exits_cleanly("the window manager's close request")
 
 
-def main():
-    global ARGS
-    ARGS, rest = harness.parse_test_args(__doc__)
-    harness.run_unittests(rest)
-
-
 if __name__ == "__main__":
-    main()
+    harness.run_tests(__doc__, globals())

@@ -161,11 +161,12 @@ class MemoryTest(ds.ProgramTestCase):
 
         self.assert_plot_at(first_size, f"back from {TOO_LARGE} x {TOO_LARGE} under ulimit -v {ADDRESS_LIMIT_KIB}")
         self.session.key(self.main, "F3")
-        code = self.program.wait_exit(patience(ds.EXIT_TIMEOUT))
-        if code != 0:
-            self.fail_with(f"F3 after the window too large for memory ended the program with {code}, not 0")
-        # The toolkit reports its own failed image of the window; nothing of
-        # the program's may show there.
+        # The toolkit reports its own failed image of the window on standard
+        # error, so only the status is the exit check's.
+        self.assert_exits_cleanly(
+            "F3 after the window too large for memory", stderr=None, timeout=patience(ds.EXIT_TIMEOUT)
+        )
+        # Nothing of the program's may show there.
         for word in ("bad_alloc", "terminate", "Aborted"):
             if word in self.program.stderr():
                 self.fail_with(f"standard error mentions {word}")

@@ -16,11 +16,9 @@ like the last one and starts the program again.
 
 import os
 import random
-import shutil
 import subprocess
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -88,11 +86,13 @@ class Monkey:
             self.failures.append(f"run {self.runs}: still running after {how}")
             self.report_hang()
             self.program.kill()
-        elif code != 0:
-            self.failures.append(f"run {self.runs}: {how} ended it with exit code {code}")
-        complaints = self.program.stderr_complaints()
-        if complaints:
-            self.failures.append(f"run {self.runs} ({how}), standard error:\n  " + "\n  ".join(complaints[:40]))
+            complaints = self.program.stderr_complaints()
+            if complaints:
+                self.failures.append(f"run {self.runs} ({how}), standard error:\n  " + "\n  ".join(complaints[:40]))
+            return
+        fault = harness.exit_fault(self.program, how, timeout=0)  # it has ended
+        if fault:
+            self.failures.append(f"run {self.runs}: {fault}")
 
     def report_hang(self):
         """What a program that did not end shows and does: its windows and its threads' stacks."""
@@ -291,17 +291,7 @@ class Monkey:
                 time.sleep(0.05)
 
 
-class MonkeyTest(unittest.TestCase):
-    def setUp(self):
-        self.session = harness.XSession()
-        self.keep = False
-
-    def tearDown(self):
-        self.session.close()
-        if self.keep:
-            print(f"\nartifacts kept in {self.session.tmpdir}", file=sys.stderr)
-        else:
-            shutil.rmtree(self.session.tmpdir, ignore_errors=True)
+class MonkeyTest(harness.SessionTestCase):
 
     def test_random_inputs_leave_a_clean_exit(self):
         seed = ARGS.seed if ARGS.seed is not None else random.SystemRandom().randrange(2**32)
@@ -321,23 +311,17 @@ class MonkeyTest(unittest.TestCase):
             file=sys.stderr,
         )
         if monkey.failures:
-            self.keep = True
+            self.keep_artifacts = True
         self.assertEqual(monkey.failures, [], f"seed {seed}")
         self.assertGreaterEqual(monkey.sent, ARGS.inputs)
         missing = {"main", "parms", "anim", "about"} - monkey.kinds_seen
         self.assertFalse(missing, f"seed {seed}: these windows never opened: {sorted(missing)}")
 
 
-def main():
-    global ARGS
-
-    def more(parser):
-        parser.add_argument("--inputs", type=int, default=20000, help="how many random inputs (default 20000)")
-        parser.add_argument("--seed", type=int, help="the generator's seed, to repeat a run")
-
-    ARGS, rest = harness.parse_test_args(__doc__, plotref=False, more=more)
-    harness.run_unittests(rest)
+def options(parser):
+    parser.add_argument("--inputs", type=int, default=20000, help="how many random inputs (default 20000)")
+    parser.add_argument("--seed", type=int, help="the generator's seed, to repeat a run")
 
 
 if __name__ == "__main__":
-    main()
+    harness.run_tests(__doc__, globals(), plotref=False, more=options)

@@ -25,34 +25,45 @@ import harness  # noqa: E402
 
 PARMS_TITLE = "^Damped Oscillation Parameters$"
 ANIM_TITLE = "^Oscillation Animation$"
-PARMS_SIZE = (214, 164)
-ANIM_SIZE = (155, 142)
+IDD_PARMS = 256
+IDD_ANIMATE = 281
 
-# The items of the parameters dialog's template, in dialog units (x, y, cx, cy).
-BARS = {
-    "X period": (59, 142, 92, 9),
-    "X mass": (59, 132, 92, 9),
-    "X damping": (59, 122, 92, 9),
-    "X phase": (59, 112, 92, 9),
-    "Y period": (59, 67, 92, 9),
-    "Y mass": (59, 58, 92, 8),
-    "Y damping": (59, 48, 92, 9),
-    "Y phase": (59, 38, 92, 9),
+# The items the tests use, by their ids in the templates; their rectangles
+# (x, y, cx, cy, in dialog units) come from the program (layout below).
+BAR_IDS = {
+    "X period": 258,
+    "X mass": 259,
+    "X damping": 261,
+    "X phase": 262,
+    "Y period": 291,
+    "Y mass": 292,
+    "Y damping": 295,
+    "Y phase": 294,
 }
-READOUTS = {
-    "X period": (154, 143, 35, 8),
-    "X mass": (154, 132, 40, 8),
-    "X damping": (154, 122, 40, 8),
-    "X phase": (154, 112, 40, 8),
-    "Y period": (154, 68, 35, 8),
-    "Y mass": (154, 58, 40, 8),
-    "Y damping": (154, 48, 40, 8),
-    "Y phase": (154, 39, 40, 8),
+READOUT_IDS = {
+    "X period": 270,
+    "X mass": 272,
+    "X damping": 274,
+    "X phase": 275,
+    "Y period": 300,
+    "Y mass": 301,
+    "Y damping": 302,
+    "Y phase": 303,
 }
-OK = (37, 6, 54, 13)
-CANCEL = (125, 7, 59, 12)
-SYNC = (38, 90, 56, 10)
-ANIM_VIEW = (32, 51, 92, 69)
+IDC_PARM_OK, IDC_PARM_CANCEL, IDC_PARM_SYNC, IDC_ANIM_VIEW = 276, 277, 312, 282
+PARMS_SIZE = ANIM_SIZE = BARS = READOUTS = OK = CANCEL = SYNC = ANIM_VIEW = None
+
+
+def layout(templates):
+    """The sizes and rectangles the tests use, from the program's own templates."""
+    global PARMS_SIZE, ANIM_SIZE, BARS, READOUTS, OK, CANCEL, SYNC, ANIM_VIEW
+    parms, anim = templates[IDD_PARMS], templates[IDD_ANIMATE]
+    PARMS_SIZE, ANIM_SIZE = parms.size, anim.size
+    BARS = {name: parms.items[i] for name, i in BAR_IDS.items()}
+    READOUTS = {name: parms.items[i] for name, i in READOUT_IDS.items()}
+    OK, CANCEL, SYNC = (parms.items[i] for i in (IDC_PARM_OK, IDC_PARM_CANCEL, IDC_PARM_SYNC))
+    ANIM_VIEW = anim.items[IDC_ANIM_VIEW]
+
 
 # A run's swing shrinks to a few pixels after about five seconds, so only a
 # weight that holds still before then shows that something stopped it.
@@ -288,4 +299,4 @@ class ParametersDialogTest(ds.ProgramTestCase):
 
 
 if __name__ == "__main__":
-    ds.run_tests(__doc__)
+    ds.run_tests(__doc__, layout)

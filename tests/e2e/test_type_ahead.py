@@ -24,7 +24,6 @@ ARGS = None
 TITLE_REGEX = " - Vibrelo$"
 # Limits on an idle machine; each use scales them to the machine as it is.
 WINDOW_TIMEOUT = 10
-EXIT_TIMEOUT = 10
 # How long the windows must stay as they are before they count as settled.
 SETTLE = 1.0
 
@@ -42,10 +41,6 @@ def about_boxes(windows):
 
 
 class TypeAheadTest(harness.SessionTestCase):
-    def fail_with_output(self, message):
-        self.keep_artifacts = True
-        self.fail(f"{message}\n--- program stderr ---\n{self.program.stderr()}")
-
     def settled_windows(self, lister):
         """The program's windows once they have stayed the same for SETTLE seconds (scaled)."""
         deadline = time.monotonic() + harness.scaled(WINDOW_TIMEOUT)
@@ -57,7 +52,7 @@ class TypeAheadTest(harness.SessionTestCase):
             elif time.monotonic() - since >= harness.scaled(SETTLE):
                 return lister.windows()
             if time.monotonic() > deadline:
-                self.fail_with_output(f"the program's windows did not settle: {last}")
+                self.fail_with(f"the program's windows did not settle: {last}")
             time.sleep(0.1)
 
     def test_second_about_typed_ahead_is_dropped(self):
@@ -67,7 +62,7 @@ class TypeAheadTest(harness.SessionTestCase):
         )
         self.session.focus(main)
         if not ds.wait_for_focus(self.session, main, timeout=harness.scaled(WINDOW_TIMEOUT)):
-            self.fail_with_output("the main window did not take the focus")
+            self.fail_with("the main window did not take the focus")
         lister = monkey_support.WindowLister(self.session, self.program.pid)
         self.assertEqual(about_boxes(self.settled_windows(lister)), [])
 
@@ -78,28 +73,18 @@ class TypeAheadTest(harness.SessionTestCase):
             os.kill(self.program.pid, signal.SIGCONT)
 
         if not ds.wait_until(lambda: about_boxes(lister.windows()), harness.scaled(WINDOW_TIMEOUT)):
-            self.fail_with_output("no About box opened")
+            self.fail_with("no About box opened")
         boxes = about_boxes(self.settled_windows(lister))
         self.assertEqual(len(boxes), 1, f"About boxes open: {boxes}")
 
         ds.type_keys(self.session, "Escape")
         if not ds.wait_gone(self.session, self.program.pid, boxes[0].id, timeout=harness.scaled(WINDOW_TIMEOUT)):
-            self.fail_with_output("Esc did not close the About box")
+            self.fail_with("Esc did not close the About box")
         self.assertEqual(about_boxes(self.settled_windows(lister)), [], "a second About box came up")
 
         self.session.key(main, "F3")
-        code = self.program.wait_exit(harness.scaled(EXIT_TIMEOUT))
-        if code is None:
-            self.fail_with_output("F3 did not end the program")
-        self.assertEqual(code, 0)
-        self.assertEqual(self.program.stderr_complaints(), [])
-
-
-def main():
-    global ARGS
-    ARGS, rest = harness.parse_test_args(__doc__)
-    harness.run_unittests(rest)
+        self.assert_exits_cleanly("F3")
 
 
 if __name__ == "__main__":
-    main()
+    harness.run_tests(__doc__, globals())

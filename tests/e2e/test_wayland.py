@@ -22,7 +22,6 @@ weston-screenshooter and the windows with weston-debug's scene graph.
 import os
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -35,32 +34,11 @@ PARMS_TITLE = "Damped Oscillation Parameters"
 ANIM_TITLE = "Oscillation Animation"
 APP_ID = "org.vibrelo.Vibrelo"
 TIMEOUT = 20
-EXIT_TIMEOUT = 10
 RED = (255, 0, 0)
 
 
-class WaylandTest(unittest.TestCase):
-    def setUp(self):
-        self.session = harness.WestonSession()
-        self.keep_artifacts = False
-        self.program = None
-
-    def tearDown(self):
-        if self.program is not None:
-            self.program.kill()
-        self.session.close()
-        if self.keep_artifacts:
-            print(f"\nartifacts kept in {self.session.tmpdir}", file=sys.stderr)
-        else:
-            import shutil
-
-            shutil.rmtree(self.session.tmpdir, ignore_errors=True)
-
-    def fail_with(self, message, shot=None):
-        self.keep_artifacts = True
-        if shot is not None:
-            shot.save(os.path.join(self.session.tmpdir, "screen.png"))
-        self.fail(f"{message}\n--- program stderr ---\n{self.program.stderr()}")
+class WaylandTest(harness.SessionTestCase):
+    session_class = harness.WestonSession
 
     def wait_toplevel(self, title):
         def shown():
@@ -98,7 +76,7 @@ class WaylandTest(unittest.TestCase):
             return harness.find_picture(shot, reference, main["rect"])
 
         if a11y.wait_for(plot_shown, TIMEOUT, interval=0.3) is None:
-            self.fail_with(f"the {extents.width}x{extents.height} plot is not on the screen as the reference", shot)
+            self.fail_with(f"the {extents.width}x{extents.height} plot is not on the screen as the reference", screen=shot)
 
         # Both dialogs, opened from the menu, above the main window and tied
         # to the same desktop entry.
@@ -124,7 +102,7 @@ class WaylandTest(unittest.TestCase):
             return bytes(RED) in {part.data[i : i + 3] for i in range(0, len(part.data), 3)}
 
         if a11y.wait_for(weight_shown, TIMEOUT, interval=0.3) is None:
-            self.fail_with("the animation dialog shows no red weight", shot)
+            self.fail_with("the animation dialog shows no red weight", screen=shot)
 
         # Exit, F3's command, from the File menu: closes the dialogs and ends with 0.
         exit_item = next(
@@ -132,10 +110,7 @@ class WaylandTest(unittest.TestCase):
         )
         self.assertIsNotNone(exit_item, "no Exit in the File menu")
         a11y.press(exit_item)
-        code = self.program.wait_exit(EXIT_TIMEOUT)
-        if code != 0:
-            self.fail_with(f"Exit ended the program with {code}, not 0")
-        self.assertEqual(self.program.stderr_complaints(), [])
+        self.assert_exits_cleanly("Exit from the File menu")
         self.program = None
 
     def test_a_lost_compositor_ends_the_run_with_status_1(self):
@@ -143,18 +118,14 @@ class WaylandTest(unittest.TestCase):
         self.wait_toplevel(MAIN_TITLE)
         self.session.weston.kill()
         self.session.weston.wait()
-        code = self.program.wait_exit(EXIT_TIMEOUT)
-        detail = f"status {code}\n--- stderr ---\n{self.program.stderr()}"
-        self.assertEqual(code, 1, detail)
-        self.assertEqual(
-            self.program.stderr_complaints(),
-            [f"vibrelo: lost the connection to the Wayland display {self.session.socket}"],
-            detail,
+        self.assert_exits_cleanly(
+            "the loss of the compositor",
+            status=1,
+            stderr=[f"vibrelo: lost the connection to the Wayland display {self.session.socket}"],
         )
         self.program = None
 
 
 if __name__ == "__main__":
     a11y.run_on_private_bus()
-    ARGS, rest = harness.parse_test_args(__doc__)
-    harness.run_unittests(rest)
+    harness.run_tests(__doc__, globals())

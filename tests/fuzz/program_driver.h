@@ -38,7 +38,7 @@
 #include "platform/headless/headless_driver.h"
 #include "resources/ids.h"
 #include "shared/appstate.h"
-#include "tests/program_state.h"
+#include "tests/support/program_state.h"
 
 namespace vibrelo::fuzz {
 

@@ -4,9 +4,16 @@
 //   vibrelo_plotref WIDTH HEIGHT OUT.ppm [--x P,M,D,F] [--y P,M,D,F]
 // where P, M, D and F are the scroll positions (0 to 100) of an axis's
 // period, mass, damping and phase, read as the parameters dialog reads them.
+//   vibrelo_plotref --templates
+// prints the program's dialog templates as JSON instead: for each its id,
+// title, rectangle and items (id, class, text in UTF-8, rectangle), every
+// rectangle in dialog units, lower-left corner, y up; so that tests of the
+// real windows place the pointer from the program's own layout.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "mainwnd/startup.h"
 #include "model/oscillator.h"
@@ -16,6 +23,53 @@
 #include "shared/appstate.h"
 
 namespace {
+
+// A JSON string: UTF-8 as it is, quotes, backslashes and control
+// characters escaped.
+std::string Json(std::string_view text) {
+  std::string out = "\"";
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+      out += buffer;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+std::string Rect(SHORT x, SHORT y, SHORT cx, SHORT cy) {
+  return "\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) + ", \"cx\": " + std::to_string(cx) +
+         ", \"cy\": " + std::to_string(cy);
+}
+
+void PrintTemplates() {
+  const RESOURCETABLE& resources = PmModuleResources();
+  std::string out = "{\"templates\": [";
+  for (std::size_t d = 0; d < resources.dialogCount; ++d) {
+    const DLGTEMPLATEDEF& t = resources.dialogs[d];
+    out += d ? ",\n  " : "\n  ";
+    out += "{\"id\": " + std::to_string(t.id) +
+           ", \"title\": " + Json(pm::core::Cp437ToUtf8(t.title ? t.title : "")) + ", " +
+           Rect(t.x, t.y, t.cx, t.cy) + ", \"items\": [";
+    for (std::size_t i = 0; i < t.count; ++i) {
+      const DLGITEMDEF& item = t.items[i];
+      out += i ? ",\n    " : "\n    ";
+      out += "{\"id\": " + std::to_string(item.id) + ", \"class\": " + Json(item.windowClass) +
+             ", \"text\": " + Json(pm::core::Cp437ToUtf8(item.text ? item.text : "")) + ", " +
+             Rect(item.x, item.y, item.cx, item.cy) + "}";
+    }
+    out += "]}";
+  }
+  out += "\n]}\n";
+  std::fputs(out.c_str(), stdout);
+}
 
 bool ReadPositions(const char* text, AxisParams& axis) {
   unsigned p[4];
@@ -32,6 +86,10 @@ bool ReadPositions(const char* text, AxisParams& axis) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--templates") == 0) {
+    PrintTemplates();
+    return 0;
+  }
   // The positions given change the four edited values of the defaults.
   AxisParams x = kDefaultParams;
   AxisParams y = kDefaultParams;
@@ -45,7 +103,9 @@ int main(int argc, char** argv) {
       ok = false;
   }
   if (!ok) {
-    std::fprintf(stderr, "usage: %s WIDTH HEIGHT OUT.ppm [--x P,M,D,F] [--y P,M,D,F]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s WIDTH HEIGHT OUT.ppm [--x P,M,D,F] [--y P,M,D,F]\n       %s --templates\n",
+                 argv[0], argv[0]);
     return 2;
   }
   const long cx = std::strtol(argv[1], nullptr, 10), cy = std::strtol(argv[2], nullptr, 10);

@@ -9,7 +9,7 @@
 
 #include "platform/web/web_accessible.h"
 #include "platform/web/web_surface.h"
-#include "tests/program_fixture.h"
+#include "tests/support/program_fixture.h"
 
 namespace {
 

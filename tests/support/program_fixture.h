@@ -16,7 +16,8 @@
 #include "platform/pmwin.h"
 #include "resources/ids.h"
 #include "shared/appstate.h"
-#include "tests/program_state.h"
+#include "tests/support/defaults.h"
+#include "tests/support/program_state.h"
 
 class ProgramFixture : public ::testing::Test {
  protected:
@@ -137,3 +138,28 @@ inline constexpr ParmsRow kParmsRows[] = {
     {IDC_PARM_YDAMPING, IDC_PARM_YDAMPINGVAL, true, &AxisParams::damping, 8.0},
     {IDC_PARM_YPHASE, IDC_PARM_YPHASEVAL, true, &AxisParams::phase, kPi * 2},
 };
+
+// What the parameters dialog shows, row by row in kParmsRows' order: each
+// bar's position, with the range 0 to 100, and each read-out's text. An
+// empty list is not looked at.
+inline void ExpectRows(HWND dlg, const std::vector<SHORT>& positions, const std::vector<std::string>& texts) {
+  for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
+    SCOPED_TRACE("row " + std::to_string(i) + ", bar " + std::to_string(kParmsRows[i].bar));
+    const HWND bar = Item(dlg, kParmsRows[i].bar);
+    if (!positions.empty()) {
+      EXPECT_EQ(Pos(bar), positions.at(i));
+      const ULONG r = LONGFROMMR(WinSendMsg(bar, SBM_QUERYRANGE, nullptr, nullptr));
+      EXPECT_EQ(static_cast<SHORT>(r & 0xFFFF), 0);
+      EXPECT_EQ(static_cast<SHORT>(r >> 16), 100);
+    }
+    if (!texts.empty()) {
+      EXPECT_EQ(Text(Item(dlg, kParmsRows[i].readout)), texts.at(i));
+    }
+  }
+}
+
+// The dialog at the defaults.
+inline void ExpectDefaultRows(HWND dlg) {
+  ExpectRows(dlg, {std::begin(kDefaultPositions), std::end(kDefaultPositions)},
+             {std::begin(kDefaultTexts), std::end(kDefaultTexts)});
+}
