@@ -28,6 +28,7 @@ class CommaLocale {
   CommaLocale() {
     if (const char* old = std::getenv("LOCPATH")) oldLocPath_ = old;
     if (Enter()) return;
+#ifndef __EMSCRIPTEN__  // a browser has no programs to run and no locales to make
     char pattern[] = "/tmp/vibrelo-locale-XXXXXX";
     if (!mkdtemp(pattern)) return;
     dir_ = pattern;
@@ -44,6 +45,7 @@ class CommaLocale {
     // locale; whether setlocale takes it is what counts.
     setenv("LOCPATH", dir_.c_str(), 1);
     Enter();
+#endif
   }
 
   ~CommaLocale() {

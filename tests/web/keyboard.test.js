@@ -34,7 +34,7 @@ async function shown(page, title) {
 }
 
 async function aboutShown(page) {
-  return page.locator('.vib-dialog:not([hidden])', { hasText: 'Vibrelo team' }).count().then((n) => n > 0);
+  return page.locator('.vib-dialog:not([hidden])', { hasText: 'The Vibrelo developers' }).count().then((n) => n > 0);
 }
 
 async function weightBox(page) {
