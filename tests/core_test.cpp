@@ -221,7 +221,7 @@ std::string Str(const RECTL& r) {
 class CoreFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    pm::core::ResetForTests();
+    pm::core::ResetWindowSystem();
     driver_ = &pm::HeadlessDriver::Install();
     hab_ = WinInitialize(0);
     pm::core::SetResourcesForTests(&kResources);
@@ -234,7 +234,7 @@ class CoreFixture : public ::testing::Test {
     // Hooks hold references to the test's locals; the windows' last
     // messages (WM_DESTROY) must not reach them.
     Rec().hook = nullptr;
-    pm::core::ResetForTests();
+    pm::core::ResetWindowSystem();
     pm::core::SetResourcesForTests(nullptr);
     Rec() = Recorder{};
   }
