@@ -55,7 +55,6 @@ struct QMSG {
 };
 
 // ------------------------------------------------- parameter packing
-inline MPARAM MPVOID = nullptr;
 inline MPARAM MPFROMLONG(ULONG l) {
   return reinterpret_cast<MPARAM>(static_cast<std::uintptr_t>(l));
 }

@@ -25,6 +25,10 @@ QMSG ButtonCommand(const Window& button) {
               POINTL{0, 0}};
 }
 
+void PressButton(HWND button) {
+  WinSendMsg(button, BM_CLICK, nullptr, nullptr);
+}
+
 MRESULT FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Window* w = Get(hwnd);
   if (!w) return nullptr;
@@ -150,16 +154,6 @@ MRESULT ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
-}
-
-// ---- input from drivers
-
-void InputScroll(HWND bar, USHORT command, SHORT sliderPos) {
-  Window* w = Get(bar);
-  if (!w || w->kind != WindowKind::ScrollBar) return;
-  // Reported through the queue, in the order the user acted; the owner
-  // hears of it when the loop takes it.
-  QueueInput(bar, WM_HSCROLL, MPFROM2SHORT(w->id, 0), MPFROM2SHORT(static_cast<USHORT>(sliderPos), command));
 }
 
 }  // namespace pm::core

@@ -62,7 +62,10 @@ struct WindowView {
   bool visible = false;
   bool dismissed = false;
   const Surface* surface = nullptr;  // painted windows only
-  const MENUDEF* menu = nullptr;     // frames with FCF_MENU
+  // Painted windows: 0xRRGGBB the window erases to and its surface is first
+  // filled with; what a driver shows where the surface does not reach.
+  std::uint32_t background = 0;
+  const MENUDEF* menu = nullptr;  // frames with FCF_MENU
   // Control state.
   bool isDefault = false;  // push button with BS_DEFAULT
   bool checked = false;    // check box
@@ -82,12 +85,13 @@ Driver* GetDriver();
 void SetResourcesForTests(const RESOURCETABLE* resources);
 
 // Forgets every window, class, timer and queued message, as at process
-// start. For tests; WinTerminate does the same.
-void ResetForTests();
+// start (handles.cpp says what stays). WinTerminate ends with it; tests use
+// it to start clean.
+void ResetWindowSystem();
 
 // Makes every surface of more than `pixels` pixels fail as an allocation
 // without memory does, so that tests can reach that path on any machine;
-// ResetForTests lifts the limit.
+// ResetWindowSystem lifts the limit.
 void SetSurfaceLimitForTests(std::size_t pixels);
 
 bool QueryWindow(HWND hwnd, WindowView* view);

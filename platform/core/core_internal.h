@@ -1,5 +1,6 @@
 // The core's records: the handle table, classes, windows, the queue and the
-// timers. Shared by the core's translation units only.
+// timers, and the calls by which one file of the core asks another. Shared
+// by the core's translation units only; each call names the file it lives in.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,6 @@ struct PresentationSpace {
   Surface* surface = nullptr;
   std::uint32_t background = PixelWord(0xFFFFFF);  // the surface word
   std::uint32_t rgb = 0;                           // current colour, resolved
-  LONG color = CLR_BLACK;
   POINTL pos{0, 0};
   HWND hwnd = NULLHANDLE;
   // Bounding box of what was drawn since the paint began (x1/y1 exclusive).
@@ -34,7 +34,6 @@ struct PresentationSpace {
 struct WindowClass {
   std::string name;
   PFNWP proc = nullptr;
-  ULONG style = 0;
   bool builtIn = false;
 };
 
@@ -81,7 +80,6 @@ struct Window {
 struct Timer {
   HWND hwnd;
   ULONG id;
-  ULONG ms;
   std::uint64_t token;
   bool pending;
 };
@@ -125,51 +123,80 @@ struct State {
   std::size_t surfacePixelLimit = std::numeric_limits<std::size_t>::max();
 };
 
+// handles.cpp
 State& S();
 // How many more windows the handle table can hold.
 std::size_t FreeHandles();
-
-// The drawing trace for tests, null when off. Apart from the state record,
-// so that every drawing call's look at it is one load, with no call.
-inline std::vector<GpiCall>* gpiTrace = nullptr;
-
+// A fresh live record under a new handle, or nullptr when the table is full;
+// ReleaseWindowSlot gives a destroyed window's slot back.
+Window* NewWindowSlot();
+void ReleaseWindowSlot(HWND hwnd);
 // The live window behind a handle, or nullptr for null, stale or
 // never-issued handles.
 Window* Get(HWND hwnd);
 HWND TopLevelOf(HWND hwnd);
 bool IsAncestor(HWND ancestor, HWND hwnd);
 bool IsShowing(const Window& w);  // it and all its ancestors are visible
-// While a modal dialog runs, only it and its items take the user's input.
-bool Blocked(HWND hwnd);
-// Queues a report of the user's, to be routed when it is taken.
-void QueueInput(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+const RESOURCETABLE& Resources();
 
+// The drawing trace for tests, null when off. Apart from the state record,
+// so that every drawing call's look at it is one load, with no call.
+inline std::vector<GpiCall>* gpiTrace = nullptr;
+
+// windows.cpp
 HWND CreateWindowRecord(HWND parent, PCSZ className, PCSZ text, ULONG style, const RECTL& rect, HWND owner,
                         USHORT id, ULONG frameFlags, bool isDialog, PFNWP procOverride);
 void DestroyWindowTree(HWND hwnd);
 void ShowWindowRecord(Window& w, bool show);
 void ResizeWindow(Window& w, LONG cx, LONG cy);
-void InvalidateWhole(Window& w);
-void ReclaimDismissedDialogs();
+// Resizes a window and, for a frame, its client to the same size.
+void ResizeFrame(Window& w, LONG cx, LONG cy);
 void SetFocusWindow(HWND hwnd, bool fromDriver);
 void RegisterBuiltInClasses();
-const RESOURCETABLE& Resources();
 
-// Built-in procedures.
+// queue.cpp
+// Turns a key of an accelerator table into its WM_COMMAND; false if none.
+bool TranslateAccel(QMSG& m);
+
+// input.cpp
+// While a modal dialog runs, only it and its items take the user's input.
+bool Blocked(HWND hwnd);
+// Turns a queued report of the user's into the message for its window, as
+// things stand when it is taken; false when no window takes it any more.
+bool RouteInput(QMSG& m);
+
+// paint.cpp
+// Gives a new painted window its surface, filled with the background it
+// erases to, and its presentation space.
+void GiveSurface(Window& w);
+// A new surface for the window's new size, and the whole window invalid.
+void ResizeSurface(Window& w);
+void InvalidateWhole(Window& w);
+void InvalidateTree(Window& w);  // the window and every window below it
+// Gives `s` the size cx x cy, every pixel `fill`; without memory for that
+// size, 0 x 0.
+void SurfaceResize(Surface& s, LONG cx, LONG cy, std::uint32_t fill);
+
+// timers.cpp
+void ForgetTimersOf(Window& w);  // stops every timer of the window
+// True when a window of the tree below `hwnd`, or it, runs a timer.
+bool RunsATimer(HWND hwnd);
+
+// dialog.cpp
+void ReclaimDismissedDialogs();
+
+// controls.cpp: the built-in procedures.
 MRESULT FrameWndProc(HWND, ULONG, MPARAM, MPARAM);
 MRESULT ButtonWndProc(HWND, ULONG, MPARAM, MPARAM);
 MRESULT StaticWndProc(HWND, ULONG, MPARAM, MPARAM);
 MRESULT ScrollBarWndProc(HWND, ULONG, MPARAM, MPARAM);
-
 // Presses a push button or check box as the user would.
 void PressButton(HWND button);
 // The command a push button gives its owner when pressed.
 QMSG ButtonCommand(const Window& button);
 
+// gpi.cpp
 void PsBegin(PresentationSpace& ps);
 void PsInit(PresentationSpace& ps, Surface* surface, std::uint32_t background, HWND hwnd);
-// Gives `s` the size cx x cy, every pixel `fill`; without memory for that
-// size, 0 x 0.
-void SurfaceResize(Surface& s, LONG cx, LONG cy, std::uint32_t fill);
 
 }  // namespace pm::core

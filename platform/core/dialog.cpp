@@ -1,5 +1,5 @@
 // Dialogs: templates in dialog units, modeless and modal loading, dismissal
-// and the default dialog procedure.
+// and the reclaiming of dismissed dialogs, and the default dialog procedure.
 #include <algorithm>
 #include <cctype>
 
@@ -116,8 +116,25 @@ HWND LoadDialog(HWND parent, HWND owner, PFNWP proc, ULONG id, PVOID createParam
 
 }  // namespace
 
-void PressButton(HWND button) {
-  WinSendMsg(button, BM_CLICK, nullptr, nullptr);
+// Called after every dispatched message: dismissed modeless dialogs go once
+// the message that dismissed them has been handled.
+void ReclaimDismissedDialogs() {
+  State& s = S();
+  if (s.dismissedDialogs.empty() || !s.reclaimDue) return;
+  s.reclaimDue = false;
+  std::vector<HWND> keep;
+  const std::vector<HWND> list = s.dismissedDialogs;
+  s.dismissedDialogs.clear();
+  for (HWND d : list) {
+    if (!Get(d)) continue;
+    // A control of a dismissed dialog may still run its timer unseen; the
+    // dialog is reclaimed once nothing in it runs any more.
+    if (RunsATimer(d))
+      keep.push_back(d);
+    else
+      DestroyWindowTree(d);
+  }
+  s.dismissedDialogs.insert(s.dismissedDialogs.end(), keep.begin(), keep.end());
 }
 
 }  // namespace pm::core

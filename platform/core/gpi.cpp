@@ -286,7 +286,6 @@ void PsInit(PresentationSpace& ps, Surface* surface, std::uint32_t background, H
 
 // Each paint starts from the default attributes.
 void PsBegin(PresentationSpace& ps) {
-  ps.color = CLR_BLACK;
   ps.rgb = ColorToRgb(CLR_BLACK, ps.background);
   ps.pos = POINTL{0, 0};
   ps.dirty = false;
@@ -327,7 +326,6 @@ BOOL GpiSetColor(HPS hps, LONG color) {
   if (!hps) return FALSE;
   PresentationSpace& ps = *Ps(hps);
   Trace(GpiCall::SetColor, color, 0);
-  ps.color = color;
   ps.rgb = ColorToRgb(color, ps.background);
   return TRUE;
 }

@@ -1,5 +1,7 @@
-// The user's actions as drivers report them, turned into the messages the
-// program's windows receive.
+// The user's actions as drivers report them: each is queued as it came and
+// routed when the loop takes it, so that it meets the windows as they are
+// then. Which window still takes the user's input, a modal box's block among
+// it, is decided here alone.
 #include "platform/core/core_internal.h"
 
 namespace pm::core {
@@ -9,13 +11,65 @@ bool Blocked(HWND hwnd) {
   return modal && Get(modal) && !IsAncestor(modal, hwnd);
 }
 
-void QueueInput(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+namespace {
+
+// A window still takes the user's input when it lives, no modal box
+// disables it and its dialog has not been dismissed.
+bool TakesInput(HWND hwnd) {
+  if (!Get(hwnd) || Blocked(hwnd)) return false;
+  const Window* top = Get(TopLevelOf(hwnd));
+  return top && !top->dismissed;
+}
+
+// Keys go to the window that has the focus when the key is taken, as on any
+// desktop, so that keys typed ahead reach the dialog they opened; without a
+// focus that takes them, to the window the key came to.
+HWND KeyTarget(HWND topLevel) {
+  const HWND focus = S().focus;
+  if (TakesInput(focus)) return focus;
+  Window* top = Get(topLevel);
+  if (!top || !TakesInput(topLevel)) return NULLHANDLE;
+  return top->client ? top->client : topLevel;
+}
+
+}  // namespace
+
+// Turns a report of the user's into the message for its window, as things
+// stand now; false when no window takes it any more.
+bool RouteInput(QMSG& m) {
+  switch (m.msg) {
+    case WM_CHAR:
+      m.hwnd = KeyTarget(m.hwnd);
+      if (m.hwnd == NULLHANDLE) return false;
+      TranslateAccel(m);
+      return true;
+    case BM_CLICK: {
+      Window* b = Get(m.hwnd);
+      if (!b || !TakesInput(m.hwnd)) return false;
+      // A push button's command goes straight to its owner, in the order the
+      // user acted; a check box toggles when the message is dispatched.
+      if (b->kind == pm::WindowKind::PushButton) {
+        const ULONG time = m.time;
+        m = ButtonCommand(*b);
+        m.time = time;
+      }
+      return true;
+    }
+    case WM_HSCROLL: {
+      Window* bar = Get(m.hwnd);
+      if (!bar || !TakesInput(m.hwnd)) return false;
+      m.hwnd = bar->owner;
+      return true;
+    }
+    default:  // menu commands and close requests
+      return TakesInput(m.hwnd);
+  }
+}
+
+static void QueueInput(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   State& s = S();
   s.queue.push_back(Queued{QMSG{hwnd, msg, mp1, mp2, ++s.clock, POINTL{0, 0}}, true});
 }
-
-// Every report is queued as it comes; whether it still reaches its window is
-// decided when the loop takes it (window.cpp, RouteInput).
 
 void InputMenuCommand(HWND frame, USHORT id) {
   if (!Get(frame)) return;
@@ -36,12 +90,17 @@ void InputButtonClicked(HWND button) {
   QueueInput(button, BM_CLICK, nullptr, nullptr);
 }
 
+void InputScroll(HWND bar, USHORT command, SHORT sliderPos) {
+  Window* w = Get(bar);
+  if (!w || w->kind != WindowKind::ScrollBar) return;
+  // Reported through the queue, in the order the user acted; the owner
+  // hears of it when the loop takes it.
+  QueueInput(bar, WM_HSCROLL, MPFROM2SHORT(w->id, 0), MPFROM2SHORT(static_cast<USHORT>(sliderPos), command));
+}
+
+// A size is applied when reported: the frame's client follows at once.
 void InputResized(HWND topLevel, LONG cx, LONG cy) {
-  Window* w = Get(topLevel);
-  if (!w) return;
-  ResizeWindow(*w, cx, cy);
-  if (Window* f = Get(topLevel); f && f->client)
-    if (Window* c = Get(f->client)) ResizeWindow(*c, cx, cy);
+  if (Window* w = Get(topLevel)) ResizeFrame(*w, cx, cy);
 }
 
 void InputCloseRequest(HWND topLevel) {
@@ -52,15 +111,6 @@ void InputCloseRequest(HWND topLevel) {
 void InputFocus(HWND hwnd) {
   if (hwnd != NULLHANDLE && !Get(hwnd)) return;
   SetFocusWindow(hwnd, true);
-}
-
-void InputTimerFired(std::uint64_t token) {
-  for (Timer& t : S().timers) {
-    if (t.token == token) {
-      t.pending = true;  // at most one tick waits per timer
-      return;
-    }
-  }
 }
 
 }  // namespace pm::core

@@ -180,9 +180,8 @@ struct QtDriver::Impl {
     switch (view.kind) {
       case WindowKind::Painted: {
         // Until the core's surface covers it, the area shows what the core
-        // erases to: white in a main window, the dialog colour elsewhere.
-        const std::uint32_t background = frame != NULLHANDLE ? 0xFFFFFFu : DialogBackground();
-        auto* w = new PaintedWidget(view.hwnd, frame, background, parent);
+        // erases to.
+        auto* w = new PaintedWidget(view.hwnd, frame, view.background, parent);
         // The main window's client takes keys, so that its accelerators work.
         w->setFocusPolicy(frame != NULLHANDLE ? Qt::StrongFocus : Qt::NoFocus);
         return w;

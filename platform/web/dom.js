@@ -112,6 +112,11 @@ var VibDom = (function () {
     wins.forEach(function (w) { if (w.top) w.el.classList.toggle('vib-active', w === top); });
   }
 
+  // 0xRRGGBB as CSS.
+  function cssColor(rgb) {
+    return '#' + ('000000' + rgb.toString(16)).slice(-6);
+  }
+
   function el(tag, cls, parent) {
     var e = document.createElement(tag);
     if (cls) e.className = cls;
@@ -238,7 +243,7 @@ var VibDom = (function () {
     });
   }
 
-  function create(hwnd, kind, parent, owner, style, fcf, isClient) {
+  function create(hwnd, kind, parent, owner, style, fcf, isClient, background) {
     var r = { hwnd: hwnd, kind: kind, parent: parent, style: style, x: 0, y: 0, cx: 0, cy: 0, isClient: !!isClient };
     wins.set(hwnd, r);
     if (parent === HWND_DESKTOP && (kind === FRAME || kind === DIALOG)) {
@@ -251,6 +256,11 @@ var VibDom = (function () {
     switch (kind) {
       case PAINTED:
         e = el('canvas', isClient ? 'vib-canvas vib-client' : 'vib-canvas', host);
+        // Where the surface does not reach (not yet painted, or no memory for
+        // it), the window shows the colour the core erases it to; a client
+        // gives it to the whole of its frame's body.
+        e.style.background = cssColor(background);
+        if (isClient) host.style.background = e.style.background;
         e.width = 0;
         e.height = 0;
         e.setAttribute('role', 'img');
@@ -743,7 +753,7 @@ var VibDom = (function () {
       clearTimeout: function (id) { clearTimeout(id); }
     };
     dpr = window.devicePixelRatio || 1;
-    root.style.setProperty('--vib-dialog', '#' + ('000000' + background.toString(16)).slice(-6));
+    root.style.setProperty('--vib-dialog', cssColor(background));
     root.style.setProperty('--vib-font', FONT);
     // For tests and tools: whether the program waits with nothing queued.
     Module.vibState = function () { return { waiting: !!wake, queued: queue.length }; };

@@ -14,8 +14,9 @@ mergeInto(LibraryManager.library, {
     HEAP32[pCy >> 2] = s[1];
   },
   vib_now: function () { return VibDom.now(); },
-  vib_create: function (hwnd, kind, parent, owner, style, frameFlags, isClient) {
-    VibDom.create(hwnd >>> 0, kind, parent >>> 0, owner >>> 0, style >>> 0, frameFlags >>> 0, isClient);
+  vib_create: function (hwnd, kind, parent, owner, style, frameFlags, isClient, background) {
+    VibDom.create(hwnd >>> 0, kind, parent >>> 0, owner >>> 0, style >>> 0, frameFlags >>> 0, isClient,
+                  background >>> 0);
   },
   vib_destroy: function (hwnd) { VibDom.destroy(hwnd >>> 0); },
   vib_show: function (hwnd, visible) { VibDom.show(hwnd >>> 0, visible); },

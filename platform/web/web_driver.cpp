@@ -14,7 +14,8 @@ void vib_init(std::uint32_t dialogBackground);
 void vib_font_metrics(int* avgCharWidth, int* charHeight);
 void vib_screen_size(int* cx, int* cy);
 double vib_now();
-void vib_create(HWND hwnd, int kind, HWND parent, HWND owner, ULONG style, ULONG frameFlags, int isClient);
+void vib_create(HWND hwnd, int kind, HWND parent, HWND owner, ULONG style, ULONG frameFlags, int isClient,
+                std::uint32_t background);
 void vib_destroy(HWND hwnd);
 void vib_show(HWND hwnd, int visible);
 void vib_text(HWND hwnd, const char* utf8);
@@ -98,7 +99,7 @@ void WebDriver::WindowCreated(HWND hwnd) {
                (client == hwnd || (client == NULLHANDLE && view.kind == WindowKind::Painted));
   }
   vib_create(hwnd, static_cast<int>(view.kind), view.parent, view.owner, view.style, view.frameFlags,
-             isClient ? 1 : 0);
+             isClient ? 1 : 0, view.background);
   EnsureMenu(view);
   vib_text(hwnd, core::Cp437ToUtf8(view.text).c_str());
   ControlStateChanged(hwnd);

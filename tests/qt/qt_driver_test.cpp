@@ -246,7 +246,7 @@ class QtDriverTest : public ::testing::Test {
   static void SetUpTestSuite() { EnsureApplication(); }
 
   void SetUp() override {
-    pm::core::ResetForTests();
+    pm::core::ResetWindowSystem();
     pm::core::SetResourcesForTests(&kResources);
     auto driver = std::make_unique<QtDriver>(g_argc, g_argv);
     driver_ = driver.get();

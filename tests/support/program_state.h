@@ -10,7 +10,7 @@
 // The core's windows, classes, timers and queue, AppState and the animation
 // control's record, all as at process start. The installed driver stays.
 inline void ResetProgramState() {
-  pm::core::ResetForTests();
+  pm::core::ResetWindowSystem();
   ResetAppState();
   ResetDorvanAnimState();
 }
