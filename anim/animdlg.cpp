@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "anim/animdlg.h"
 
 #include "anim/dorvananim.h"

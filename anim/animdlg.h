@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The animation dialog: hosts the weight animation control and turns its
 // buttons into the control's messages.
 #pragma once

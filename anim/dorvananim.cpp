@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "anim/dorvananim.h"
 
 #include "resources/ids.h"

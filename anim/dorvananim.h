@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The weight animation control: one red box that the X axis moves left and
 // right and the Y axis up and down, at one shared animation time.
 #pragma once

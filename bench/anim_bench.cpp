@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One animation tick and the control's repaint: the 50 ms timer falls due on
 // the headless driver's clock, the control advances its time, rewrites the
 // read-out and invalidates itself, and the ready messages run, which paints

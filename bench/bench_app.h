@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application on the headless driver for benchmarks: the main window as
 // the program creates it, at a chosen client size, with the default
 // parameters; and the timing helpers the benchmarks share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exit with many dialogs open: F3 (the Exit command) with N animation
 // dialogs and N / 10 parameters dialogs open, then the run's end as start-up
 // does it: the main window destroyed, the queue and the window system

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One whole paint of the main window's client with the default parameters
 // (WM_PAINT: erase, then the plot), beside a plain clear of a surface of the
 // same size, which is the least any paint of the window costs.

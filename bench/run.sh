@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the bench preset and runs every benchmark: the paints and message
 # work on the headless driver (Google Benchmark), the matplotlib peer, and
 # the real program under Xvfb. Prints the figures and their ratios against

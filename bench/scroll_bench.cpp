@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // From one scroll action to the finished repaint: WM_HSCROLL line-right (and
 // line-left, in turn, so the value stays in range) on the X period bar of an
 // open parameters dialog, through the dialog's work (stopping the

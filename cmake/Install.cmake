@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installing and packaging the program: bin/vibrelo with its launcher entry,
 # AppStream metadata, icons, manual page, copyright and changelog, and CPack
 # turning the installed tree into a Debian package. Included from the top

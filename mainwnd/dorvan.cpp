@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The client window of the main window: commands, and the plot on every
 // paint.
 #include "anim/animdlg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: its classes, title and frame, and its client's procedure.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "mainwnd/plot.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The oscillation plot of the main window's client.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's start-up, message loop and teardown.
 #include "mainwnd/startup.h"
 

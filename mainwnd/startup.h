@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's start-up and teardown, apart from the loop between them, so
 // that whatever runs the program (the process entry, tests, benchmarks, the
 // reference renderer) starts and ends it the one way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The damped oscillator of one axis: its parameters, the terms derived from
 // them, and the displacement formula that the plot and the animation share.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scales that tie a scroll position (0 to 100) to the period, mass,
 // damping and phase of an axis, and the read-out form of those values. The
 // arithmetic alone: which bar and read-out show a value is the parameters

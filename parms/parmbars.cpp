@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parms/parmbars.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parameters dialog's eight rows: each ties one value of one axis, on
 // its scale, to a scroll bar and a read-out of the dialog; and the
 // operations that read the bars and set the bars and read-outs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parameters dialog: eight scroll bars that set the period, mass,
 // damping and phase of both axes, live.
 #pragma once

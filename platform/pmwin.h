@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message API the application is written against: windows, messages,
 // dialogs, timers and drawing in the Presentation Manager manner.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Identifiers shared by the resources and the code: the main window's
 // resource, its commands, the dialog templates and their items.
 #pragma once

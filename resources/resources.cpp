@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menu, accelerators and dialog templates. Texts are code page 437; "~"
 // marks a mnemonic. Dialog positions and sizes are dialog units, lower-left
 // corners, y upward.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Configures and builds one preset with the machine's cores, at most 8.
 #   scripts/build.sh PRESET [more options for cmake --build, e.g. --target NAME]
 #   scripts/build.sh plain  what a packager runs, without a preset, in

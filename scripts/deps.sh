@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian 12 packages that Vibrelo needs, in three sets:
 #   scripts/deps.sh run     building and running the program (scripts/run.sh)
 #   scripts/deps.sh test    the run set and everything the tests use (scripts/test.sh)

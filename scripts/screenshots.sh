@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the release configuration, runs the real program under its own Xvfb
 # and saves a picture of each window in docs/images/ for the README.
 set -euo pipefail

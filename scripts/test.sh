@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds the debug configuration with the tests and
 # runs every test. Exits non-zero when any step or any test fails.
 set -euo pipefail

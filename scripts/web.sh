@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Vibrelo in the browser: installs what is missing (Debian's emscripten; for
 # the tests also chromium and npm), builds the web preset and then
 #   scripts/web.sh [serve] [PORT]  serves build/web/ on 127.0.0.1 (port 8000)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process-wide state that the main window, the dialogs and the plot
 // share. One instance, zero at process start, at a place that never moves.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shared/coordinate.h"
 
 bool ToCoordinate(double v, LONG* out) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one conversion of a coordinate computed in double to a pixel, shared
 // by the plot and the weight animation control.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shared/readout.h"
 
 #include "model/scales.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A read-out: a window whose text shows one value in the read-out form. The
 // parameters dialog shows its eight values so, the animation its time.
 #pragma once

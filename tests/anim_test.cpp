@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The weight animation control and its dialog on the headless driver.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in controls: push buttons, check boxes and scroll bars.
 #include "tests/core_fixture.h"
 

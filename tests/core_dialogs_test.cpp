@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialogs: dialog units, loading, the focus, the default dialog procedure,
 // modal boxes and dismissed dialogs.
 #include "tests/core_fixture.h"

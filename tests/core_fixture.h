@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform core's test fixture: a probe window class that records every
 // message it hears, a resource table with a menu, accelerators and a probe
 // dialog, helpers that look at the record, and the fixture that installs the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing: lines, boxes, the erase, the colour table and the trace.
 #include "tests/core_fixture.h"
 

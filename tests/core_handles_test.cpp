@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core's handle table and window records: dead handles, reused slots,
 // a window's rectangle and its children.
 #include "tests/core_fixture.h"

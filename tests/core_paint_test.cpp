@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Invalidation, WM_PAINT and the surfaces of painted windows.
 #include "tests/core_fixture.h"
 

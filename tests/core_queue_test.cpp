@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sending and posting, the loop, closing, and accelerator keys.
 #include "tests/core_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts: code page 437 to UTF-8.
 #include "tests/core_fixture.h"
 

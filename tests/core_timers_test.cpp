@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timers: periods, coalesced ticks, restarts, stops and destroyed windows.
 #include "tests/core_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays the fuzzer's committed inputs, the seed corpus and every input
 // that once broke the program, through the same steps and invariant checks
 // as the fuzzer, on the headless driver.

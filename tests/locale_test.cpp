@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The read-outs under a locale whose decimal point is a comma, as the
 // toolkit leaves the C library when the user's environment asks for one.
 #include <gtest/gtest.h>
@@ -63,7 +64,9 @@ class CommaLocale {
   CommaLocale(const CommaLocale&) = delete;
   CommaLocale& operator=(const CommaLocale&) = delete;
 
-  bool active() const { return active_; }
+  bool active() const {
+    return active_;
+  }
 
  private:
   static constexpr const char* kName = "de_DE.UTF-8";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window on the headless driver: the plot's drawing calls and
 // pixels, the client's commands, and the program's start-up and run.
 #include <gtest/gtest.h>

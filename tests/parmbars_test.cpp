@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parameters dialog's eight rows: the table that ties each value to its
 // bar and read-out, and the operations that read and set them on a real
 // dialog; and the read-out that both dialogs write.

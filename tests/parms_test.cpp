@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parameters dialog on the headless driver: opening, every scroll
 // action, the copies, OK, Cancel, the sync check box, two dialogs at once,
 // and the plot and animation that follow.

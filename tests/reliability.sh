@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The reliability checks that run outside the unit tests, with their figures:
 #   - the message fuzzer (libFuzzer, AddressSanitizer, UndefinedBehavior-
 #     Sanitizer) over the whole program, from the committed seed corpus, for

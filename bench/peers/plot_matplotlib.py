@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The peer: Vibrelo's plot drawn by matplotlib's Agg renderer.
 
 The same picture as Vibrelo's main window at the default parameters: a

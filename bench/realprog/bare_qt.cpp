@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bare Qt 6 Widgets window, the yardstick for the real program's start-up
 // and memory: one widget of the given size that paints itself white and,
 // after its first paint, stays up for LINGER_MS milliseconds (so that an

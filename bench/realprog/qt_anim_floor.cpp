@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What an animation costs in Qt 6 Widgets itself: the least CPU that any
 // program built on it spends to show the animation dialog's work. A bare
 // dialog of the animation dialog's layout (in the same dialog units, from

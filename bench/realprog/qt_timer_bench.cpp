@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt driver's timer under the message API, as the animation uses it: a
 // window starts a 50 ms timer and counts WM_TIMER; after 200 ticks the wall
 // time from the start should be 10.0 s. Prints, per run, the time of the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Measures the real program in a private X session under Xvfb.
 
     realprog.py --vibrelo build/bench/vibrelo --bare build/bench/bench/bare_qt \

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page in headless Chromium, measured: the time from navigation to the
 // first plot on the canvas, the compressed size of the page's script (the
 // WebAssembly is inside it), and how long play takes to its 200th tick on the

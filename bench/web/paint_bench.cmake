@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The paint measured the same way natively (bench preset) and as WebAssembly
 # under node (web preset), for bench/web/run.sh.
 add_executable(web_paint_bench ${CMAKE_CURRENT_LIST_DIR}/paint_bench.cpp)

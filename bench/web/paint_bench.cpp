@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One whole paint of the main window's client (erase and plot) at a given
 // size, timed with the standard clock alone so that the very same source
 // runs natively and as WebAssembly under node: bench/web/run.sh runs both

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The browser build measured: the plot paint at 1920 x 1080 natively and as
 # WebAssembly under node, side by side in one run (rounds taken in turn);
 # then, in headless Chromium, navigation to the first plot, the page's

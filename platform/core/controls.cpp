@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in window classes: frame, button, static text and scroll bar.
 // Their state lives in the window record; a host only mirrors it.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What drivers and tests see of the core: read-only views of windows, the
 // entry points through which a driver reports the user's actions, and the
 // installation of the driver itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core's records: the handle table, classes, windows, the queue and the
 // timers, and the calls by which one file of the core asks another. Shared
 // by the core's translation units only; each call names the file it lives in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The default window procedure: what a window does with a message its own
 // procedure passes on.
 #include "platform/core/core_internal.h"

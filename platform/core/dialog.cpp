@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialogs: templates in dialog units, modeless and modal loading, dismissal
 // and the reclaiming of dismissed dialogs, and the default dialog procedure.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interface between the Qt-free core and a host driver.
 //
 // The core owns all window state. A driver mirrors it on a real screen (Qt)

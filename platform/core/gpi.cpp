@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing into a window's pixel surface: erase, colour, move, line and box,
 // in window coordinates (origin lower left, y up), clipped to the surface.
 #include <algorithm>

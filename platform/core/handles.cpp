@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one state of the window system and its handle table; the driver and
 // resources it works with; start, end and reset.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's actions as drivers report them: each is queued as it came and
 // routed when the loop takes it, so that it meets the windows as they are
 // then. Which window still takes the user's input, a modal box's block among

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting: the surface of every painted window and the background it is
 // filled with, invalidation, and the bracket of WinBeginPaint/WinEndPaint.
 #include <algorithm>

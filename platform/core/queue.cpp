@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sending and posting, the one queue, accelerator translation and the loop:
 // WinGetMsg takes posted messages and the user's reports, then paints, then
 // timer ticks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437 texts of the resources, shown with their Unicode glyphs.
 #include <string>
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timers: one per (window, id), ticking through the driver; a fired timer
 // waits as one pending flag until the loop takes its WM_TIMER.
 #include "platform/core/core_internal.h"

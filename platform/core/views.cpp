@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What drivers and tests read of the core: a window's view and the lists and
 // counts behind it.
 #include "platform/core/core_internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window classes and window records: creating, destroying, showing, sizing
 // and placing windows, their texts and the focus.
 #include <algorithm>

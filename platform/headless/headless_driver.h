@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A driver without a screen, for tests: a virtual clock for timers, fixed
 // font metrics, and methods through which a test acts as the user.
 #pragma once

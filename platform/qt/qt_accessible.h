@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader learns of the core's windows: roles for the widgets
 // that Qt cannot place by their class, and names for the controls that show
 // no words of their own, taken from the layout of the window around them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt 6 Widgets driver: shows the core's windows as widgets and reports
 // what the user does to them back to the core.
 #pragma once

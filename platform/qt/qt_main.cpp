@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process entry of the program on Qt: the command line is read first
 // (help and version need no display), then the window system comes up when
 // the program initialises it, and the program runs.

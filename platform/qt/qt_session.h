@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process's hold on its window system: Qt started without aborting, and
 // the end of the run when the window system goes away.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt widgets that mirror the core's windows, and the small helpers they
 // share with the driver: text conversion, key translation and the count of
 // user actions in progress.

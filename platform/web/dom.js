@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window system in the page: the core's windows as elements, and the
 // user's actions on them as a queue of inputs that the program's loop takes
 // when it resumes. Nothing here calls into the program: a handler queues an

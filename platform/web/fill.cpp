@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fill under every run of one colour: the core fills runs of pixels
 // through the C library's wmemset, which emscripten's library does one word
 // at a time. This one takes its place in the browser build (the linker takes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver's calls into the page: each hands its arguments to the window
 // system of dom.js. vib_wait alone suspends the program (Asyncify) until an
 // input is queued or the time given has passed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts the program in the page, and says so plainly when it cannot run or
 // has ended. Served over http(s), a service worker keeps the page working
 // offline.

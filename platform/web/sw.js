@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps the page working without a network: every file of the page is
 // cached at install, and served from the cache first, fetched anew in the
 // background so that a new version arrives on the next visit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/web/web_accessible.h"
 
 #include "platform/core/core.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader learns of the core's windows in the page: the names
 // and descriptions of controls that show no words of their own, taken from
 // the layout of the window around them, as the desktop program gives them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser driver: shows the core's windows as elements of the page and
 // reports what the user does to them back to the core.
 //

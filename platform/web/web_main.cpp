@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process entry of the program in the browser: the window system comes
 // up when the program initialises it, then the program runs. When it returns
 // the page says so and offers a new run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A surface's words as a canvas takes them.
 #pragma once
 

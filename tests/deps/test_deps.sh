@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # scripts/deps.sh as a newcomer meets it, on a machine where every package
 # is missing (a stand-in dpkg-query says so) and there is neither root nor
 # sudo: it must say in one line what to install and how, and fail; and the

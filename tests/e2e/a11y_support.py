@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Helpers for reading and driving Vibrelo through AT-SPI, the accessibility
 interface that Linux screen readers use.
 

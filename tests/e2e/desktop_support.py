@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Helpers for the end-to-end tests that act as a keyboard user and look at
 the program's windows: keys to whichever window has the focus, waiting for
 windows and the focus, clicks, and the red weight of the animation.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Helpers for the end-to-end tests of Vibrelo's dialogs, on top of harness.py.
 
 A dialog is found by its title and acted on with the real pointer: its items

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A small library for driving Vibrelo in a real X session under Xvfb.
 
 It starts a private X server on a free display, runs the program there, finds

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What the monkey test needs beyond harness.py: the program's windows with
 their place, size, title and kind in a few X requests, and batches of
 xdotool commands run as one process, so that many thousands of inputs take

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Takes the README's pictures of Vibrelo's windows from the real program,
 run under its own Xvfb and driven by the keyboard:
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end tests of what a screen reader finds in Vibrelo: the program runs
 in a real X session under Xvfb, on a private session bus, and the tests read
 and drive it through AT-SPI as a screen reader does. Keys go in as a user

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end tests of Vibrelo's animation dialog in a real X session under Xvfb.
 
 F5 opens "Oscillation Animation"; its buttons are pressed with the real

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end tests of Vibrelo's command line and exit status: the real
 program, run with each case of a table, its status and what it writes.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end tests of Vibrelo on a screen with two device pixels to each
 logical pixel (QT_SCALE_FACTOR=2), in a real X session under Xvfb.
 

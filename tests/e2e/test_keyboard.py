@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end tests of Vibrelo driven by the keyboard alone, in a real X
 session under Xvfb.
 

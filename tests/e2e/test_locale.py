@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of Vibrelo under a locale whose decimal point is a comma.
 
 The toolkit switches the C library to the user's locale at start; the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of a lost display: the program runs in its own Xvfb,
 which the test kills while the program is idle, has both dialogs open, is
 animating, or shows the About box. Each time the program must end with one

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end tests of Vibrelo's main window in a real X session under Xvfb.
 
 The program runs as a user would start it. Its client area is compared pixel

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end tests of Vibrelo's memory when its window becomes huge.
 
 A window's surface takes four bytes a pixel. After a resize to 32767 x 32767

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Monkey test: the real program under its own Xvfb takes 20,000 random
 inputs, real ones through XTEST (keys, clicks and wheel turns inside its
 windows, drags, resizes, close requests to its dialogs), with each of its

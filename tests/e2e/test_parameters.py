@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end tests of Vibrelo's parameters dialog in a real X session under Xvfb.
 
 F6 opens "Damped Oscillation Parameters". Its scroll bars, buttons and check

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Type-ahead into a program that is busy: the real program under its own
 Xvfb is stopped (SIGSTOP), Alt+F, B, Alt+F, B is typed into its main window,
 and then it goes on (SIGCONT). The first About command opens the About box;

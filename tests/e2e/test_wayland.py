@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of Vibrelo on Wayland: the real program in a private
 headless weston 10 (pixman renderer), as on a Wayland desktop where Qt picks
 its Wayland platform.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The few Xlib calls the end-to-end tests and the real-program benchmark
 make through ctypes, declared once: the close request a window manager
 sends, and, for pollers that must be quicker than a command-line tool, a

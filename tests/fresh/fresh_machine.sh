@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The README's two commands on a fresh Debian 12: makes a minimal root
 # (debootstrap --variant=minbase bookworm), installs in it only what the
 # README says a fresh system needs (git, to clone), clones this checkout's

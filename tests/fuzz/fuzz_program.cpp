@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the whole program on the headless driver, one input a
 // run. A broken invariant aborts, so libFuzzer keeps the input as a crash.
 #include <cstdio>

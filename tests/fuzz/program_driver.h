@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the whole program on the headless driver over one input of bytes:
 // the bytes decode into a sequence of steps (the user's actions and raw
 // messages to any window handle), and after every step the program's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the message fuzzer in build/fuzz (clang, libFuzzer, AddressSanitizer
 # and UndefinedBehaviorSanitizer) and fuzzes the whole program for a bounded
 # time, starting from the committed seed corpus.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every source file says its licence in its first lines, as an SPDX tag in
 # the comment form of its language:
 #   C++ and JavaScript (.cpp .h .js)    line 1: // SPDX-License-Identifier: MIT

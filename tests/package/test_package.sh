@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the package configuration (release, hardened with dpkg-buildflags),
 # installs it into a staging tree and packages it as a Debian package, then
 # checks what a user's system gets: the installed files, the package's

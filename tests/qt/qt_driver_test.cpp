@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt driver on Qt's offscreen platform: windows created through the
 // message API show up as the right widgets, and what a user does to those
 // widgets reaches the program as messages.

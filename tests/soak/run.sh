@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the soak in build/soak and runs it twice: as it is, where resident
 # memory must grow by less than 1 MiB after the first 100 cycles, and under
 # valgrind's memcheck, where the run must show no error and lose nothing

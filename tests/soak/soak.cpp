@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Soak: the whole program on the headless driver, driven as a user would
 // from inside its own loop, through many open-and-dismiss cycles of every
 // dialog and a long run of animation ticks. Checks that resident memory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up state the tests know by heart, written out here rather than
 // taken from the program, so that a wrong default fails a test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed pictures of the default run, to check the program against. Each was
 // taken once and checked by hand: every entry lies within one truncation of
 // the damped cosine 240 + 240 e^(-0.4 t) cos(2 pi t / 2.5) (for the weight,

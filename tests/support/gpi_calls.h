@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing calls as text, one way for every test that reads the drawing
 // trace: "SetColor(10)", "Move(0,240)", "Line(640,240)", "Box(36,27)",
 // "Erase"; and the first difference between two sequences of them.

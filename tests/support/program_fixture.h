@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as start-up leaves it, on the headless driver: the main
 // window shown, its first paint waiting for the loop; and the small helpers
 // that the tests of the windows share.

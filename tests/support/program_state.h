@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything a run of the program leaves behind, back to as at process
 // start, so that tests, benchmarks and the fuzzer can start the program
 // again and again in one process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders the main window's plot for a client of the given size on the
 // headless driver and writes its pixels as a binary PPM: the picture the
 // real window must show. Usage:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader learns of the page, read from Chromium's own
 // accessibility tree: every control has the name the desktop program gives
 // it, read-outs are described by their row and announced when they change,

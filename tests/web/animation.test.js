@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The animation dialog in the page, on the test's own clock: single steps
 // put the weight where the program computes it, and play runs 200 ticks of
 // 50 ms and stops by itself on the 200th.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program by the keyboard alone, and the keys that are the program's and
 // not the browser's: a whole run as on the desktop, F5 that does not reload
 // the page, a modal About box that blocks the other windows while timers go

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the program: it runs from a folder opened as file://, it
 // keeps working offline once loaded over http, and it says plainly why when
 // it cannot run.

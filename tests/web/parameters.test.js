@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parameters dialog in the page: a scroll bar only reports what the user
 // did and moves when the program sets it; every action shows in the plot at
 // once, and Cancel puts back the plot the dialog opened with.

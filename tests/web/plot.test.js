@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's plot in the page: the canvas read back equals the
 // reference renderer's picture pixel for pixel, at the first size, after the
 // frame is resized by its border and corner, and on a screen of scale 2.

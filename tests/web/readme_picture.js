@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Takes the README's picture of the page in headless Chromium: the main
 // window with the parameters and animation dialogs, the X period changed
 // and the animation one second in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the browser tests share: the page served from the web build on a
 // loopback port of its own, Debian's chromium driven through playwright-core,
 // the canvas read back, the reference plot, and waits that poll with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser driver's own computations, on the headless driver: the words
 // a canvas takes, and the accessible names the page gives the program's
 // windows, which must be the desktop program's.
