@@ -26,13 +26,11 @@ void BM_ExitWithDialogs(benchmark::State& state) {
     const auto t0 = bench::Clock::now();
     pm::core::InputKey(app.frame, VK_F3, 0, 0);
     const bool quit = !pm::core::PumpReady();
-    WinDestroyWindow(app.frame);
-    WinDestroyMsgQueue(1);
-    WinTerminate(appState.hab);
+    AppEnd(app.handles);
     const auto t1 = bench::Clock::now();
     if (!quit) state.SkipWithError("F3 did not end the run");
     state.SetIterationTime(bench::Seconds(t0, t1));
-    bench::StopApp();
+    ResetProgramState();
   }
   state.SetComplexityN(n);
 }

@@ -32,6 +32,9 @@ ctest --preset asan -j "$jobs"
 # this one does not.
 scripts/build.sh plain
 
+# The benchmarks are not run here (bench/run.sh measures), but they build.
+scripts/build.sh bench
+
 # The message fuzzer for 60 s from its seed corpus and the soak under
 # valgrind, with their figures.
 tests/reliability.sh

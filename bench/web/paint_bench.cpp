@@ -10,12 +10,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "anim/dorvananim.h"
-#include "mainwnd/appstate.h"
-#include "mainwnd/mainwnd.h"
+#include "mainwnd/startup.h"
 #include "platform/core/core.h"
 #include "platform/headless/headless_driver.h"
-#include "resources/ids.h"
 
 int main(int argc, char** argv) {
   const long cx = argc > 2 ? std::strtol(argv[1], nullptr, 10) : 1920;
@@ -26,15 +23,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   pm::HeadlessDriver::Install();
-  SetDefaultParams(appState.paramsX);
-  SetDefaultParams(appState.paramsY);
-  appState.hab = WinInitialize(0);
-  WinRegisterClass(appState.hab, kClientClass, DorvanWndProc, CS_SIZEREDRAW, 0);
-  ULONG flags = kMainFrameFlags;
-  HWND client = NULLHANDLE;
-  const HWND frame =
-      WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kClientClass, kTitle, 0, 0, ID_MAINWND, &client);
-  pm::core::InputResized(frame, cx, cy);
+  const AppHandles app = AppStart();
+  const HWND client = app.client;
+  pm::core::InputResized(app.frame, cx, cy);
   pm::core::PumpReady();
 
   using Clock = std::chrono::steady_clock;
