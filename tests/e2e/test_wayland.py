@@ -8,7 +8,9 @@ The plot must show opaque, pixel for pixel the reference of vibrelo_plotref
 (a surface with a clear top byte shows the desktop through it), the window
 must carry the desktop entry's app_id, both dialogs must open above the main
 window with the weight on the screen, and Exit must end the run with 0. A
-compositor that goes away ends the run with one line and status 1.
+compositor that goes away ends the run with one line and status 1. The
+decoration is Qt's own here, and it cuts a title at its buttons: the
+parameters dialog's frame must be wide enough for its whole title.
 
 Weston's headless backend has no seat: no key or pointer input can reach a
 client, and weston's test protocols that could make some are not in
@@ -20,7 +22,9 @@ weston-screenshooter and the windows with weston-debug's scene graph.
     test_wayland.py --binary build/debug/vibrelo --plotref build/debug/tests/vibrelo_plotref
 """
 
+import collections
 import os
+import re
 import sys
 import time
 
@@ -36,6 +40,30 @@ ANIM_TITLE = "Oscillation Animation"
 APP_ID = "org.vibrelo.Vibrelo"
 TIMEOUT = 20
 RED = (255, 0, 0)
+# A view in weston's scene graph with its opaque part, the client inside the
+# decoration that Qt draws around it.
+VIEW_AND_CLIENT = re.compile(
+    r"PID (\d+), surface ID \d+, top-level window '(.*)' of [^\n]*\n"
+    r"\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)\n"
+    r"\s*\[opaque: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)\]"
+)
+
+
+def ink_runs(shot, x0, y0, x1, y1):
+    """The runs of columns, (first, end), in which something is drawn on the
+    part's commonest colour (the title bar's own), in screen x."""
+    counts = collections.Counter(shot.data[(y * shot.width + x) * 3 : (y * shot.width + x) * 3 + 3]
+                                 for y in range(y0, y1) for x in range(x0, x1))
+    ground = sum(counts.most_common(1)[0][0])
+    runs = []
+    for x in range(x0, x1):
+        inked = any(sum(shot.data[(y * shot.width + x) * 3 : (y * shot.width + x) * 3 + 3]) < ground - 48
+                    for y in range(y0, y1))
+        if inked and runs and runs[-1][1] == x:
+            runs[-1][1] = x + 1
+        elif inked:
+            runs.append([x, x + 1])
+    return [tuple(r) for r in runs]
 
 
 class WaylandTest(harness.SessionTestCase):
@@ -50,7 +78,8 @@ class WaylandTest(harness.SessionTestCase):
             self.fail_with(f"no window {title!r} in weston's scene graph:\n{self.session.scene_graph()}")
         return found
 
-    def test_plot_opaque_dialogs_above_and_exit(self):
+    def start_program(self):
+        """The program, reachable through AT-SPI: its application and main frame."""
         a11y.program_environment(self.session)
         # In a sanitizer build, the blocks Mesa's EGL driver keeps are known
         # by its name only when the stacks of allocations are full ones (the
@@ -59,7 +88,10 @@ class WaylandTest(harness.SessionTestCase):
         self.session.env["LSAN_OPTIONS"] = (lsan + ":" if lsan else "") + "fast_unwind_on_malloc=0"
         self.program = harness.Program(self.session, ARGS.binary)
         app = a11y.find_application(os.path.basename(ARGS.binary), TIMEOUT)
-        frame = a11y.window(app, "frame", MAIN_TITLE, TIMEOUT)
+        return app, a11y.window(app, "frame", MAIN_TITLE, TIMEOUT)
+
+    def test_plot_opaque_dialogs_above_and_exit(self):
+        app, frame = self.start_program()
 
         # The window belongs to its desktop entry.
         main = self.wait_toplevel(MAIN_TITLE)
@@ -113,6 +145,44 @@ class WaylandTest(harness.SessionTestCase):
         a11y.press(exit_item)
         self.assert_exits_cleanly("Exit from the File menu")
         self.program = None
+
+    def test_the_parameters_dialog_shows_its_whole_title(self):
+        # Qt's decoration centres the title on the frame and cuts it short
+        # of its three buttons, closer to them than they stand to each
+        # other. A frame wide enough for the title leaves the title at least
+        # that far from the buttons. The frame's width is not asked of the
+        # program: the title bar is read from the screen.
+        app, frame = self.start_program()
+        menus = {a11y.name(m): m for m in a11y.children(a11y.find(frame, "menu bar"))}
+        a11y.press(menus["F6=Parms"])
+        a11y.window(app, "dialog", PARMS_TITLE, TIMEOUT)
+        shot = seen = None
+
+        def title_bar():
+            for m in VIEW_AND_CLIENT.finditer(self.session.scene_graph()):
+                if int(m.group(1)) == self.program.pid and m.group(2) == PARMS_TITLE:
+                    return tuple(int(m.group(i)) for i in range(3, 11))
+            return None
+
+        def title_clear_of_buttons():
+            nonlocal shot, seen
+            before = title_bar()
+            shot = self.session.screenshot()
+            if before is None or title_bar() != before:
+                return False  # not shown yet, or moved while the screen was taken
+            x0, y0, _, _, cx0, cy0, cx1, _ = before
+            # The bar's rows below the rounded corners, the columns inside its sides.
+            runs = ink_runs(shot, max(cx0, 0), max(y0 + cx0 - x0, 0), min(cx1, shot.width), cy0)
+            seen = f"frame {before[:4]}, client {before[4:]}, ink in the title bar at {runs}"
+            if len(runs) < 4:
+                return False  # the decoration is not drawn yet
+            title_end = runs[-4][1]
+            buttons = runs[-3:]
+            spacing = min(buttons[1][0] - buttons[0][1], buttons[2][0] - buttons[1][1])
+            return buttons[0][0] - title_end >= spacing
+
+        if a11y.wait_for(title_clear_of_buttons, harness.scaled(TIMEOUT), interval=0.3) is None:
+            self.fail_with(f"the title {PARMS_TITLE!r} is cut at the buttons of its frame: {seen}", screen=shot)
 
     def test_a_lost_compositor_ends_the_run_with_status_1(self):
         self.program = harness.Program(self.session, ARGS.binary)
