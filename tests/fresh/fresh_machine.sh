@@ -142,6 +142,10 @@ in_root() {
   local dir=$1 who=$2
   shift 2
   local env=(TERM=dumb LANG=C.UTF-8 ${with_display:+DISPLAY=${displays[$who]}})
+  # Node reads the system's authorities, the network's own among them, only when told to.
+  if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+    env+=(NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt)
+  fi
   if [[ "$who" == root ]]; then
     chroot "$dir" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin "${env[@]}" /bin/bash -lc "$*"
   else
@@ -171,6 +175,13 @@ fresh_run() {
   # The network's name server, and this host's name as an installed system knows its own.
   cp /etc/resolv.conf "$dir/etc/resolv.conf"
   cp /etc/hosts "$dir/etc/hosts"
+  # The certificate authorities this host's administrator added for its
+  # network (a proxy that signs https itself, say), where a machine of that
+  # network keeps them; ca-certificates takes them in when apt installs it.
+  if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+    mkdir -p "$dir/usr/local/share/ca-certificates"
+    cp /usr/local/share/ca-certificates/*.crt "$dir/usr/local/share/ca-certificates/"
+  fi
 
   # What the README asks of a fresh system: git, to clone. A user also has
   # sudo, as a desktop install with a first user gives it.
