@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/accessible.h"
 #include "platform/core/core.h"
-#include "platform/web/web_accessible.h"
 
 // The page's side, in library_vibrelo.js. Sizes and places are device
 // pixels, y growing downward.
@@ -278,7 +278,7 @@ void WebDriver::WaitForEvents() {
       std::vector<HWND> tops;
       tops.swap(staleTops_);
       for (HWND top : tops)
-        for (const AccessibleText& t : AccessibleTexts(top))
+        for (const core::AccessibleText& t : core::AccessibleTexts(top))
           vib_names(t.hwnd, t.name.c_str(), t.description.c_str(), t.live ? 1 : 0);
     }
     bool acted = TakeInputs();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/web/web_accessible.h"
+#include "platform/core/accessible.h"
 #include "platform/web/web_surface.h"
 #include "tests/support/program_fixture.h"
 
@@ -39,11 +39,11 @@ TEST(WebSurface, WordsBecomeRgbaBytesWhateverTheTopByte) {
 class WebNames : public ProgramFixture {
  protected:
   // The texts of `top` by window handle.
-  std::vector<pm::web::AccessibleText> texts;
-  const pm::web::AccessibleText& Of(HWND hwnd) {
+  std::vector<pm::core::AccessibleText> texts;
+  const pm::core::AccessibleText& Of(HWND hwnd) {
     for (const auto& t : texts)
       if (t.hwnd == hwnd) return t;
-    static const pm::web::AccessibleText none{};
+    static const pm::core::AccessibleText none{};
     ADD_FAILURE() << "no text for window " << hwnd;
     return none;
   }
@@ -51,7 +51,7 @@ class WebNames : public ProgramFixture {
 
 TEST_F(WebNames, TheParametersDialogAsTheDesktopNamesIt) {
   const HWND dlg = OpenParms();
-  texts = pm::web::AccessibleTexts(dlg);
+  texts = pm::core::AccessibleTexts(dlg);
   const struct {
     USHORT id;
     const char* name;
@@ -86,7 +86,7 @@ TEST_F(WebNames, TheParametersDialogAsTheDesktopNamesIt) {
 
 TEST_F(WebNames, TheAnimationTheAboutBoxAndThePlot) {
   const HWND anim = OpenAnim();
-  texts = pm::web::AccessibleTexts(anim);
+  texts = pm::core::AccessibleTexts(anim);
   EXPECT_EQ(Of(Item(anim, IDC_ANIM_PLAY)).name, "Play");
   EXPECT_EQ(Of(Item(anim, IDC_ANIM_STOP)).name, "Stop");
   EXPECT_EQ(Of(Item(anim, IDC_ANIM_REWIND)).name, "Rewind");
@@ -96,27 +96,27 @@ TEST_F(WebNames, TheAnimationTheAboutBoxAndThePlot) {
   EXPECT_EQ(time.description, "Current Time");
   EXPECT_TRUE(time.live);
 
-  texts = pm::web::AccessibleTexts(frame);
+  texts = pm::core::AccessibleTexts(frame);
   const auto& plot = Of(client);
   EXPECT_EQ(plot.name, "Oscillation plot");
   EXPECT_EQ(plot.description.rfind("Displacement of the X axis", 0), 0u) << plot.description;
 
   // A dialog without a title: its first line of text names it.
   const HWND about = WinLoadDlg(HWND_DESKTOP, client, WinDefDlgProc, 0, IDD_ABOUT, nullptr);
-  texts = pm::web::AccessibleTexts(about);
+  texts = pm::core::AccessibleTexts(about);
   EXPECT_EQ(Of(about).name, "Vibrelo");
   EXPECT_EQ(Of(Item(about, IDC_ABOUT_THANKS)).name, "Thanks!");
 }
 
 TEST(WebLabels, SpokenLabelsAndSymbolFaces) {
-  EXPECT_EQ(pm::web::SpokenLabel("~Period: "), "Period");
-  EXPECT_EQ(pm::web::SpokenLabel("Copy:"), "Copy");
-  EXPECT_EQ(pm::web::SpokenLabel("\x10"), "\u25BA");
-  EXPECT_EQ(pm::web::SymbolName("\u25BA"), "Play");
-  EXPECT_EQ(pm::web::SymbolName(" |\u25BA "), "Step");
-  EXPECT_EQ(pm::web::SymbolName("\u2193"), "Down");
-  EXPECT_EQ(pm::web::SymbolName("OK"), "") << "a face with letters speaks for itself";
-  EXPECT_EQ(pm::web::SymbolName("\u263A"), "") << "an unknown symbol has no word";
+  EXPECT_EQ(pm::core::SpokenLabel("~Period: "), "Period");
+  EXPECT_EQ(pm::core::SpokenLabel("Copy:"), "Copy");
+  EXPECT_EQ(pm::core::SpokenLabel("\x10"), "\u25BA");
+  EXPECT_EQ(pm::core::SymbolName("\u25BA"), "Play");
+  EXPECT_EQ(pm::core::SymbolName(" |\u25BA "), "Step");
+  EXPECT_EQ(pm::core::SymbolName("\u2193"), "Down");
+  EXPECT_EQ(pm::core::SymbolName("OK"), "") << "a face with letters speaks for itself";
+  EXPECT_EQ(pm::core::SymbolName("\u263A"), "") << "an unknown symbol has no word";
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "platform/web/web_accessible.h"
+#include "platform/core/accessible.h"
 
 #include "platform/core/core.h"
 
-namespace pm::web {
+namespace pm::core {
 
 namespace {
 
@@ -73,7 +73,7 @@ std::string Context(const Item& item, const std::vector<Item>& items) {
 }  // namespace
 
 std::string SpokenLabel(std::string_view cp437) {
-  std::string s = core::Cp437ToUtf8(cp437);
+  std::string s = Cp437ToUtf8(cp437);
   std::erase(s, '~');
   s = Trim(s);
   if (!s.empty() && s.back() == ':') s.pop_back();
@@ -99,11 +99,11 @@ std::string SymbolName(std::string_view face) {
 std::vector<AccessibleText> AccessibleTexts(HWND topLevel) {
   std::vector<AccessibleText> out;
   WindowView top;
-  if (!core::QueryWindow(topLevel, &top)) return out;
+  if (!QueryWindow(topLevel, &top)) return out;
   std::vector<Item> items;
-  for (HWND child : core::Children(topLevel)) {
+  for (HWND child : Children(topLevel)) {
     Item item;
-    if (core::QueryWindow(child, &item.view)) {
+    if (QueryWindow(child, &item.view)) {
       item.spoken = SpokenLabel(item.view.text);
       items.push_back(std::move(item));
     }
@@ -126,19 +126,19 @@ std::vector<AccessibleText> AccessibleTexts(HWND topLevel) {
         t.name = Context(item, items);
         break;
       case WindowKind::Painted: {
-        const std::string text = core::Cp437ToUtf8(item.view.text);
+        const std::string text = Cp437ToUtf8(item.view.text);
         const std::size_t tab = text.find('\t');
         t.name = Trim(tab == std::string::npos ? text : text.substr(0, tab));
         if (tab != std::string::npos) t.description = Trim(text.substr(tab + 1));
         // Templates fill the text of a control that shows none with its class.
         if (t.name == item.view.className) t.name.clear();
         if (t.name.empty())
-          t.name = top.kind == WindowKind::Frame ? core::Cp437ToUtf8(top.text) : Context(item, items);
+          t.name = top.kind == WindowKind::Frame ? Cp437ToUtf8(top.text) : Context(item, items);
         break;
       }
       case WindowKind::PushButton:
       case WindowKind::CheckBox: {
-        const std::string symbol = SymbolName(core::Cp437ToUtf8(item.view.text));
+        const std::string symbol = SymbolName(Cp437ToUtf8(item.view.text));
         t.name = symbol.empty() ? item.spoken : Join(Context(item, items), symbol);
         break;
       }
@@ -156,4 +156,4 @@ std::vector<AccessibleText> AccessibleTexts(HWND topLevel) {
   return out;
 }
 
-}  // namespace pm::web
+}  // namespace pm::core

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What a screen reader learns of the core's windows in the page: the names
+// What a screen reader learns of the core's windows: the names
 // and descriptions of controls that show no words of their own, taken from
-// the layout of the window around them, as the desktop program gives them.
+// the layout of the window around them; both the desktop and the browser
+// driver give them so.
 #pragma once
 
 #include <string>
@@ -10,7 +11,7 @@
 
 #include "platform/pmwin.h"
 
-namespace pm::web {
+namespace pm::core {
 
 struct AccessibleText {
   HWND hwnd = NULLHANDLE;
@@ -35,4 +36,4 @@ std::string SymbolName(std::string_view utf8Face);
 // window. A dialog without a title is known by its first line of text.
 std::vector<AccessibleText> AccessibleTexts(HWND topLevel);
 
-}  // namespace pm::web
+}  // namespace pm::core
