@@ -167,17 +167,17 @@ class QtOptionsTest(harness.SessionTestCase):
 
     def test_a_place_off_every_screen_comes_back_onto_one(self):
         screen_w, screen_h = (int(v) for v in harness.SCREEN.split("x")[:2])
-        for spec in ("400x300+5000+5000", "400x300+1280+0", "400x300+0+4000"):
-            with self.subTest(spec):
-                window = self.run_with(["-geometry", spec])
+        for geometry in ("400x300+5000+5000", "400x300+1280+0", "400x300+0+4000"):
+            with self.subTest(geometry):
+                window = self.run_with(["-geometry", geometry])
 
                 def on_screen():
                     x, y, w, h = self.window_place(window)
                     return x < screen_w and y < screen_h and x + w > 0 and y + h > 0
 
-                self.assertTrue(ds.wait_until(on_screen, EXIT_TIMEOUT), f"{spec}: at {self.window_place(window)}")
+                self.assertTrue(ds.wait_until(on_screen, EXIT_TIMEOUT), f"{geometry}: at {self.window_place(window)}")
                 self.session.focus(window)
-                self.end_with_f3(spec)
+                self.end_with_f3(geometry)
 
     def test_the_window_belongs_to_the_programs_class(self):
         window = self.run_with([])
