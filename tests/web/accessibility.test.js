@@ -5,19 +5,11 @@
 // and the plot is a named picture.
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const s = require('./support');
 
-let server, browser;
-before(async () => {
-  server = await s.serve();
-  browser = await s.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = s.shared();
 
 async function tree(context, page) {
   const cdp = await context.newCDPSession(page);
@@ -36,7 +28,7 @@ function names(nodes, role) {
 }
 
 test('the accessible names, descriptions and live read-outs', async () => {
-  const { context, page, errors } = await s.open(browser, server.url);
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await page.keyboard.press('F6');
     await page.keyboard.press('F5');
@@ -73,7 +65,7 @@ test('the accessible names, descriptions and live read-outs', async () => {
 });
 
 test('the About box is a modal dialog known by its first line', async () => {
-  const { context, page, errors } = await s.open(browser, server.url);
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await page.keyboard.press('Alt+f');
     await page.keyboard.press('b');

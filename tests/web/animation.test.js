@@ -4,19 +4,11 @@
 // 50 ms and stops by itself on the 200th.
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const s = require('./support');
 
-let server, browser;
-before(async () => {
-  server = await s.serve();
-  browser = await s.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = s.shared();
 
 // The weight's box (canvas pixels, y down, both ends included) after `ticks`
 // ticks at the default parameters, computed as the program computes it: a
@@ -57,7 +49,7 @@ async function readout(page) {
 }
 
 test('single steps, rewind, and play that stops on the 200th tick', async () => {
-  const { context, page, errors } = await s.open(browser, server.url);
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await page.keyboard.press('F5');
     await s.settle(page);
@@ -107,7 +99,7 @@ test('single steps, rewind, and play that stops on the 200th tick', async () => 
 });
 
 test('held back timers, as in a background tab, cost ticks and never burst', async () => {
-  const { context, page, errors } = await s.open(browser, server.url);
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await page.keyboard.press('F5');
     await page.keyboard.press('Enter');  // play

@@ -5,19 +5,11 @@
 // on, and F3 that ends the program with the page's notice and a new start.
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const s = require('./support');
 
-let server, browser;
-before(async () => {
-  server = await s.serve();
-  browser = await s.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = s.shared();
 
 const client = '.vib-frame .vib-client';
 const PARMS = 'Damped Oscillation Parameters';
@@ -51,7 +43,7 @@ async function weightBox(page) {
 }
 
 test('a whole run by the keyboard alone', async () => {
-  const { context, page, errors } = await s.open(browser, server.url);
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     for (const [closing, what] of [[['Escape'], 'Esc'], [['Alt+c'], 'Alt+C'], [['Tab', 'Enter'], 'Tab to Cancel, Enter'],
                                    [['Enter'], 'Enter (OK)'], [['Alt+o'], 'Alt+O']]) {
@@ -113,7 +105,7 @@ test('a whole run by the keyboard alone', async () => {
 });
 
 test('F5 and F6 are the program\'s, not the browser\'s', async () => {
-  const { context, page, errors } = await s.open(browser, server.url);
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await page.evaluate(() => { window.notReloaded = true; });
     await keys(page, 'F5', 'F5', 'F6');
@@ -126,7 +118,7 @@ test('F5 and F6 are the program\'s, not the browser\'s', async () => {
 });
 
 test('the About box blocks the other windows; timers go on', async () => {
-  const { context, page, errors } = await s.open(browser, server.url);
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await keys(page, 'F5', 'Enter');  // play
     await page.getByRole('menuitem', { name: 'File' }).click();
@@ -159,7 +151,7 @@ test('the About box blocks the other windows; timers go on', async () => {
 });
 
 test('the ended notice after each way out, and a new start', async () => {
-  const { context, page, errors } = await s.open(browser, server.url);
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     const ways = [
       ['F3', async () => keys(page, 'F3')],
@@ -186,7 +178,7 @@ test('the ended notice after each way out, and a new start', async () => {
 });
 
 test('a focused scroll bar answers its keys; Tab goes on to the buttons', async () => {
-  const { context, page, errors } = await s.open(browser, server.url);
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     const plot = async (extra, what) =>
       s.assertSamePicture(await s.canvasRgb(page, client), s.plotref(640, 480, extra), what);
@@ -228,7 +220,7 @@ test('a focused scroll bar answers its keys; Tab goes on to the buttons', async 
 });
 
 test('an open menu takes the arrows, Enter and Esc', async () => {
-  const { context, page, errors } = await s.open(browser, server.url);
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await keys(page, 'Alt+f');
     assert.equal(await page.getByRole('menuitem', { name: 'File' }).getAttribute('aria-expanded'), 'true');

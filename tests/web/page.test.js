@@ -4,25 +4,17 @@
 // it cannot run.
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const s = require('./support');
 
-let server, browser;
-before(async () => {
-  server = await s.serve();
-  browser = await s.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = s.shared();
 
 test('from a folder opened as file://', async () => {
-  const { context, page, errors } = await s.open(browser, 'file://' + path.join(s.buildDir, 'index.html'));
+  const { context, page, errors } = await s.open(env.browser, 'file://' + path.join(s.buildDir, 'index.html'));
   try {
     s.assertSamePicture(await s.canvasRgb(page, '.vib-frame .vib-client'), s.plotref(640, 480), 'from file://');
     assert.deepEqual(errors, []);
@@ -32,7 +24,7 @@ test('from a folder opened as file://', async () => {
 });
 
 test('once loaded over http, it loads again without a network', async () => {
-  const { context, page, errors } = await s.open(browser, server.url, { clock: false });
+  const { context, page, errors } = await s.open(env.browser, env.server.url, { clock: false });
   try {
     await s.waitFor(page, () => navigator.serviceWorker.controller !== null, 'the service worker to take the page');
     assert.equal(await page.evaluate(async () => {
@@ -46,13 +38,13 @@ test('once loaded over http, it loads again without a network', async () => {
     assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), [],
                      'Chromium finds nothing in the page that keeps it from installing as an app');
     await context.setOffline(true);
-    server.offline(true);
+    env.server.offline(true);
     await page.reload();
     await s.waitFor(page, () => window.vibreloPage && window.vibreloPage.firstPlot > 0, 'the plot offline');
     s.assertSamePicture(await s.canvasRgb(page, '.vib-frame .vib-client'), s.plotref(640, 480), 'offline');
     assert.deepEqual(errors, []);
   } finally {
-    server.offline(false);
+    env.server.offline(false);
     await context.close();
   }
 });
@@ -76,7 +68,7 @@ test('a folder without its program or its start says so', async () => {
       if (f !== missing) fs.copyFileSync(path.join(s.buildDir, f), path.join(dir, f));
     }
     const partial = await s.serve(dir);
-    const context = await browser.newContext();
+    const context = await env.browser.newContext();
     try {
       const page = await context.newPage();
       await page.goto(partial.url);
@@ -90,11 +82,11 @@ test('a folder without its program or its start says so', async () => {
 });
 
 test('a browser without WebAssembly says so', async () => {
-  const context = await browser.newContext();
+  const context = await env.browser.newContext();
   try {
     await context.addInitScript(() => { delete window.WebAssembly; });
     const page = await context.newPage();
-    await page.goto(server.url);
+    await page.goto(env.server.url);
     assert.match(await message(page), /cannot run WebAssembly/);
     assert.equal(await page.locator('#restart').isVisible(), false);
   } finally {

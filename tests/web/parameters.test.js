@@ -4,19 +4,11 @@
 // once, and Cancel puts back the plot the dialog opened with.
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const s = require('./support');
 
-let server, browser;
-before(async () => {
-  server = await s.serve();
-  browser = await s.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = s.shared();
 
 const client = '.vib-frame .vib-client';
 // The bars at the default parameters; read back from them, the masses round
@@ -42,7 +34,7 @@ async function plotIs(page, extra, what) {
 }
 
 test('the X period bar: arrows, page areas and the slider, then Cancel', async () => {
-  const { context, page, errors } = await s.open(browser, server.url);
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await openParms(page);
     const period = await bar(page, 'X Axis Period');
@@ -91,7 +83,7 @@ test('the X period bar: arrows, page areas and the slider, then Cancel', async (
 });
 
 test('the dialogs are placed as on the desktop, from the page\'s lower left corner', async () => {
-  const { context, page, errors } = await s.open(browser, server.url, { width: 1200, height: 800 });
+  const { context, page, errors } = await s.open(env.browser, env.server.url, { width: 1200, height: 800 });
   try {
     // Template positions and sizes in dialog units: x, y of the lower left
     // corner from the screen's, then width and height.
@@ -113,7 +105,7 @@ test('the dialogs are placed as on the desktop, from the page\'s lower left corn
 });
 
 test('copy, the check box and OK', async () => {
-  const { context, page, errors } = await s.open(browser, server.url);
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await openParms(page);
     await (await bar(page, 'X Axis Mass')).locator('.vib-right').click();
@@ -141,7 +133,7 @@ test('copy, the check box and OK', async () => {
 });
 
 test('an arrow held down repeats after 400 ms, every 50 ms, until it comes up', async () => {
-  const { context, page, errors } = await s.open(browser, server.url);
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await openParms(page);
     const phase = await bar(page, 'X Axis Phase');
@@ -168,7 +160,7 @@ test('an arrow held down repeats after 400 ms, every 50 ms, until it comes up', 
 });
 
 test('the wheel over a bar chooses a position three lines on', async () => {
-  const { context, page, errors } = await s.open(browser, server.url);
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await openParms(page);
     const damping = await bar(page, 'X Axis Damping');

@@ -4,19 +4,11 @@
 // frame is resized by its border and corner, and on a screen of scale 2.
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const s = require('./support');
 
-let server, browser;
-before(async () => {
-  server = await s.serve();
-  browser = await s.launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const env = s.shared();
 
 // Drags the frame's grip (`e`, `s` or `se`) by (dx, dy) CSS pixels.
 async function dragGrip(page, edge, dx, dy) {
@@ -31,7 +23,7 @@ async function dragGrip(page, edge, dx, dy) {
 }
 
 test('the first plot, and the plot after resizes by the corner and the border', async () => {
-  const { context, page, errors } = await s.open(browser, server.url);
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     const client = '.vib-frame .vib-client';
     s.assertSamePicture(await s.canvasRgb(page, client), s.plotref(640, 480), 'at 640 x 480');
@@ -54,7 +46,7 @@ test('the first plot, and the plot after resizes by the corner and the border', 
 });
 
 test('a frame sized to nothing or past the page keeps working', async () => {
-  const { context, page, errors } = await s.open(browser, server.url, { width: 900, height: 700 });
+  const { context, page, errors } = await s.open(env.browser, env.server.url, { width: 900, height: 700 });
   try {
     const client = '.vib-frame .vib-client';
     await dragGrip(page, 'se', -700, -600);
@@ -73,7 +65,7 @@ test('a frame sized to nothing or past the page keeps working', async () => {
 });
 
 test('at a device scale of 2 the canvas has device pixels, one to one', async () => {
-  const { context, page, errors } = await s.open(browser, server.url, { deviceScaleFactor: 2 });
+  const { context, page, errors } = await s.open(env.browser, env.server.url, { deviceScaleFactor: 2 });
   try {
     const client = '.vib-frame .vib-client';
     // The first size is the shell's, in CSS pixels: 640 x 480 of them.
@@ -87,7 +79,7 @@ test('at a device scale of 2 the canvas has device pixels, one to one', async ()
 });
 
 test('a window dragged by its title bar goes where it is put and keeps working', async () => {
-  const { context, page, errors } = await s.open(browser, server.url);
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     const frame = page.locator('.vib-frame');
     const before = await frame.boundingBox();
@@ -109,7 +101,7 @@ test('a window dragged by its title bar goes where it is put and keeps working',
 });
 
 test('the maximise button fills the page with the plot, and gives the size back', async () => {
-  const { context, page, errors } = await s.open(browser, server.url, { width: 1000, height: 700 });
+  const { context, page, errors } = await s.open(env.browser, env.server.url, { width: 1000, height: 700 });
   try {
     const client = '.vib-frame .vib-client';
     await page.getByRole('button', { name: 'Maximise' }).click();

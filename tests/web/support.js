@@ -12,6 +12,7 @@ const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
+const { before, after } = require('node:test');
 
 const buildDir = path.resolve(process.env.VIBRELO_WEB_BUILD || path.join(__dirname, '..', '..', 'build', 'web'));
 
@@ -195,6 +196,21 @@ function windowNamed(page, name) {
   return page.locator('.vib-window', { has: page.locator('.vib-title', { hasText: name }) });
 }
 
+// One server and one browser for all the tests of a file: started before
+// the first, ended after the last.
+function shared() {
+  const env = {};
+  before(async () => {
+    env.server = await serve();
+    env.browser = await launch();
+  });
+  after(async () => {
+    await env.browser?.close();
+    await env.server?.close();
+  });
+  return env;
+}
+
 module.exports = {
-  assertSamePicture, buildDir, canvasRgb, factor, launch, open, plotref, runFor, serve, settle, waitFor, windowNamed
+  assertSamePicture, buildDir, canvasRgb, factor, launch, open, plotref, runFor, serve, settle, shared, waitFor, windowNamed
 };
