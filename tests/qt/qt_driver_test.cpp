@@ -830,7 +830,9 @@ QString SpokenDescription(QWidget* w) {
   return iface ? iface->text(QAccessible::Description) : QStringLiteral("<none>");
 }
 
-TEST_F(QtDriverTest, ControlsAreNamedByTheGroupAroundThemAndTheLabelOnTheirLeft) {
+// The core decides the names (tests/core_accessible_test.cpp); each kind of
+// widget carries its window's, and a label's own words speak for it.
+TEST_F(QtDriverTest, EachKindOfWidgetCarriesTheNameOfItsWindow) {
   dialog_ = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, DialogProc, 0, kDlgNamed, nullptr);
   const struct {
     USHORT id;
@@ -838,23 +840,15 @@ TEST_F(QtDriverTest, ControlsAreNamedByTheGroupAroundThemAndTheLabelOnTheirLeft)
     const char16_t* description;
   } cases[] = {
       {kIdXPeriodBar, u"X Axis Period", u""},
-      {kIdXMassBar, u"X Axis Mass", u""},  // its label comes later and has a mnemonic
-      {kIdYPeriodBar, u"Y Axis Period", u""},
-      {kIdLoneBar, u"", u""},                          // nothing around it to go by
+      {kIdLoneBar, u"", u""},
       {kIdXPeriodValue, u"2.5000", u"X Axis Period"},  // a read-out speaks its value
-      {kIdXMassValue, u"1.0000", u"X Axis Mass"},
-      {kIdYPeriodValue, u"2.5000", u"Y Axis Period"},
       {kIdTimeValue, u"0.0000", u"Current Time"},
       {kIdXPeriodLabel, u"Period:", u""},
-      {kIdCopyDown, u"Copy Down", u""},  // symbols: the row's label, then the word
-      {kIdCopyUp, u"Copy Up", u""},
+      {kIdCopyDown, u"Copy Down", u""},
       {kIdPlayButton, u"Play", u""},
-      {kIdStepButton, u"Step", u""},
-      {kIdStopButton, u"Stop", u""},
-      {kIdOddButton, u"*", u""},  // a symbol without a word is left as it is
       {kIdWordButton, u"Cancel", u""},
       {kIdSync, u"Sync X & Y", u""},
-      {kIdWeightView, u"Weight", u""},  // its text only repeats its class name
+      {kIdWeightView, u"Weight", u""},
   };
   for (const auto& c : cases) {
     QWidget* w = Item<QWidget>(c.id);
