@@ -12,6 +12,7 @@
 #include "anim/dorvananim.h"
 #include "mainwnd/mainwnd.h"
 #include "model/oscillator.h"
+#include "model/scales.h"
 #include "platform/core/core.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/pmwin.h"
@@ -59,9 +60,9 @@ const ParmsRow& RowOf(USHORT bar) {
   return kParmsRows[0];
 }
 
+// The value a bar's position stands for, through the model's scale.
 double ValueAt(SHORT position, double scale) {
-  const double q = position / 100.0;
-  return q * scale;
+  return ValueFromPosition(static_cast<USHORT>(position), scale);
 }
 
 void ExpectSame(const AxisParams& a, const AxisParams& b, const char* what) {
@@ -78,11 +79,15 @@ void ExpectSame(const AxisParams& a, const AxisParams& b, const char* what) {
 // The terms the plot derived at its last paint are those of `p`.
 void ExpectTermsOf(const OscillatorTerms& t, const AxisParams& p, const char* what) {
   SCOPED_TRACE(what);
-  EXPECT_EQ(t.period, p.period);
-  EXPECT_EQ(t.mass, p.mass);
-  EXPECT_EQ(t.damping, p.damping);
-  EXPECT_EQ(t.phase, p.phase);
-  EXPECT_EQ(t.omega, kTwoPi / p.period);
+  OscillatorTerms want{};
+  DeriveTerms(p.period, p.amplitude, p.mass, p.spare, p.damping, p.phase, want);
+  EXPECT_EQ(t.mass, want.mass);
+  EXPECT_EQ(t.period, want.period);
+  EXPECT_EQ(t.omega, want.omega);
+  EXPECT_EQ(t.phase, want.phase);
+  EXPECT_EQ(t.spare, want.spare);
+  EXPECT_EQ(t.damping, want.damping);
+  EXPECT_EQ(t.amplitude, want.amplitude);
 }
 
 // Every value equals its bar's present position read through its scale,
