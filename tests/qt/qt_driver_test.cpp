@@ -708,34 +708,40 @@ TEST_F(QtDriverTest, DraggingTracksThenSetsThePositionAndEnds) {
   }
 }
 
-TEST_F(QtDriverTest, ClickOnAnArrowReportsALineThenTheEnd) {
-  LoadControls();
-  QScrollBar* bar = Item<QScrollBar>(kIdBar);
-  ASSERT_NE(bar, nullptr);
-  const QPoint rightArrow(bar->width() - 3, bar->height() / 2);
-  SendMouse(bar, QEvent::MouseButtonPress, rightArrow);
-  SendMouse(bar, QEvent::MouseButtonRelease, rightArrow);
-  pm::core::PumpReady();
-  EXPECT_EQ(bar->value(), 50);
-  const auto scrolls = Logged(WM_HSCROLL);
-  ASSERT_EQ(scrolls.size(), 2u);
-  EXPECT_EQ(scrolls[0].mp2 >> 16, SB_LINERIGHT);
-  EXPECT_EQ(scrolls[1].mp2 >> 16, SB_ENDSCROLL);
-}
-
-TEST_F(QtDriverTest, KeysOnAFocusedScrollBarScrollThroughTheCore) {
-  LoadControls();
-  const HWND hbar = WinWindowFromID(dialog_, kIdBar);
-  WinSetFocus(HWND_DESKTOP, hbar);
-  QScrollBar* bar = Item<QScrollBar>(kIdBar);
-  SendKey(bar, QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, "");
-  SendKey(bar, QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, "");
-  pm::core::PumpReady();
-  EXPECT_EQ(bar->value(), 50);
-  const auto scrolls = Logged(WM_HSCROLL);
-  ASSERT_EQ(scrolls.size(), 2u);
-  EXPECT_EQ(scrolls[0].mp2 >> 16, SB_LINERIGHT);
-  EXPECT_EQ(scrolls[1].mp2 >> 16, SB_ENDSCROLL);
+// A click on the right arrow, or the right key on the focused bar, reports
+// one line to the right and then the end of the action; the bar stays put.
+TEST_F(QtDriverTest, ArrowClickAndArrowKeyReportALineThenTheEnd) {
+  const struct {
+    const char* name;
+    std::function<void(QScrollBar*)> act;
+  } cases[] = {
+      {"click on the right arrow",
+       [](QScrollBar* bar) {
+         const QPoint rightArrow(bar->width() - 3, bar->height() / 2);
+         SendMouse(bar, QEvent::MouseButtonPress, rightArrow);
+         SendMouse(bar, QEvent::MouseButtonRelease, rightArrow);
+       }},
+      {"right key on the focused bar",
+       [this](QScrollBar* bar) {
+         WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog_, kIdBar));
+         SendKey(bar, QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, "");
+         SendKey(bar, QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, "");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadControls();
+    QScrollBar* bar = Item<QScrollBar>(kIdBar);
+    ASSERT_NE(bar, nullptr);
+    c.act(bar);
+    pm::core::PumpReady();
+    EXPECT_EQ(bar->value(), 50);
+    const auto scrolls = Logged(WM_HSCROLL);
+    ASSERT_EQ(scrolls.size(), 2u);
+    EXPECT_EQ(scrolls[0].mp2 >> 16, SB_LINERIGHT);
+    EXPECT_EQ(scrolls[1].mp2 >> 16, SB_ENDSCROLL);
+    WinDestroyWindow(dialog_);
+  }
 }
 
 // ---------------------------------------------------------- focus, lifetime
