@@ -5,100 +5,17 @@
 #include "platform/core/accessible.h"
 
 #include "tests/core_fixture.h"
+#include "tests/support/named_layout.h"
 #include "tests/support/program_fixture.h"
 
 namespace {
 
 using namespace core_test;
+using namespace named_layout;
 
 // ---------------------------------------------------------- the rule, on a layout of its own
 
 constexpr USHORT kDlgNamed = 700, kDlgUntitled = 701;
-enum : USHORT {
-  kIdXGroup = 400,
-  kIdXPeriodLabel,
-  kIdXPeriodBar,
-  kIdXPeriodValue,
-  kIdXMassBar,
-  kIdXMassLabel,
-  kIdXMassValue,
-  kIdYGroup,
-  kIdYPeriodBar,
-  kIdYPeriodLabel,
-  kIdYPeriodValue,
-  kIdCopyLabel,
-  kIdCopyDown,
-  kIdCopyUp,
-  kIdPlayButton,
-  kIdStepButton,
-  kIdStopButton,
-  kIdOddButton,
-  kIdWordButton,
-  kIdWeightGroup,
-  kIdWeightView,
-  kIdTimeLabel,
-  kIdTimeValue,
-  kIdLoneBar,
-  kIdSync,
-  kIdInnerGroup,
-  kIdInnerBar,
-  kIdFarLabel,
-  kIdNearLabel,
-  kIdFarRowBar,
-  kIdOutsideLabel,
-  kIdGroupOnlyBar,
-  kIdNamedView,
-};
-constexpr ULONG kLabelStyle = WS_VISIBLE | SS_TEXT | DT_RIGHT | DT_VCENTER;
-constexpr ULONG kValueStyle = WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP;
-constexpr ULONG kButtonStyle = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-constexpr ULONG kBarStyle = WS_VISIBLE | SBS_HORZ;
-constexpr ULONG kGroupStyle = WS_VISIBLE | SS_GROUPBOX;
-
-// Two axis groups with a bar and a read-out per row, some labels after
-// their controls in the template; symbol buttons; a painted view in a group;
-// and the corner cases: nested groups, two labels on one row, a label
-// outside the group of the bar beside it, a bar with nothing around it.
-const DLGITEMDEF kNamedItems[] = {
-    {WC_STATIC, "X Axis", kIdXGroup, 4, 105, 206, 56, kGroupStyle},
-    {WC_STATIC, "Period:", kIdXPeriodLabel, 6, 143, 50, 8, kLabelStyle},
-    {WC_SCROLLBAR, nullptr, kIdXPeriodBar, 59, 142, 92, 9, kBarStyle},
-    {WC_STATIC, " 2.5000", kIdXPeriodValue, 154, 143, 35, 8, kValueStyle},
-    {WC_SCROLLBAR, nullptr, kIdXMassBar, 59, 132, 92, 9, kBarStyle},
-    {WC_STATIC, "~Mass:", kIdXMassLabel, 11, 132, 45, 8, kLabelStyle},
-    {WC_STATIC, " 1.0000", kIdXMassValue, 154, 132, 40, 8, kValueStyle},
-    {WC_STATIC, "Y Axis", kIdYGroup, 5, 31, 206, 56, kGroupStyle},
-    {WC_SCROLLBAR, nullptr, kIdYPeriodBar, 59, 67, 92, 9, kBarStyle},
-    {WC_STATIC, "Period:", kIdYPeriodLabel, 10, 67, 46, 8, kLabelStyle},
-    {WC_STATIC, " 2.5000", kIdYPeriodValue, 154, 68, 35, 8, kValueStyle},
-    {WC_STATIC, "Copy:", kIdCopyLabel, 138, 90, 28, 8, kLabelStyle},
-    {WC_BUTTON, "\x19", kIdCopyDown, 169, 88, 16, 13, kButtonStyle},
-    {WC_BUTTON, "\x18", kIdCopyUp, 189, 88, 16, 13, kButtonStyle},
-    {WC_BUTTON, "\x10", kIdPlayButton, 54, 6, 17, 13, kButtonStyle},
-    {WC_BUTTON, "|\x10", kIdStepButton, 77, 6, 17, 13, kButtonStyle},
-    {WC_BUTTON, "\xFE", kIdStopButton, 33, 6, 17, 13, kButtonStyle},
-    {WC_BUTTON, "*", kIdOddButton, 10, 6, 17, 13, kButtonStyle},
-    {WC_BUTTON, "~Cancel", kIdWordButton, 102, 6, 44, 13, kButtonStyle},
-    {WC_STATIC, "Weight", kIdWeightGroup, 229, 48, 98, 81, kGroupStyle},
-    {kProbeClass, kProbeClass, kIdWeightView, 232, 51, 92, 69, WS_VISIBLE},
-    {WC_STATIC, "Current Time:", kIdTimeLabel, 209, 35, 62, 8, kLabelStyle},
-    {WC_STATIC, " 0.0000", kIdTimeValue, 275, 35, 40, 8, kValueStyle},
-    {WC_SCROLLBAR, nullptr, kIdLoneBar, 240, 10, 92, 9, kBarStyle},
-    {WC_BUTTON, "Sync X & Y", kIdSync, 38, 90, 56, 10, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP},
-    // Within the X group, a smaller group of its own.
-    {WC_STATIC, "Fine", kIdInnerGroup, 8, 108, 150, 20, kGroupStyle},
-    {WC_SCROLLBAR, nullptr, kIdInnerBar, 59, 112, 92, 9, kBarStyle},
-    // One row right of the groups: the nearer of two labels names the bar.
-    {WC_STATIC, "Far:", kIdFarLabel, 340, 140, 30, 8, kLabelStyle},
-    {WC_STATIC, "Near:", kIdNearLabel, 372, 140, 30, 8, kLabelStyle},
-    {WC_SCROLLBAR, nullptr, kIdFarRowBar, 405, 139, 92, 9, kBarStyle},
-    // A label outside the group box of the bar on its row.
-    {WC_STATIC, "Outside:", kIdOutsideLabel, 340, 60, 40, 8, kLabelStyle},
-    {WC_STATIC, "Inside", 0, 385, 50, 120, 30, kGroupStyle},
-    {WC_SCROLLBAR, nullptr, kIdGroupOnlyBar, 400, 60, 92, 9, kBarStyle},
-    // A painted control that names itself, with a description after a tab.
-    {kProbeClass, "Trace\t Both axes over time ", kIdNamedView, 400, 10, 60, 20, WS_VISIBLE},
-};
 
 const DLGITEMDEF kUntitledItems[] = {
     {WC_STATIC, "", 311, 20, 70, 100, 8, WS_VISIBLE | SS_TEXT},
@@ -108,7 +25,7 @@ const DLGITEMDEF kUntitledItems[] = {
 };
 
 const DLGTEMPLATEDEF kNamedDialogs[] = {
-    {kDlgNamed, "Named", 10, 10, 520, 164, WS_VISIBLE | FS_DLGBORDER, FCF_TITLEBAR, kNamedItems,
+    {kDlgNamed, "Named", 10, 10, kNamedCx, kNamedCy, WS_VISIBLE | FS_DLGBORDER, FCF_TITLEBAR, kNamedItems,
      std::size(kNamedItems)},
     {kDlgUntitled, "", 52, 41, 190, 84, WS_VISIBLE | FS_DLGBORDER, 0, kUntitledItems,
      std::size(kUntitledItems)},
@@ -123,6 +40,7 @@ class AccessibleNames : public CoreFixture {
   void SetUp() override {
     CoreFixture::SetUp();
     pm::core::SetResourcesForTests(&kNamedResources);
+    WinRegisterClass(hab_, kNamedViewClass, ProbeWndProc, 0, 0);
   }
 
   HWND Load(USHORT id) { return WinLoadDlg(HWND_DESKTOP, NULLHANDLE, ProbeDlgProc, 0, id, nullptr); }

@@ -31,6 +31,7 @@
 #include "platform/pmwin.h"
 #include "platform/qt/qt_driver.h"
 #include "platform/qt/qt_widgets.h"
+#include "tests/support/named_layout.h"
 
 // The platform asks the program for its resources; these tests bring their
 // own through the core's test hook instead.
@@ -51,6 +52,7 @@ extern "C" const char* __lsan_default_options() {
 namespace {
 
 using pm::qt::QtDriver;
+using namespace named_layout;
 
 // ---------------------------------------------------------- resources
 
@@ -89,72 +91,14 @@ const DLGITEMDEF kBorderlessItems[] = {
     {WC_BUTTON, "~Thanks!", 310, 61, 16, 56, 13, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
 };
 
-// Controls that show no words, named by the group around them and the label
-// on their left. Some labels come after their controls in the template.
 constexpr USHORT kDlgNamed = 102;
-enum : USHORT {
-  kIdXGroup = 400,
-  kIdXPeriodLabel,
-  kIdXPeriodBar,
-  kIdXPeriodValue,
-  kIdXMassBar,
-  kIdXMassLabel,
-  kIdXMassValue,
-  kIdYGroup,
-  kIdYPeriodBar,
-  kIdYPeriodLabel,
-  kIdYPeriodValue,
-  kIdCopyLabel,
-  kIdCopyDown,
-  kIdCopyUp,
-  kIdPlayButton,
-  kIdStepButton,
-  kIdStopButton,
-  kIdOddButton,
-  kIdWordButton,
-  kIdWeightGroup,
-  kIdWeightView,
-  kIdTimeLabel,
-  kIdTimeValue,
-  kIdLoneBar,
-  kIdSync,
-};
-constexpr ULONG kLabelStyle = WS_VISIBLE | SS_TEXT | DT_RIGHT | DT_VCENTER;
-constexpr ULONG kValueStyle = WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP;
-constexpr ULONG kButtonStyle = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-const DLGITEMDEF kNamedItems[] = {
-    {WC_STATIC, "X Axis", kIdXGroup, 4, 105, 206, 56, WS_VISIBLE | SS_GROUPBOX},
-    {WC_STATIC, "Period:", kIdXPeriodLabel, 6, 143, 50, 8, kLabelStyle},
-    {WC_SCROLLBAR, nullptr, kIdXPeriodBar, 59, 142, 92, 9, WS_VISIBLE | SBS_HORZ},
-    {WC_STATIC, " 2.5000", kIdXPeriodValue, 154, 143, 35, 8, kValueStyle},
-    {WC_SCROLLBAR, nullptr, kIdXMassBar, 59, 132, 92, 9, WS_VISIBLE | SBS_HORZ},
-    {WC_STATIC, "~Mass:", kIdXMassLabel, 11, 132, 45, 8, kLabelStyle},
-    {WC_STATIC, " 1.0000", kIdXMassValue, 154, 132, 40, 8, kValueStyle},
-    {WC_STATIC, "Y Axis", kIdYGroup, 5, 31, 206, 56, WS_VISIBLE | SS_GROUPBOX},
-    {WC_SCROLLBAR, nullptr, kIdYPeriodBar, 59, 67, 92, 9, WS_VISIBLE | SBS_HORZ},
-    {WC_STATIC, "Period:", kIdYPeriodLabel, 10, 67, 46, 8, kLabelStyle},
-    {WC_STATIC, " 2.5000", kIdYPeriodValue, 154, 68, 35, 8, kValueStyle},
-    {WC_STATIC, "Copy:", kIdCopyLabel, 138, 90, 28, 8, kLabelStyle},
-    {WC_BUTTON, "\x19", kIdCopyDown, 169, 88, 16, 13, kButtonStyle},
-    {WC_BUTTON, "\x18", kIdCopyUp, 189, 88, 16, 13, kButtonStyle},
-    {WC_BUTTON, "\x10", kIdPlayButton, 54, 6, 17, 13, kButtonStyle},
-    {WC_BUTTON, "|\x10", kIdStepButton, 77, 6, 17, 13, kButtonStyle},
-    {WC_BUTTON, "\xFE", kIdStopButton, 33, 6, 17, 13, kButtonStyle},
-    {WC_BUTTON, "*", kIdOddButton, 10, 6, 17, 13, kButtonStyle},
-    {WC_BUTTON, "~Cancel", kIdWordButton, 102, 6, 44, 13, kButtonStyle},
-    {WC_STATIC, "Weight", kIdWeightGroup, 229, 48, 98, 81, WS_VISIBLE | SS_GROUPBOX},
-    {"QtTestClient", "QtTestClient", kIdWeightView, 232, 51, 92, 69, WS_VISIBLE},
-    {WC_STATIC, "Current Time:", kIdTimeLabel, 209, 35, 62, 8, kLabelStyle},
-    {WC_STATIC, " 0.0000", kIdTimeValue, 275, 35, 40, 8, kValueStyle},
-    {WC_SCROLLBAR, nullptr, kIdLoneBar, 240, 10, 92, 9, WS_VISIBLE | SBS_HORZ},
-    {WC_BUTTON, "Sync X & Y", kIdSync, 38, 90, 56, 10, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP},
-};
+
 const DLGTEMPLATEDEF kDialogs[] = {
     {kDlgControls, "Controls", 20, 30, 160, 100, WS_VISIBLE | FS_SCREENALIGN | FS_DLGBORDER, FCF_TITLEBAR,
      kControlItems, std::size(kControlItems)},
     {kDlgBorderless, "", 52, 41, 190, 84, WS_VISIBLE | FS_SCREENALIGN | FS_DLGBORDER, 0, kBorderlessItems,
      std::size(kBorderlessItems)},
-    {kDlgNamed, "Named", 10, 10, 340, 164, WS_VISIBLE | FS_SCREENALIGN | FS_DLGBORDER, FCF_TITLEBAR,
+    {kDlgNamed, "Named", 10, 10, kNamedCx, kNamedCy, WS_VISIBLE | FS_SCREENALIGN | FS_DLGBORDER, FCF_TITLEBAR,
      kNamedItems, std::size(kNamedItems)},
 };
 
@@ -255,6 +199,7 @@ class QtDriverTest : public ::testing::Test {
     hab_ = WinInitialize(0);
     hmq_ = WinCreateMsgQueue(hab_, 0);
     WinRegisterClass(hab_, "QtTestClient", ClientProc, CS_SIZEREDRAW, 0);
+    WinRegisterClass(hab_, kNamedViewClass, ClientProc, CS_SIZEREDRAW, 0);
     g_log.clear();
     g_barFollows = false;
   }
