@@ -92,6 +92,7 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   tar -xzf "$tarball" -C "$unpacked"
   # An empty network namespace: nothing outside the machine can be reached.
   offline=()
+  cut_off="the network cut off"
   if unshare --net true 2>/dev/null; then
     offline=(unshare --net)
   elif unshare --map-root-user --net true 2>/dev/null; then
@@ -101,9 +102,10 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     # honours a proxy is sent to a port where nothing answers.
     step "unshare cannot cut the network off here: downloads go to a dead proxy instead"
     dead=http://127.0.0.1:9
+    cut_off="downloads sent to a dead proxy"
     offline=(env "http_proxy=$dead" "https_proxy=$dead" "HTTP_PROXY=$dead" "HTTPS_PROXY=$dead" "ALL_PROXY=$dead" no_proxy=)
   fi
-  step "building vibrelo-$version.tar.gz with the network cut off"
+  step "building vibrelo-$version.tar.gz with $cut_off"
   export -f fail package_in
   # shellcheck disable=SC2016 # the inner shell expands its own arguments
   "${offline[@]}" bash -c 'package_in "$1" "$2"' rebuild "$unpacked/vibrelo-$version" "$work/tarball-packages"
