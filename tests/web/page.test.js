@@ -30,7 +30,7 @@ test('once loaded over http, it loads again without a network', async () => {
     await context.setOffline(true);
     env.server.offline(true);
     await page.reload();
-    await s.waitFor(page, () => window.vibreloPage && window.vibreloPage.firstPlot > 0, 'the plot offline');
+    await s.waitFor(page, s.shows.running, 'the plot offline');
     s.assertSamePicture(await s.canvasRgb(page, '.vib-frame .vib-client'), s.plotref(640, 480), 'offline');
     // Whatever the page refers to comes offline too: its style, scripts,
     // manifest and icons, not only what the plot needs. (Nothing but the
