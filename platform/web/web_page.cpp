@@ -50,9 +50,13 @@ constexpr int kFunctionKeys = VK_F12 - VK_F1 + 1;
 
 // F1 to F12 as VK_F1 onwards; 0 for any other name.
 USHORT FunctionKey(std::string_view key) {
-  for (int n = 1; n <= kFunctionKeys; ++n)
-    if (key == "F" + std::to_string(n)) return static_cast<USHORT>(VK_F1 + n - 1);
-  return 0;
+  if (key.size() < 2 || key.size() > 3 || key[0] != 'F' || key[1] == '0') return 0;
+  int n = 0;
+  for (const char c : key.substr(1)) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n <= kFunctionKeys ? static_cast<USHORT>(VK_F1 + n - 1) : 0;
 }
 
 USHORT VirtualKey(const PageKey& k) {

@@ -48,8 +48,8 @@ TEST(WebPageKeys, BrowserKeysBecomeTheCoresKeys) {
 TEST(WebPageKeys, KeysTheProgramDoesNotTakeAreNone) {
   // Modifiers alone, keys the core has no code for, characters past ASCII
   // (UTF-8, more than one byte) and control characters.
-  for (const char* key : {"Shift", "Control", "Alt", "Meta", "F13", "F0", "Insert", "Delete", "\xc3\xa9",
-                          "\x7f", "\x1b", "", "ab"}) {
+  for (const char* key : {"Shift", "Control", "Alt", "Meta", "F13", "F0", "F01", "F1x", "Insert", "Delete",
+                          "\xc3\xa9", "\x7f", "\x1b", "", "ab"}) {
     EXPECT_FALSE(KeyFromPage(PageKey{key, "", true, true, true, false}).has_value()) << key;
   }
 }
