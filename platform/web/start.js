@@ -9,7 +9,10 @@
   const noticeText = document.getElementById('notice-text');
   const restart = document.getElementById('restart');
 
-  // The desktop is busy (aria-busy) until the program waits for the user.
+  // The desktop is busy (aria-busy) from here until the program waits for
+  // the user, and no longer once the page's notice speaks instead.
+  desktop.setAttribute('aria-busy', 'true');
+
   const say = (message, canRestart) => {
     desktop.removeAttribute('aria-busy');
     noticeText.textContent = message;
