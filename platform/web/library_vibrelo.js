@@ -19,11 +19,11 @@ mergeInto(LibraryManager.library, {
   },
   vib_now: function () { return performance.now(); },
   vib_create_top: function (hwnd, kind, titleBar, closeButton, minimiseButton, maximiseButton, sizeBorder,
-                            dialogBorder, shellSized) {
+                            dialogBorder, shellSized, owner) {
     VibPage.desktop.windows.createTop(hwnd >>> 0, UTF8ToString(kind), {
       titleBar: !!titleBar, closeButton: !!closeButton, minimiseButton: !!minimiseButton,
       maximiseButton: !!maximiseButton, sizeBorder: !!sizeBorder, dialogBorder: !!dialogBorder, shellSized: !!shellSized
-    });
+    }, owner >>> 0);
   },
   vib_create: function (hwnd, kind, parent, isClient, background, disabled, align, verticalAlign) {
     VibPage.desktop.windows.create(hwnd >>> 0, UTF8ToString(kind), parent >>> 0, {

@@ -17,7 +17,7 @@ void vib_font_metrics(int* avgCharWidth, int* charHeight);
 void vib_screen_size(int* cx, int* cy);
 double vib_now();
 void vib_create_top(HWND hwnd, const char* kind, int titleBar, int closeButton, int minimiseButton,
-                    int maximiseButton, int sizeBorder, int dialogBorder, int shellSized);
+                    int maximiseButton, int sizeBorder, int dialogBorder, int shellSized, HWND owner);
 void vib_create(HWND hwnd, const char* kind, HWND parent, int isClient, std::uint32_t background,
                 int disabled, const char* align, const char* verticalAlign);
 void vib_destroy(HWND hwnd);
@@ -114,9 +114,11 @@ void WebDriver::WindowCreated(HWND hwnd) {
                (client == hwnd || (client == NULLHANDLE && view.kind == WindowKind::Painted));
   }
   const PageWindow w = DescribeWindow(view);
+  // The top-level window that owns it, which it stays in front of.
+  const HWND owner = view.owner != NULLHANDLE ? TopLevelOf(view.owner) : NULLHANDLE;
   if (w.topLevel)
     vib_create_top(hwnd, w.kind, w.titleBar, w.closeButton, w.minimiseButton, w.maximiseButton, w.sizeBorder,
-                   w.dialogBorder, w.shellSized);
+                   w.dialogBorder, w.shellSized, owner);
   else
     vib_create(hwnd, w.kind, view.parent == HWND_DESKTOP ? NULLHANDLE : view.parent, isClient,
                view.background, w.disabled, w.align, w.verticalAlign);

@@ -196,6 +196,7 @@ VibPage.ScrollBar = class {
     const range = last - first, share = 0.1, f = range > 0 ? (pos - first) / range : 0;
     this.thumb.style.width = share * 100 + '%';
     this.thumb.style.left = f * (1 - share) * 100 + '%';
+    this.thumb.style.setProperty('--vib-at', String(f));  // where a wider thumb for touch stands
     this.el.setAttribute('aria-valuemin', first);
     this.el.setAttribute('aria-valuemax', last);
     this.el.setAttribute('aria-valuenow', pos);
