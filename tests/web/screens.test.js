@@ -100,6 +100,24 @@ test('phones and tablets, with both dialogs and the File menu open', async () =>
       await page.locator('.vib-frame .vib-menubar > .vib-menuitem', { hasText: 'File' }).tap();
       assert.ok(await page.locator('.vib-dropdown:not([hidden])').isVisible(), `${where}: the File menu opens`);
       await assertFits(page, where, true);
+      // A second tap closes the menu. Each window is reached by a tap on its
+      // title bar, from the front one back, none hidden under another.
+      await page.locator('.vib-frame .vib-menubar > .vib-menuitem', { hasText: 'File' }).tap();
+      for (const title of [ANIM, PARMS, 'Vibrelo']) {
+        const w = s.windowNamed(page, title);
+        await w.locator('.vib-title').tap();
+        assert.ok(await w.evaluate((e) => e.classList.contains('vib-active')), `${where}: a tap on ${title} activates it`);
+      }
+      // The About box, over everything, fits as well.
+      await page.locator('.vib-frame .vib-menubar > .vib-menuitem', { hasText: 'File' }).tap();
+      await page.locator('.vib-dropdown .vib-menuitem', { hasText: 'About' }).tap();
+      await s.settle(page);
+      const about = page.locator('.vib-dialog:not([hidden])', { hasText: 'The Vibrelo developers' });
+      assert.ok(await about.isVisible(), `${where}: the About box`);
+      await assertFits(page, `${where}, with the About box`, true);
+      await about.getByRole('button', { name: 'Thanks!' }).tap();
+      await s.settle(page);
+      assert.equal(await about.count(), 0, `${where}: the About box is dismissed by a tap`);
       assert.deepEqual(errors, []);
     } finally {
       await context.close();

@@ -41,6 +41,8 @@ VibPage.Menus = class {
       m.drop = element('div', 'vib-dropdown', item);
       m.drop.setAttribute('role', 'menu');
       m.drop.hidden = true;
+      // Open, it lies above every window, the dialogs its frame owns too.
+      if (m.drop.showPopover) m.drop.setAttribute('popover', 'manual');
     }
     (parent ? parent.items : f.menus).push(m);
     item.addEventListener('click', (e) => {
@@ -66,6 +68,12 @@ VibPage.Menus = class {
     this.close();
     this.open = m;
     m.drop.hidden = false;
+    if (m.drop.showPopover) {
+      const at = m.el.getBoundingClientRect();
+      m.drop.style.left = at.left + 'px';
+      m.drop.style.top = at.bottom + 'px';
+      m.drop.showPopover();
+    }
     m.el.setAttribute('aria-expanded', 'true');
     m.el.classList.add('vib-open');
     this.highlight(m, -1);
@@ -75,6 +83,7 @@ VibPage.Menus = class {
     const m = this.open;
     if (!m) return;
     this.open = null;
+    if (m.drop.hidePopover && m.drop.matches(':popover-open')) m.drop.hidePopover();
     m.drop.hidden = true;
     m.el.setAttribute('aria-expanded', 'false');
     m.el.classList.remove('vib-open');

@@ -29,7 +29,10 @@ VibPage.Desktop = class {
     this.listen('pointerdown', (e) => this.menus.pointerDown(e.target));
     // A turn, a new window size or zoom: the windows fit the page anew. A
     // new devicePixelRatio also redraws the plot in the new device pixels.
-    this.listen('resize', () => this.windows.refit());
+    this.listen('resize', () => {
+      this.menus.close();
+      this.windows.refit();
+    });
     this.coarse = window.matchMedia('(pointer: coarse)');
     this.media(this.coarse, () => this.windows.refit());
     this.watchScale();

@@ -159,7 +159,7 @@ VibPage.Windows = class {
   // dialog too wide is narrowed to fit, and either is moved in far enough to
   // show whole. The page scrolls down to what lies below its bottom edge,
   // never sideways.
-  fit(r) {
+  fit(r, first) {
     const e = r.el, root = this.desktop.root;
     if (e.hidden) return;
     if (r.restore) {
@@ -185,7 +185,8 @@ VibPage.Windows = class {
     }
     const left = parseFloat(e.style.left) || 0, top = parseFloat(e.style.top) || 0;
     const x = Math.max(Math.min(left, pageW - e.offsetWidth), 0);
-    const y = Math.max(Math.min(top, pageH - e.offsetHeight), this.belowMenu(r, x), 0);
+    let y = Math.max(Math.min(top, pageH - e.offsetHeight), this.belowMenu(r, x), 0);
+    if (first && r.kind !== 'frame' && this.desktop.coarse.matches) y = this.clearTitles(r, x, y);
     if (x !== left) e.style.left = x + 'px';
     if (y !== top) e.style.top = y + 'px';
   }
@@ -202,6 +203,24 @@ VibPage.Windows = class {
     return top + r.el.offsetHeight > 0 ? top + bar.offsetHeight : 0;
   }
 
+  // On a touch screen a dialog opens below the title bars it would cover, so
+  // that a tap reaches every window shown before it.
+  clearTitles(r, x, y) {
+    const w = r.el.offsetWidth, h = r.el.offsetHeight;
+    for (let moved = true, n = 0; moved && n < 16; n++) {
+      moved = false;
+      for (const o of this.shownTops()) {
+        if (o === r || o.kind === 'frame' || !o.title) continue;
+        const bar = o.title.parentElement, oy = o.el.offsetTop + o.el.clientTop, ox = o.el.offsetLeft;
+        const beside = ox >= x + w || ox + o.el.offsetWidth <= x;
+        if (beside || oy + bar.offsetHeight <= y || oy >= y + h) continue;
+        y = oy + bar.offsetHeight;
+        moved = true;
+      }
+    }
+    return y;
+  }
+
   // Every shown window fitted to the page anew (a turn, a new size).
   refit() {
     for (const r of this.shownTops()) this.fit(r);
@@ -213,6 +232,8 @@ VibPage.Windows = class {
   // was made with.
   rescale(dpr) {
     for (const r of this.all.values()) {
+      // Its pictures, of the old device pixels, are shown sharp, not blurred.
+      if (r.top) r.el.classList.toggle('vib-rescaled', r.dpr !== dpr && r.kind !== 'frame');
       if (!r.top || r.kind !== 'frame' || r.dpr === dpr) continue;
       const old = r.dpr;
       r.dpr = dpr;
@@ -304,8 +325,9 @@ VibPage.Windows = class {
         r.cy = cy;
         this.desktop.queue.push({ kind: 'resize', window: hwnd, cx, cy });
       }
+      const first = !r.placed;
       this.placeTop(r);
-      this.fit(r);
+      this.fit(r, first);
       r.shownOnce = true;
     }
   }
