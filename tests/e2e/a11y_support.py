@@ -109,8 +109,29 @@ def descendants(acc):
         yield from descendants(child)
 
 
+def _role_names():
+    pyatspi = _atspi()
+    return {
+        int(value): key.removeprefix("ROLE_").lower().replace("_", " ")
+        for key, value in vars(pyatspi).items()
+        if key.startswith("ROLE_") and isinstance(value, int)
+    }
+
+
+_ROLE_NAMES = {}
+
+
 def role(acc):
-    return acc.getRoleName()
+    """The object's role, named after pyatspi's constant for its number ("push button" for ROLE_PUSH_BUTTON).
+
+    A screen reader gets the number; the words that libatspi has for one and
+    the same role differ between releases (at-spi2-core 2.46 says "push
+    button", 2.56 "button"), so they are not what a role is known by.
+    """
+    if not _ROLE_NAMES:
+        _ROLE_NAMES.update(_role_names())
+    number = int(acc.getRole())
+    return _ROLE_NAMES.get(number, f"role {number}")
 
 
 def name(acc):
