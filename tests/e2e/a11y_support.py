@@ -60,8 +60,14 @@ def run_on_private_bus():
 
 
 def program_environment(session):
-    """Makes Qt expose its accessibility tree without a screen reader asking for it first."""
+    """Makes Qt expose its accessibility tree without a screen reader asking for it first.
+
+    The AT-SPI bus is up before the program starts, as on a desktop: when the
+    program's own request starts it while the test's does, Qt may see the
+    bus's name get an owner it had already been told of, and warns of that.
+    """
     session.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    _atspi().Registry.getDesktop(0)
 
 
 def _atspi():
