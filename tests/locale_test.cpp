@@ -43,9 +43,7 @@ class CommaLocale {
   CommaLocale(const CommaLocale&) = delete;
   CommaLocale& operator=(const CommaLocale&) = delete;
 
-  bool active() const {
-    return active_;
-  }
+  bool active() const { return active_; }
 
  private:
   static constexpr const char* kName = "de_DE.UTF-8";
