@@ -381,9 +381,10 @@ struct QtDriver::Impl {
     const HWND top = TopLevelOf(hwnd);
     if (top == NULLHANDLE || !hub) return;
     if (std::find(staleNames.begin(), staleNames.end(), top) == staleNames.end()) staleNames.push_back(top);
-    if (staleNames.size() == 1)
-      QMetaObject::invokeMethod(
-          hub.get(), [this] { RenameStale(); }, Qt::QueuedConnection);
+    if (staleNames.size() == 1) {
+      const auto rename = [this] { RenameStale(); };
+      QMetaObject::invokeMethod(hub.get(), rename, Qt::QueuedConnection);
+    }
   }
 
   void RenameStale() {
