@@ -125,6 +125,13 @@ test('phones and tablets, with both dialogs and the File menu open', async () =>
   }
 });
 
+// Waits until the page has its new size and has handled its resize event,
+// which the browser fires before the next frame's animation callbacks.
+async function seenResize(page, width, height) {
+  await s.waitFor(page, ([w, h]) => innerWidth === w && innerHeight === h, `a page of ${width} x ${height}`, [width, height]);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+}
+
 test('a page that shrinks and turns while open fits again', async () => {
   const { context, page, errors } = await s.open(env.browser, env.server.url, { width: 1366, height: 768, touch: true });
   try {
@@ -132,6 +139,7 @@ test('a page that shrinks and turns while open fits again', async () => {
     await assertFits(page, 'at 1366 x 768', true);
     for (const [width, height] of [[360, 640], [640, 360], [1366, 768]]) {
       await page.setViewportSize({ width, height });
+      await seenResize(page, width, height);
       await s.settle(page);
       await assertFits(page, `shrunk to ${width} x ${height}`, true);
       await plotIsReference(page, `the plot at ${width} x ${height}`);

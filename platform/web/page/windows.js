@@ -41,9 +41,8 @@ VibPage.Windows = class {
     return this.all.get(hwnd);
   }
 
-  // Device pixels of window `r` as CSS pixels: at the scale its window was
-  // laid out for, and, in a dialog narrowed to fit the page, horizontally
-  // at its width.
+  // Device pixels of window `r` as CSS pixels, at the scale its top-level
+  // window was laid out for.
   css(px, r) {
     return px / this.scaleOf(r) + 'px';
   }
@@ -53,6 +52,7 @@ VibPage.Windows = class {
     return top ? top.dpr : this.desktop.dpr;
   }
 
+  // How far the dialog holding `r` is narrowed to fit the page (1: not).
   narrowing(r) {
     const top = r && this.topOf(r);
     return top ? top.narrow : 1;
