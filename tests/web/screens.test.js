@@ -77,7 +77,9 @@ async function openEverything(page) {
 test('phones and tablets, with both dialogs and the File menu open', async () => {
   // width, height, device scale, whether the main window opens maximised
   for (const [width, height, scale, maximised] of [[320, 568, 2, true], [360, 640, 3, true], [640, 360, 1, true],
-                                                   [768, 1024, 2, false], [1366, 768, 1, false]]) {
+                                                   [412, 915, 2.625, true], [915, 412, 2.625, true],
+                                                   [768, 1024, 2, false], [1024, 768, 2, false], [1366, 768, 1, false],
+                                                   [1920, 1080, 2, false]]) {
     const where = `${width} x ${height} at scale ${scale}`;
     const { context, page, errors } = await s.open(env.browser, env.server.url,
                                                    { width, height, deviceScaleFactor: scale, touch: true });
@@ -171,7 +173,8 @@ async function rescale(context, page, width, height, deviceScaleFactor) {
 
 test('a new device scale under the open page redraws the plot in the new device pixels', async () => {
   // from scale, to scale, and the page's CSS size after (zoom shrinks it)
-  for (const [from, to, width, height] of [[1, 2, 1280, 900], [3, 1, 1280, 900], [1, 3, 426, 300], [2, 0.5, 2560, 1800]]) {
+  for (const [from, to, width, height] of [[1, 2, 1280, 900], [3, 1, 1280, 900], [1, 3, 426, 300], [1, 4, 320, 225],
+                                                  [2, 0.5, 2560, 1800]]) {
     const where = `from scale ${from} to ${to} at ${width} x ${height}`;
     const { context, page, errors } = await s.open(env.browser, env.server.url, { deviceScaleFactor: from });
     try {

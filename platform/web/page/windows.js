@@ -174,7 +174,8 @@ VibPage.Windows = class {
       }
     } else {
       const wide = r.cx / r.dpr, chrome = e.offsetWidth - r.body.offsetWidth;
-      const narrow = wide > 0 ? Math.min(1, Math.max(pageW - chrome, 0) / wide) : 1;
+      // Past a tenth its text could not be read: so narrow a page cuts it off.
+      const narrow = wide > 0 ? Math.min(1, Math.max((pageW - chrome) / wide, 0.1)) : 1;
       if (narrow !== r.narrow) {
         r.narrow = narrow;
         if (narrow < 1) e.style.setProperty('--vib-font', VibPage.fontOf(VibPage.FONT_PX * narrow));
