@@ -29,7 +29,9 @@ void vib_menu_item(HWND frame, int level, int id, const char* utf8, int separato
 void vib_paint(HWND hwnd, const void* rgba, int x, int y, int cx, int cy, int surfaceCx, int surfaceCy);
 void vib_focus(HWND hwnd);
 void vib_modal(HWND dialog, int modal);
-void vib_names(HWND hwnd, const char* name, const char* description, int live);
+// What a screen reader hears of a window: its name, its description and its
+// value in words ("" for none of each), and whether it is a read-out.
+void vib_names(HWND hwnd, const char* name, const char* description, const char* value, int live);
 // Suspends the program until an input is queued or `timeoutMs` pass (< 0:
 // no limit).
 void vib_wait(double timeoutMs);
@@ -302,7 +304,7 @@ void WebDriver::WaitForEvents() {
       tops.swap(staleTops_);
       for (HWND top : tops)
         for (const core::AccessibleText& t : core::AccessibleTexts(top))
-          vib_names(t.hwnd, t.name.c_str(), t.description.c_str(), t.live ? 1 : 0);
+          vib_names(t.hwnd, t.name.c_str(), t.description.c_str(), "", t.live ? 1 : 0);
     }
     bool acted = TakeInputs();
     acted = FireDueTimers(vib_now()) || acted;

@@ -2,12 +2,15 @@
 // What a screen reader learns of the page, read from Chromium's own
 // accessibility tree: every control has the name the desktop program gives
 // it, read-outs are described by their row and announced when they change,
-// and the plot is a named picture.
+// the plot is a named picture, and axe-core finds no violation in any of the
+// program's windows.
 'use strict';
 
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const s = require('./support');
+
+const axeScript = require.resolve('axe-core/axe.min.js');
 
 const env = s.shared();
 
@@ -73,6 +76,63 @@ test('the About box is a modal dialog known by its first line', async () => {
     const about = page.getByRole('dialog', { name: 'Vibrelo' });
     assert.equal(await about.getAttribute('aria-modal'), 'true');
     assert.deepEqual(names(await tree(context, page), 'button'), ['Thanks!'], 'only the About box is reachable');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// axe-core's findings on the page as it stands, its experimental rules
+// included: "rule: element, element" for each rule broken.
+async function axeViolations(page) {
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.addScriptTag({ path: axeScript });
+  return page.evaluate(async () => {
+    const rules = {};
+    for (const r of window.axe.getRules(['experimental'])) rules[r.ruleId] = { enabled: true };
+    const result = await window.axe.run(document, { rules });
+    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  });
+}
+
+test('axe-core finds no violation in any window the program shows', async () => {
+  // axe waits on the page's own timers, so the page keeps the browser's clock.
+  const { context, page, errors } = await s.open(env.browser, env.server.url, { clock: false });
+  try {
+    const states = [
+      ['the main window alone', []],
+      ['the File menu open', ['Alt+f']],
+      ['both dialogs open', ['Escape', 'F6', 'F5']],
+      ['the About box open', ['Escape', 'Escape', 'Alt+f', 'b']]
+    ];
+    for (const [what, keys] of states) {
+      for (const k of keys) {
+        await page.keyboard.press(k);
+        await s.settle(page);
+      }
+      assert.deepEqual(await axeViolations(page), [], what);
+    }
+    assert.ok(await page.locator('.vib-dialog:not([hidden])', { hasText: 'The Vibrelo developers' }).isVisible(),
+      'the About box was open for the last look');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the main window takes the keyboard at load, and keeps it when a dialog goes', async () => {
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
+  try {
+    const focusIn = () => page.evaluate(() => {
+      const w = document.activeElement && document.activeElement.closest('.vib-window');
+      return w ? w.getAttribute('aria-label') : document.activeElement.tagName;
+    });
+    assert.match(await focusIn(), / - Vibrelo$/, 'the main window holds the focus, with no click');
+    await page.keyboard.press('F6');
+    await s.settle(page);
+    assert.equal(await focusIn(), 'Damped Oscillation Parameters');
+    await page.keyboard.press('Escape');
+    await s.settle(page);
+    assert.match(await focusIn(), / - Vibrelo$/, 'the focus goes back to the main window, not to the page');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
