@@ -106,6 +106,7 @@ VibPage.Controls = class {
       r.spoken.id = 'vib-spoken-' + r.hwnd;
       r.spoken.setAttribute('aria-live', 'polite');
       r.spoken.setAttribute('aria-atomic', 'true');
+      r.spoken.hidden = e.hidden;
       e.after(r.spoken);
     }
     if (r.spoken && r.spoken.textContent !== twin) r.spoken.textContent = twin;

@@ -187,6 +187,7 @@ VibPage.Windows = class {
     if (!r) return;
     const hadFocus = !visible && r.el.contains(document.activeElement);
     r.el.hidden = !visible;
+    if (r.spoken) r.spoken.hidden = !visible;
     if (hadFocus) this.keepKeyboard();
     if (r.top && visible) {
       this.raise(r);
