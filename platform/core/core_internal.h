@@ -71,6 +71,9 @@ struct Window {
   const MENUDEF* menu = nullptr;
   const ACCELTABLEDEF* accel = nullptr;
   HWND client = NULLHANDLE;
+  // Top-level windows: a key was typed into it, so it shows where the focus
+  // is. Until then a pointer user sees it as it always looked.
+  bool focusCues = false;
 
   // Controls.
   bool isDefault = false;
@@ -153,6 +156,11 @@ void ResizeWindow(Window& w, LONG cx, LONG cy);
 // Resizes a window and, for a frame, its client to the same size.
 void ResizeFrame(Window& w, LONG cx, LONG cy);
 void SetFocusWindow(HWND hwnd, bool fromDriver);
+// From the first key typed into a top-level window on, it shows where its
+// focus is (ShowsFocusCues); the focused scroll bar is drawn anew with its
+// mark.
+void ShowFocusCues(HWND topLevel);
+bool ShowsFocusCues(const Window& w);
 void RegisterBuiltInClasses();
 
 // queue.cpp

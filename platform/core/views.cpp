@@ -29,6 +29,7 @@ bool QueryWindow(HWND hwnd, WindowView* v) {
       .scrollPos = w->scrollPos,
       .scrollFirst = w->scrollFirst,
       .scrollLast = w->scrollLast,
+      .showsFocus = S().focus == hwnd && ShowsFocusCues(*w),
   };
   return true;
 }

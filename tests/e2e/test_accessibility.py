@@ -80,10 +80,14 @@ class AccessibilityTest(harness.SessionTestCase):
         expected = {f"{axis} {value}": DEFAULTS[value] for axis in AXES for value in VALUES}
         self.assertEqual(a11y.readouts(parms), expected)
 
-        # The focus starts on OK; Tab and Shift+Tab move it.
+        # The focus starts on the first bar, X Axis Period; from the last
+        # X bar Tab moves it to OK, Shift+Tab back.
         ok = a11y.find(parms, "push button", "OK")
         cancel = a11y.find(parms, "push button", "Cancel")
-        self.assertTrue(a11y.wait_for(lambda: a11y.is_focused(ok), 5), "OK has the focus at the opening")
+        first = a11y.find(parms, "scroll bar", "X Axis Period")
+        self.assertTrue(a11y.wait_for(lambda: a11y.is_focused(first), 5), "X Axis Period has the focus at the opening")
+        ds.type_keys(self.session, "Tab", "Tab", "Tab", "Tab")
+        self.assertTrue(a11y.wait_for(lambda: a11y.is_focused(ok), 5), "four Tabs move the focus to OK")
         ds.type_keys(self.session, "Tab")
         self.assertTrue(a11y.wait_for(lambda: a11y.is_focused(cancel), 5), "Tab moves the focus to Cancel")
         ds.type_keys(self.session, "shift+Tab")
@@ -118,6 +122,46 @@ class AccessibilityTest(harness.SessionTestCase):
         parms = self.open_with("F6", "dialog", PARMS_TITLE)
         self.assertEqual(a11y.readouts(parms)["X Axis Period"], "1.5000")
         self.assertEqual(a11y.readouts(parms)["Y Axis Period"], "2.5000")
+        a11y.press(a11y.find(parms, "push button", "Cancel"))
+        self.wait_gone(parms, "Cancel pressed through AT-SPI")
+        self.end_run()
+
+    def test_tab_alone_reaches_every_bar_and_the_keys_move_it(self):
+        parms = self.open_with("F6", "dialog", PARMS_TITLE)
+        bars = {a11y.name(b): b for b in a11y.find_all(parms, "scroll bar")}
+        order = [f"{axis} {value}" for axis in AXES for value in VALUES]
+        self.assertEqual(set(bars), set(order))
+        controls = [c for kind in ("push button", "check box") for c in a11y.find_all(parms, kind)]
+        controls += bars.values()
+        patience = harness.scaled(5)
+
+        def focused():
+            return next((a11y.name(c) for c in controls if a11y.is_focused(c)), None)
+
+        # Tab alone, from the opening: each bar takes the focus in the
+        # template's order, the X axis's four, then (past OK and Cancel) the
+        # Y axis's; Right moves the focused bar a line and no other.
+        reached = []
+        previous = None
+        for _ in range(24):
+            name = a11y.wait_for(lambda: (lambda n: n if n not in (None, previous) else None)(focused()), patience)
+            if name is None:
+                self.fail_with(f"after {reached}, Tab did not move the focus on from {previous!r}")
+            previous = name
+            if name in bars and name not in reached:
+                reached.append(name)
+                before = a11y.readouts(parms)
+                ds.type_keys(self.session, "Right")
+                if not a11y.wait_for(lambda: a11y.readouts(parms).get(name) != before[name], patience):
+                    self.fail_with(f"Right on the focused bar {name} left its read-out at {before[name]!r}")
+                after = a11y.readouts(parms)
+                # The first scroll reads every bar back: the masses stand at 0.99.
+                others = {k for k in after if after[k] != before[k]} - {name} - {"X Axis Mass", "Y Axis Mass"}
+                self.assertEqual(others, set(), f"Right on {name} changed other values too")
+            if len(reached) == len(order):
+                break
+            ds.type_keys(self.session, "Tab")
+        self.assertEqual(reached, order, f"Tab alone reached {reached}")
         a11y.press(a11y.find(parms, "push button", "Cancel"))
         self.wait_gone(parms, "Cancel pressed through AT-SPI")
         self.end_run()

@@ -738,6 +738,69 @@ TEST_F(QtDriverTest, KeysOnAFocusedScrollBarScrollThroughTheCore) {
   EXPECT_EQ(scrolls[1].mp2 >> 16, SB_ENDSCROLL);
 }
 
+// Once a key was typed into its dialog, the bar that holds the core's focus
+// shows a mark on its thumb; before, and once the focus leaves, the bar
+// looks as it always did.
+TEST_F(QtDriverTest, AFocusedScrollBarShowsItsFocusMarkOnItsThumb) {
+  LoadControls();
+  const HWND hbar = WinWindowFromID(dialog_, kIdBar);
+  const HWND play = WinWindowFromID(dialog_, kIdPlay);
+  QScrollBar* bar = Item<QScrollBar>(kIdBar);
+  WinSetFocus(HWND_DESKTOP, play);
+  QCoreApplication::processEvents();
+  const QImage plain = bar->grab().toImage();
+  WinSetFocus(HWND_DESKTOP, hbar);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->grab().toImage(), plain) << "a mark before any key";
+  pm::core::InputKey(dialog_, VK_F1, 0, 0);
+  pm::core::PumpReady();
+  QCoreApplication::processEvents();
+  const QImage marked = bar->grab().toImage();
+  ASSERT_EQ(marked.size(), plain.size());
+  int differing = 0;
+  QRect where;
+  for (int y = 0; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x)
+      if (plain.pixel(x, y) != marked.pixel(x, y)) {
+        ++differing;
+        where |= QRect(x, y, 1, 1);
+      }
+  EXPECT_GT(differing, 4) << "no focus mark";
+  // On the thumb, which stands in the middle at position 50: not on the arrows.
+  EXPECT_GT(where.left(), bar->width() / 5);
+  EXPECT_LT(where.right(), bar->width() * 4 / 5);
+  // Moving the bar moves the mark with the thumb, and taking the focus away
+  // takes the mark.
+  WinSendMsg(hbar, SBM_SETSCROLLBAR, MPFROMSHORT(0), MPFROM2SHORT(0, 100));
+  QCoreApplication::processEvents();
+  EXPECT_NE(bar->grab().toImage(), marked);
+  WinSendMsg(hbar, SBM_SETSCROLLBAR, MPFROMSHORT(50), MPFROM2SHORT(0, 100));
+  pm::core::InputFocus(play);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->grab().toImage(), plain);
+}
+
+// Qt moves the focus on Tab itself: a bar that Tab brought the focus to holds
+// the core's focus and shows it; a click's focus shows nothing yet.
+TEST_F(QtDriverTest, ABarTabbedToShowsItsFocus) {
+  LoadControls();
+  const HWND hbar = WinWindowFromID(dialog_, kIdBar);
+  QScrollBar* bar = Item<QScrollBar>(kIdBar);
+  auto shows = [&] {
+    pm::WindowView v;
+    return pm::core::QueryWindow(hbar, &v) && v.showsFocus;
+  };
+  for (const auto& [reason, marked] :
+       {std::pair{Qt::MouseFocusReason, false}, std::pair{Qt::TabFocusReason, true}}) {
+    SCOPED_TRACE(reason);
+    QFocusEvent in(QEvent::FocusIn, reason);
+    QCoreApplication::sendEvent(bar, &in);
+    pm::core::PumpReady();
+    EXPECT_EQ(shows(), marked);
+  }
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), hbar);
+}
+
 // ---------------------------------------------------------- focus, lifetime
 
 TEST_F(QtDriverTest, FocusFollowsTheCoreAndIsReportedBack) {
