@@ -348,6 +348,39 @@ TEST_F(ParmsOpenTest, KeysMoveABarReachedByTab) {
   EXPECT_EQ(appState.paramsY.damping, 0.0);
 }
 
+// Each bar's value reaches a screen reader as its read-out with its unit,
+// and follows every change.
+TEST_F(ParmsOpenTest, EachBarSpeaksItsValueWithItsUnit) {
+  auto spoken = [](HWND dlg, USHORT bar) {
+    pm::core::FlushAccessibleTexts();
+    pm::WindowView v;
+    return pm::core::QueryWindow(Item(dlg, bar), &v) ? std::string(v.accessibleValue) : "?";
+  };
+  const HWND dlg = OpenParms();
+  const struct {
+    USHORT bar;
+    const char* atOpening;
+    const char* afterScroll;  // X period one step right, then Y phase to 50
+  } rows[] = {
+      {IDC_PARM_XPERIOD, "2.5000 seconds", "2.5500 seconds"},
+      {IDC_PARM_XMASS, "1.0000", "0.9900"},
+      {IDC_PARM_XDAMPING, "0.8000", "0.8000"},
+      {IDC_PARM_XPHASE, "0.0000 radians", "0.0000 radians"},
+      {IDC_PARM_YPERIOD, "2.5000 seconds", "2.5000 seconds"},
+      {IDC_PARM_YMASS, "1.0000", "0.9900"},
+      {IDC_PARM_YDAMPING, "0.8000", "0.8000"},
+      {IDC_PARM_YPHASE, "0.0000 radians", "3.1416 radians"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(spoken(dlg, r.bar), r.atOpening) << "bar " << r.bar;
+  driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_LINERIGHT, 0);
+  driver->Scroll(Item(dlg, IDC_PARM_YPHASE), SB_SLIDERPOSITION, 50);
+  for (const auto& r : rows) EXPECT_EQ(spoken(dlg, r.bar), r.afterScroll) << "bar " << r.bar;
+  // A copy sets every bar anew: the Y axis speaks the X values.
+  driver->Click(Item(dlg, IDC_PARM_COPYXTOY));
+  EXPECT_EQ(spoken(dlg, IDC_PARM_YPERIOD), "2.5500 seconds");
+  EXPECT_EQ(spoken(dlg, IDC_PARM_YPHASE), "0.0000 radians");
+}
+
 // ------------------------------------------------------------ copies
 
 class ParmsCopyTest : public ParmsHarness {};

@@ -110,17 +110,19 @@ std::vector<AccessibleText> AccessibleTexts(HWND topLevel) {
   }
   for (Item& item : items) item.group = InnermostGroup(item, items);
 
-  AccessibleText self{topLevel, {}, {}, false};
+  AccessibleText self{topLevel, {}, {}, {}, false};
   if (top.kind == WindowKind::Dialog && SpokenLabel(top.text).empty())
     for (const Item& item : items)
       if (item.view.kind == WindowKind::StaticText && !item.spoken.empty()) {
         self.name = item.spoken;
         break;
       }
+  if (!top.accessibleDescription.empty()) self.description = Cp437ToUtf8(top.accessibleDescription);
+  self.value = Cp437ToUtf8(top.accessibleValue);
   out.push_back(self);
 
   for (const Item& item : items) {
-    AccessibleText t{item.view.hwnd, {}, {}, false};
+    AccessibleText t{item.view.hwnd, {}, {}, {}, false};
     switch (item.view.kind) {
       case WindowKind::ScrollBar:
         t.name = Context(item, items);
@@ -151,6 +153,9 @@ std::vector<AccessibleText> AccessibleTexts(HWND topLevel) {
       default:
         break;
     }
+    if (!item.view.accessibleDescription.empty())
+      t.description = Cp437ToUtf8(item.view.accessibleDescription);
+    t.value = Cp437ToUtf8(item.view.accessibleValue);
     out.push_back(std::move(t));
   }
   return out;

@@ -17,6 +17,7 @@ struct AccessibleText {
   HWND hwnd = NULLHANDLE;
   std::string name;         // empty: the element's own words name it
   std::string description;  // empty: none
+  std::string value;        // the value in words; empty: a bar is heard by its position
   bool live = false;        // a read-out, whose changes are announced
 };
 
@@ -34,6 +35,9 @@ std::string SymbolName(std::string_view utf8Face);
 // by it. A painted window's own text names it, the part after a tab
 // describes it; a main window's client without one is named after the
 // window. A dialog without a title is known by its first line of text.
+// A value text or description the program gave a window
+// (WinSetAccessibleValue, WinSetAccessibleDescription) is its value and
+// takes the place of the description the layout gives.
 std::vector<AccessibleText> AccessibleTexts(HWND topLevel);
 
 }  // namespace pm::core

@@ -74,6 +74,11 @@ struct WindowView {
   // Holds the keyboard focus, and its window shows where the focus is (from
   // the first key typed into it): a scroll bar then shows its focus mark.
   bool showsFocus = false;
+  // What a screen reader is told beyond the name (WinSetAccessibleValue,
+  // WinSetAccessibleDescription), code page 437: the texts last handed to
+  // the driver, which may lag behind the program's latest by a moment.
+  std::string_view accessibleValue;
+  std::string_view accessibleDescription;
 };
 
 namespace core {
@@ -106,6 +111,9 @@ std::size_t LiveWindowCount();
 std::size_t QueuedMessageCount();
 bool HasActiveTimer(HWND hwnd, ULONG id);
 std::size_t ActiveTimerCount();
+// The timers the driver runs for the core: the windows' and the quiet gap
+// after accessible texts were handed over (announce.cpp).
+std::size_t DriverTimerCount();
 
 // Text conversions for hosts.
 std::string Cp437ToUtf8(std::string_view text);
@@ -133,6 +141,11 @@ void InputFocus(HWND hwnd);
 void InputFocusByKey(HWND hwnd);
 // A driver timer fired.
 void InputTimerFired(std::uint64_t token);
+
+// Hands the accessible texts changed since the last hand-over to the driver
+// now, as the loop does before it waits, ending any quiet gap: for tests and
+// tools that run no loop of their own.
+void FlushAccessibleTexts();
 
 // Runs every message that is ready (posted, paints, due timer ticks)
 // without waiting. Returns false if WM_QUIT was taken; the quit is then

@@ -75,6 +75,11 @@ struct Window {
   // is. Until then a pointer user sees it as it always looked.
   bool focusCues = false;
 
+  // What a screen reader hears beyond the name: the program's latest texts,
+  // and those last handed to the driver.
+  std::string accessibleValue, accessibleDescription;
+  std::string announcedValue, announcedDescription;
+
   // Controls.
   bool isDefault = false;
   bool checked = false;
@@ -115,6 +120,11 @@ struct State {
   std::size_t timerCursor = 0;  // round robin among pending timers
   std::vector<HWND> invalidWindows;
   std::vector<HWND> dismissedDialogs;  // hidden, to be reclaimed
+  // Windows whose accessible texts changed since they were last handed to
+  // the driver, and the timer of the quiet gap after a hand-over (0: none).
+  std::vector<HWND> accessibleChanged;
+  std::uint64_t announceToken = 0;
+  bool announceGapOver = false;  // its timer fired; stopped at the next wait
   // A dismissal or a stopped timer since the last look at them: only then
   // can a dismissed dialog have become free to go.
   bool reclaimDue = false;
@@ -193,6 +203,14 @@ bool RunsATimer(HWND hwnd);
 
 // dialog.cpp
 void ReclaimDismissedDialogs();
+
+// announce.cpp
+// Hands the accessible texts changed since the last hand-over to the driver,
+// unless the quiet gap after that hand-over still runs; WinGetMsg calls it
+// before it waits.
+void AnnounceAccessibleChanges();
+// True when `token` is the quiet gap's timer, which then ends.
+bool AnnounceGapEnded(std::uint64_t token);
 
 // controls.cpp: the built-in procedures.
 MRESULT FrameWndProc(HWND, ULONG, MPARAM, MPARAM);

@@ -30,6 +30,8 @@ bool QueryWindow(HWND hwnd, WindowView* v) {
       .scrollFirst = w->scrollFirst,
       .scrollLast = w->scrollLast,
       .showsFocus = S().focus == hwnd && ShowsFocusCues(*w),
+      .accessibleValue = w->announcedValue,
+      .accessibleDescription = w->announcedDescription,
   };
   return true;
 }

@@ -554,6 +554,11 @@ void QtDriver::ModalStateChanged(HWND dialog, bool modal) {
   if (shown) w->show();
 }
 
+void QtDriver::AccessibleTextsChanged(HWND topLevel) {
+  // The core has paced these already: told at once, so a reader hears them.
+  if (d_->hub) UpdateAccessibleTexts(topLevel, [this](HWND h) { return d_->Find(h); });
+}
+
 void QtDriver::StartTimer(std::uint64_t token, ULONG ms) {
   if (d_->hub) d_->hub->start(token, ms);
 }

@@ -166,6 +166,32 @@ class AccessibilityTest(harness.SessionTestCase):
         self.wait_gone(parms, "Cancel pressed through AT-SPI")
         self.end_run()
 
+    def test_each_bar_speaks_its_value_with_its_unit(self):
+        parms = self.open_with("F6", "dialog", PARMS_TITLE)
+        units = {"Period": " seconds", "Mass": "", "Damping": "", "Phase": " radians"}
+        patience = harness.scaled(5)
+
+        def spoken(name):
+            return a11y.description(a11y.find(parms, "scroll bar", name))
+
+        def wait_spoken(name, expected, after):
+            if not a11y.wait_for(lambda: spoken(name) == expected, patience):
+                self.fail_with(f"after {after}, the bar {name!r} speaks {spoken(name)!r}, not {expected!r}")
+
+        for axis in AXES:
+            for value in VALUES:
+                wait_spoken(f"{axis} {value}", DEFAULTS[value] + units[value], "the opening")
+        # Keys on the focused first bar: the value follows, the masses too
+        # (every bar is read back: 0.99).
+        ds.type_keys(self.session, "Right")
+        wait_spoken("X Axis Period", "2.5500 seconds", "Right")
+        wait_spoken("Y Axis Mass", "0.9900", "Right")
+        ds.type_keys(self.session, "End")
+        wait_spoken("X Axis Period", "5.0000 seconds", "End")
+        a11y.press(a11y.find(parms, "push button", "Cancel"))
+        self.wait_gone(parms, "Cancel pressed through AT-SPI")
+        self.end_run()
+
     def test_current_time_is_read_and_the_animation_driven_through_atspi(self):
         anim = self.open_with("F5", "dialog", ANIM_TITLE)
         buttons = {a11y.name(b): b for b in a11y.find_all(anim, "push button")}

@@ -636,13 +636,14 @@ class ProgramRun {
   }
 
   // One timer at most per animation control (counted by a fresh walk), and
-  // the driver runs exactly the core's timers.
+  // the driver runs exactly the core's timers: the windows' and the quiet
+  // gap after a screen reader was told of changes.
   void CheckTimers(const Windows* w) {
     if (w && pm::core::ActiveTimerCount() > w->anims.size())
       Fail(std::to_string(pm::core::ActiveTimerCount()) + " timers for " + std::to_string(w->anims.size()) +
            " animation controls");
-    if (pm::core::ActiveTimerCount() != driver_->RunningTimers())
-      Fail("the core runs " + std::to_string(pm::core::ActiveTimerCount()) + " timers, the driver " +
+    if (pm::core::DriverTimerCount() != driver_->RunningTimers())
+      Fail("the core runs " + std::to_string(pm::core::DriverTimerCount()) + " timers, the driver " +
            std::to_string(driver_->RunningTimers()));
   }
 

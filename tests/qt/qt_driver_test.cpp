@@ -893,6 +893,28 @@ QString SpokenDescription(QWidget* w) {
   return iface ? iface->text(QAccessible::Description) : QStringLiteral("<none>");
 }
 
+// A bar's value in words reaches Qt once the core hands it over, and a
+// painted window's description follows the program's.
+TEST_F(QtDriverTest, ValueTextsAndDescriptionsReachQtWhenHandedOver) {
+  LoadControls();
+  const HWND hbar = WinWindowFromID(dialog_, kIdBar);
+  QWidget* bar = Item<QScrollBar>(kIdBar);
+  const QString before = SpokenDescription(bar);
+  WinSetAccessibleValue(hbar, "2.5000 seconds");
+  EXPECT_EQ(SpokenDescription(bar), before) << "told before the core handed it over";
+  pm::core::FlushAccessibleTexts();
+  EXPECT_EQ(SpokenDescription(bar), "2.5000 seconds");
+  EXPECT_EQ(SpokenName(bar).isEmpty(), false) << "the name stays";
+
+  CreateMainWindow(kMainFlags);
+  QWidget* client = driver_->WidgetFor(client_);
+  WinSetWindowText(client_, "Oscillation plot\tDisplacement of both axes against time");
+  WinSetAccessibleDescription(client_, "X axis: period 2.5000 seconds");
+  pm::core::FlushAccessibleTexts();
+  EXPECT_EQ(SpokenName(client), "Oscillation plot");
+  EXPECT_EQ(SpokenDescription(client), "X axis: period 2.5000 seconds");
+}
+
 TEST_F(QtDriverTest, ControlsAreNamedByTheGroupAroundThemAndTheLabelOnTheirLeft) {
   dialog_ = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, DialogProc, 0, kDlgNamed, nullptr);
   const struct {
