@@ -39,16 +39,12 @@ void EndGap() {
   State& s = S();
   if (s.announceToken && s.driver) s.driver->StopTimer(s.announceToken);
   s.announceToken = 0;
-  s.announceGapOver = false;
 }
 
 }  // namespace
 
 void AnnounceAccessibleChanges() {
   State& s = S();
-  // The gap's timer is stopped here, not in the driver's tick, which may be
-  // walking its own timers.
-  if (s.announceGapOver) EndGap();
   if (s.accessibleChanged.empty() || s.announceToken != 0) return;
   std::vector<HWND> changed;
   changed.swap(s.accessibleChanged);
@@ -81,7 +77,8 @@ void FlushAccessibleTexts() {
 bool AnnounceGapEnded(std::uint64_t token) {
   State& s = S();
   if (token == 0 || token != s.announceToken) return false;
-  s.announceGapOver = true;
+  // What changed in the gap is handed over when the loop next waits.
+  EndGap();
   return true;
 }
 

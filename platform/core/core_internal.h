@@ -124,7 +124,6 @@ struct State {
   // the driver, and the timer of the quiet gap after a hand-over (0: none).
   std::vector<HWND> accessibleChanged;
   std::uint64_t announceToken = 0;
-  bool announceGapOver = false;  // its timer fired; stopped at the next wait
   // A dismissal or a stopped timer since the last look at them: only then
   // can a dismissed dialog have become free to go.
   bool reclaimDue = false;

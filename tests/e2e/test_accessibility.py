@@ -192,6 +192,36 @@ class AccessibilityTest(harness.SessionTestCase):
         self.wait_gone(parms, "Cancel pressed through AT-SPI")
         self.end_run()
 
+    def test_the_plot_and_the_weight_say_what_they_show(self):
+        frame = next(w for w in a11y.children(self.app) if a11y.role(w) == "frame")
+        plot = a11y.find(frame, "image")
+        patience = harness.scaled(5)
+
+        def wait_described(acc, part, after):
+            if not a11y.wait_for(lambda: part in a11y.description(acc), patience):
+                self.fail_with(f"after {after}, {a11y.name(acc)!r} is described as {a11y.description(acc)!r}")
+
+        wait_described(plot, "X axis (dark red): period 2.5000 seconds, mass 1.0000", "the start")
+        wait_described(plot, "decays to 2 % of its amplitude by 10 seconds", "the start")
+        # A key on the parameters dialog's first bar: the plot's words follow.
+        parms = self.open_with("F6", "dialog", PARMS_TITLE)
+        ds.type_keys(self.session, "End")
+        wait_described(plot, "X axis (dark red): period 5.0000 seconds", "End on the X period bar")
+        a11y.press(a11y.find(parms, "push button", "Cancel"))
+        self.wait_gone(parms, "Cancel pressed through AT-SPI")
+        wait_described(plot, "X axis (dark red): period 2.5000 seconds", "Cancel")
+
+        anim = self.open_with("F5", "dialog", ANIM_TITLE)
+        weight = a11y.find(anim, "image")
+        wait_described(weight, "Stopped at 0.0000 seconds. The weight stands ", "the opening")
+        a11y.press(a11y.find(anim, "push button", "Play"))
+        wait_described(weight, "Playing", "Play")
+        a11y.press(a11y.find(anim, "push button", "Stop"))
+        wait_described(weight, "Stopped at ", "Stop")
+        a11y.press(a11y.find(anim, "push button", "Cancel"))
+        self.wait_gone(anim, "Cancel pressed through AT-SPI")
+        self.end_run()
+
     def test_current_time_is_read_and_the_animation_driven_through_atspi(self):
         anim = self.open_with("F5", "dialog", ANIM_TITLE)
         buttons = {a11y.name(b): b for b in a11y.find_all(anim, "push button")}
