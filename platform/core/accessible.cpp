@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/core/accessible.h"
 
+#include <algorithm>
+
 #include "platform/core/core.h"
 
 namespace pm::core {
@@ -78,6 +80,17 @@ std::string SpokenLabel(std::string_view cp437) {
   s = Trim(s);
   if (!s.empty() && s.back() == ':') s.pop_back();
   return Trim(s);
+}
+
+std::string MenuItemName(std::string_view cp437) {
+  std::string s = Cp437ToUtf8(cp437);
+  std::erase(s, '~');
+  std::replace(s.begin(), s.end(), '\t', ' ');
+  // One space between the words, as they read on the screen.
+  std::string out;
+  for (const char c : s)
+    if (c != ' ' || (!out.empty() && out.back() != ' ')) out.push_back(c);
+  return Trim(out);
 }
 
 std::string SymbolName(std::string_view face) {

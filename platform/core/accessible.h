@@ -25,6 +25,12 @@ struct AccessibleText {
 // colon.
 std::string SpokenLabel(std::string_view cp437);
 
+// A menu item's name as it is spoken (UTF-8): its visible text in the order
+// it shows, the key shown beside it after a space ("Exit F3"), no mnemonic
+// marker. A submenu's item is named by its own text alone, never by the
+// texts of its drop-down.
+std::string MenuItemName(std::string_view cp437);
+
 // The word for a button face made of symbols only ("Play", "Down"), or "".
 std::string SymbolName(std::string_view utf8Face);
 

@@ -222,6 +222,14 @@ class AccessibilityTest(harness.SessionTestCase):
         self.wait_gone(anim, "Cancel pressed through AT-SPI")
         self.end_run()
 
+    def test_menu_items_are_named_by_what_their_rows_show(self):
+        frame = next(w for w in a11y.children(self.app) if a11y.role(w) == "frame")
+        file_menu = a11y.find(a11y.find(frame, "menu bar"), "menu item", "File")
+        items = [" ".join(a11y.name(k).split()) for k in a11y.descendants(file_menu) if a11y.role(k) == "menu item"]
+        # Its text first, then the key its row shows beside it.
+        self.assertEqual(items, ["Exit F3", "About"])
+        self.end_run()
+
     def test_current_time_is_read_and_the_animation_driven_through_atspi(self):
         anim = self.open_with("F5", "dialog", ANIM_TITLE)
         buttons = {a11y.name(b): b for b in a11y.find_all(anim, "push button")}

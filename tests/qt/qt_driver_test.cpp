@@ -322,6 +322,20 @@ TEST_F(QtDriverTest, MenuBarShowsTheMenuWithQtMnemonics) {
   EXPECT_FALSE(sub[3]->isEnabled());
   // The key named in the text is the core's accelerator, not a Qt shortcut.
   EXPECT_TRUE(sub[0]->shortcut().isEmpty());
+
+  // A reader hears each item by what its row shows, its text first and the
+  // key after it (Qt keeps the tab of its shortcut column between them);
+  // the File item by its own text, not its drop-down's.
+  auto heard = [](QAction* a, QWidget* in) {
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(in);
+    for (int i = 0; menu && i < menu->childCount(); ++i)
+      if (QAccessibleInterface* item = menu->child(i); item && item->object() == a)
+        return item->text(QAccessible::Name).simplified();
+    return QStringLiteral("<none>");
+  };
+  EXPECT_EQ(heard(items[0], bar), "File");
+  EXPECT_EQ(heard(sub[0], file), "Exit F3");
+  EXPECT_EQ(heard(sub[2], file), "About");
 }
 
 TEST_F(QtDriverTest, ChoosingAMenuItemSendsItsCommandToTheClient) {
