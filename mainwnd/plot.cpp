@@ -119,8 +119,8 @@ std::string Decay(const OscillatorTerms& t, double span) {
   return "its swing decays to " + Percent(share) + " of its amplitude" + by;
 }
 
-std::string Axis(const char* name, const char* colour, const OscillatorTerms& t, double span) {
-  return std::string(name) + " (" + colour + "): period " + SpokenDouble(t.period, "seconds") + ", mass " +
+std::string Axis(const char* name, const OscillatorTerms& t, double span) {
+  return std::string(name) + ": period " + SpokenDouble(t.period, "seconds") + ", mass " +
          SpokenDouble(t.mass, nullptr) + ", damping " + SpokenDouble(t.damping, nullptr) + ", phase " +
          SpokenDouble(t.phase, "radians") + "; " + Decay(t, span) + ".";
 }
@@ -129,7 +129,7 @@ std::string Axis(const char* name, const char* colour, const OscillatorTerms& t,
 
 std::string PlotDescription() {
   const double span = appState.paramsX.timeSpan;
-  return "Displacement against time over " + Seconds(span) + ". " +
-         Axis("X axis", "dark red", appState.termsX, span) + " " +
-         Axis("Y axis", "dark blue", appState.termsY, span);
+  return "Displacement of the X axis (dark red) and the Y axis (dark blue) against time over " +
+         Seconds(span) + ". " + Axis("X axis", appState.termsX, span) + " " +
+         Axis("Y axis", appState.termsY, span);
 }

@@ -55,10 +55,10 @@ class PlotTest : public ProgramFixture {};
 TEST_F(PlotTest, TheDescriptionGivesEachAxisAndItsDecay) {
   driver->Pump();
   EXPECT_EQ(HeardDescription(client),
-            "Displacement against time over 10 seconds. "
-            "X axis (dark red): period 2.5000 seconds, mass 1.0000, damping 0.8000, phase 0.0000 radians; "
+            "Displacement of the X axis (dark red) and the Y axis (dark blue) against time over 10 seconds. "
+            "X axis: period 2.5000 seconds, mass 1.0000, damping 0.8000, phase 0.0000 radians; "
             "its swing decays to 2 % of its amplitude by 10 seconds. "
-            "Y axis (dark blue): period 2.5000 seconds, mass 1.0000, damping 0.8000, phase 0.0000 radians; "
+            "Y axis: period 2.5000 seconds, mass 1.0000, damping 0.8000, phase 0.0000 radians; "
             "its swing decays to 2 % of its amplitude by 10 seconds.");
   const struct {
     const char* name;
@@ -85,11 +85,11 @@ TEST_F(PlotTest, TheDescriptionGivesEachAxisAndItsDecay) {
     WinInvalidateRect(client, nullptr, FALSE);
     driver->Pump();
     const std::string heard = HeardDescription(client);
-    const std::size_t y = heard.find("Y axis (dark blue): ");
+    const std::size_t y = heard.find("Y axis: ");
     ASSERT_NE(y, std::string::npos) << heard;
     EXPECT_NE(heard.find(c.says, y), std::string::npos) << heard;
     // The X axis is described as it stands.
-    EXPECT_NE(heard.find("X axis (dark red): period 2.5000 seconds"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("X axis: period 2.5000 seconds"), std::string::npos) << heard;
   }
 }
 

@@ -201,15 +201,15 @@ class AccessibilityTest(harness.SessionTestCase):
             if not a11y.wait_for(lambda: part in a11y.description(acc), patience):
                 self.fail_with(f"after {after}, {a11y.name(acc)!r} is described as {a11y.description(acc)!r}")
 
-        wait_described(plot, "X axis (dark red): period 2.5000 seconds, mass 1.0000", "the start")
+        wait_described(plot, "X axis: period 2.5000 seconds, mass 1.0000", "the start")
         wait_described(plot, "decays to 2 % of its amplitude by 10 seconds", "the start")
         # A key on the parameters dialog's first bar: the plot's words follow.
         parms = self.open_with("F6", "dialog", PARMS_TITLE)
         ds.type_keys(self.session, "End")
-        wait_described(plot, "X axis (dark red): period 5.0000 seconds", "End on the X period bar")
+        wait_described(plot, "X axis: period 5.0000 seconds", "End on the X period bar")
         a11y.press(a11y.find(parms, "push button", "Cancel"))
         self.wait_gone(parms, "Cancel pressed through AT-SPI")
-        wait_described(plot, "X axis (dark red): period 2.5000 seconds", "Cancel")
+        wait_described(plot, "X axis: period 2.5000 seconds", "Cancel")
 
         anim = self.open_with("F5", "dialog", ANIM_TITLE)
         weight = a11y.find(anim, "image")
