@@ -40,15 +40,6 @@ const RESOURCETABLE& PmModuleResources() {
   return none;
 }
 
-// The font configuration that Qt loads keeps blocks until the process ends;
-// the leak checker of sanitizer builds leaves those to it.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
-}
-extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
-
 namespace {
 
 using pm::qt::QtDriver;
