@@ -138,17 +138,6 @@ Reading ReadCommandLine(int argc, char** argv) {
 
 }  // namespace
 
-// Qt's libraries keep a few blocks of their own until the process ends (the
-// session bus connection, the font configuration, on Wayland the display's
-// proxies and Mesa's EGL driver); the leak checker of sanitizer builds is
-// told to leave those to them.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libwayland-client.so\nleak:libEGL_mesa.so\n";
-}
-extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
-
 int main(int argc, char** argv) {
   switch (ReadCommandLine(argc, argv)) {
     case Reading::Help:

@@ -2,6 +2,7 @@
 #include "platform/qt/qt_widgets.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,6 +12,8 @@
 #include <QRegion>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QVariant>
 #include <QWindow>
 #include <algorithm>
@@ -236,13 +239,15 @@ void TopLevelWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Qt places the window (by -geometry) only after this event, so the
   // check waits for the event loop.
-  if (isFrame_ && !shownOnce_)
-    QMetaObject::invokeMethod(
-        this, [this] { keepOnAScreen(); }, Qt::QueuedConnection);
+  if (isFrame_ && !shownOnce_) {
+    const auto keep = [this] { keepOnAScreen(); };
+    QMetaObject::invokeMethod(this, keep, Qt::QueuedConnection);
+  }
   // A decoration's margins are known once its window exists.
-  if (!isFrame_)
-    QMetaObject::invokeMethod(
-        this, [this] { fitTitle(); }, Qt::QueuedConnection);
+  if (!isFrame_) {
+    const auto fit = [this] { fitTitle(); };
+    QMetaObject::invokeMethod(this, fit, Qt::QueuedConnection);
+  }
   shownOnce_ = true;
 }
 
@@ -251,14 +256,19 @@ int TopLevelWidget::titleWidth() const {
   const QWindow* window = windowHandle();
   const QMargins m = window ? window->frameMargins() : QMargins();
   if (m.top() <= 0) return 0;  // no decoration of the program's own
-  // Qt's decoration centres the title, in a 14-pixel font, on the whole
-  // frame and cuts it at its three buttons on the right, each about as wide
-  // as the title bar is high: the frame needs the title's width and the
-  // buttons' on both sides.
+  // Qt's decoration draws the title in a 14-pixel font and cuts it at its
+  // three buttons on the right, each about as wide as the title bar is high.
+  // It centres the title by its width in the application's font at its own
+  // size, which differs between Qt releases (Qt 6.8's is smaller than Qt
+  // 6.4's), so the drawn title stands off the frame's centre by half the
+  // difference. The frame needs the title's width, that offset twice, and
+  // the buttons' width on both sides.
+  const QString title = windowTitle();
   QFont font = QGuiApplication::font();
+  const int centredBy = QFontMetrics(font).horizontalAdvance(title);
   font.setPixelSize(14);
-  const int text = QFontMetrics(font).horizontalAdvance(windowTitle());
-  return text + 2 * 3 * m.top() - m.left() - m.right();
+  const int text = QFontMetrics(font).horizontalAdvance(title);
+  return text + std::abs(text - centredBy) + 2 * 3 * m.top() - m.left() - m.right();
 }
 
 void TopLevelWidget::fitTitle() {
@@ -540,6 +550,30 @@ void ScrollBarWidget::keyPressEvent(QKeyEvent* event) {
 
 void ScrollBarWidget::keyReleaseEvent(QKeyEvent* event) {
   event->ignore();
+}
+
+void ScrollBarWidget::focusInEvent(QFocusEvent* event) {
+  QScrollBar::focusInEvent(event);
+  if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+    InputScope scope;
+    core::InputFocusByKey(hwnd_);
+  }
+}
+
+void ScrollBarWidget::paintEvent(QPaintEvent* event) {
+  QScrollBar::paintEvent(event);
+  WindowView view;
+  if (!core::QueryWindow(hwnd_, &view) || !view.showsFocus) return;
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  const QRect thumb =
+      style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+  const std::vector<POINTL> dots = core::FocusMarkPixels(thumb.width(), thumb.height());
+  if (dots.empty()) return;
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::WindowText));
+  for (const POINTL& p : dots)
+    painter.drawPoint(thumb.left() + static_cast<int>(p.x), thumb.top() + static_cast<int>(p.y));
 }
 
 void ScrollBarWidget::wheelEvent(QWheelEvent* event) {

@@ -244,9 +244,15 @@ bool WebDriver::FireDueTimers(double now) {
     // with a burst: each tick stands for one step of its own time anyway.
     due.at += due.ms ? due.ms : 1;
     if (due.at <= now) due.at = now + (due.ms ? due.ms : 1);
-    core::InputTimerFired(token);
-    fired = true;
+    due_.push_back(token);
   }
+  // A tick may stop timers, its own among them: fire from the list.
+  for (const std::uint64_t token : due_)
+    if (timers_.count(token)) {
+      core::InputTimerFired(token);
+      fired = true;
+    }
+  due_.clear();
   return fired;
 }
 

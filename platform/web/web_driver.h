@@ -62,6 +62,7 @@ class WebDriver final : public Driver {
   void RefreshNames(HWND hwnd);
 
   std::map<std::uint64_t, Due> timers_;
+  std::vector<std::uint64_t> due_;      // the tokens one pass fires, kept for its memory
   std::set<HWND> menus_;                // frames whose menu the page has
   std::vector<std::uint32_t> staging_;  // RGBA bytes of the part being shown
   bool namesStale_ = false;
