@@ -310,7 +310,7 @@ void WebDriver::WaitForEvents() {
       tops.swap(staleTops_);
       for (HWND top : tops)
         for (const core::AccessibleText& t : core::AccessibleTexts(top))
-          vib_names(t.hwnd, t.name.c_str(), t.description.c_str(), "", t.live ? 1 : 0);
+          vib_names(t.hwnd, t.name.c_str(), t.description.c_str(), t.value.c_str(), t.live ? 1 : 0);
     }
     bool acted = TakeInputs();
     acted = FireDueTimers(vib_now()) || acted;
@@ -323,6 +323,12 @@ void WebDriver::WaitForEvents() {
     }
     vib_wait(timeout);
   }
+}
+
+// The core hands over value texts and descriptions only as often as a reader
+// can follow; the page takes them with the names, when the loop next waits.
+void WebDriver::AccessibleTextsChanged(HWND topLevel) {
+  RefreshNames(topLevel);
 }
 
 void WebDriver::RefreshNames(HWND hwnd) {

@@ -38,6 +38,7 @@ class WebDriver final : public Driver {
   void SurfacePainted(HWND hwnd, const RECTL& rect) override;
   void FocusChanged(HWND hwnd) override;
   void ModalStateChanged(HWND dialog, bool modal) override;
+  void AccessibleTextsChanged(HWND topLevel) override;
 
   void StartTimer(std::uint64_t token, ULONG ms) override;
   void StopTimer(std::uint64_t token) override;

@@ -138,3 +138,74 @@ test('the main window takes the keyboard at load, and keeps it when a dialog goe
     await context.close();
   }
 });
+
+// The row's read-out of the bar named `bar`: the digits it shows.
+function readout(page, bar) {
+  return page.evaluate((name) => {
+    const e = [...document.querySelectorAll('.vib-dialog .vib-text')].find((t) => t.getAttribute('aria-description') === name);
+    return e ? e.textContent.trim() : null;
+  }, bar);
+}
+
+test('the keyboard alone reaches every bar from load; a bar says its value, the plot what it shows', async () => {
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
+  const step = async (key) => {
+    await page.keyboard.press(key);
+    await s.settle(page);
+    // Past the quiet gap after which a reader hears the latest texts.
+    await s.runFor(page, 1000);
+    await s.settle(page);
+  };
+  const focused = () => page.evaluate(() => {
+    const e = document.activeElement;
+    return {
+      role: e.getAttribute('role'), name: e.getAttribute('aria-label') || e.textContent,
+      now: Number(e.getAttribute('aria-valuenow')), text: e.getAttribute('aria-valuetext')
+    };
+  });
+  const plotDescription = async () => (await tree(context, page)).find((n) => n.name === 'Oscillation plot').description;
+  try {
+    // The words each bar's value is heard in: its read-out's digits, then the unit.
+    const units = {
+      'X Axis Period': ' seconds', 'X Axis Mass': '', 'X Axis Damping': '', 'X Axis Phase': ' radians',
+      'Y Axis Period': ' seconds', 'Y Axis Mass': '', 'Y Axis Damping': '', 'Y Axis Phase': ' radians'
+    };
+    await step('F6');
+    const reached = [];
+    const first = await focused();
+    for (let i = 0; i < 40; i++) {
+      const f = await focused();
+      if (f.role === 'scrollbar' && !reached.includes(f.name)) {
+        reached.push(f.name);
+        assert.equal(f.text, (await readout(page, f.name)) + units[f.name], `${f.name} says its value`);
+        const plotBefore = await plotDescription();
+        await step('ArrowRight');
+        const moved = await focused();
+        assert.equal(moved.name, f.name, 'Right keeps the focus on the bar');
+        assert.ok(moved.now > f.now, `Right moves ${f.name} (${f.now} to ${moved.now})`);
+        assert.notEqual(moved.text, f.text, `${f.name}'s value follows`);
+        assert.equal(moved.text, (await readout(page, f.name)) + units[f.name], `${f.name} says its new value`);
+        assert.notEqual(await plotDescription(), plotBefore, `the plot's description follows ${f.name}`);
+      }
+      await step('Tab');
+      const next = await focused();
+      if (next.name === first.name && next.role === first.role) break;
+    }
+    assert.deepEqual(reached, Object.keys(units), 'Tab reaches the eight bars in the dialog\'s order');
+
+    // The bar the keyboard reached marks its thumb; after a click, none does.
+    const mark = () => page.evaluate(() => {
+      const t = document.activeElement.querySelector('.vib-thumb');
+      return t ? getComputedStyle(t, '::after').borderTopStyle : 'no thumb';
+    });
+    while ((await focused()).role !== 'scrollbar') await step('Tab');
+    assert.equal(await mark(), 'dotted', 'a bar reached by Tab shows its focus');
+    await page.locator('.vib-dialog .vib-scroll .vib-right').first().click();
+    await s.settle(page);
+    assert.equal((await focused()).role, 'scrollbar');
+    assert.equal(await mark(), 'none', 'after a click the focus mark waits for a key');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
