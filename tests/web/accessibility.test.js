@@ -209,3 +209,67 @@ test('the keyboard alone reaches every bar from load; a bar says its value, the 
     await context.close();
   }
 });
+
+test('the time and whether the weight plays are heard, no more often than a reader can follow', async () => {
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
+  const run = async (ms, each = ms) => {
+    for (let t = 0; t < ms; t += each) {
+      await s.runFor(page, each);
+      await s.settle(page);
+    }
+  };
+  // What a reader hears of the time read-out and of the weight: the live
+  // region of each, and the weight's description, through the tree.
+  const heard = async () => {
+    const nodes = await tree(context, page);
+    const time = nodes.find((n) => n.description === 'Current Time');
+    const weight = nodes.find((n) => n.role === 'image' && n.name === 'Weight');
+    const timeText = await page.evaluate(() => {
+      const e = [...document.querySelectorAll('.vib-dialog [aria-live="polite"]')].find((t) => t.getAttribute('aria-description') === 'Current Time');
+      return e ? e.textContent.trim() : null;
+    });
+    return { time: timeText, live: !!(time && time.live), weight: weight ? weight.description : '' };
+  };
+  try {
+    await page.keyboard.press('F5');
+    await s.settle(page);
+    await run(1000);
+    let h = await heard();
+    assert.equal(h.time, '0.0000 seconds', 'the time is heard with its unit');
+    assert.ok(h.live, 'as a live region');
+    assert.match(h.weight, /^Stopped at 0\.0000 seconds\./);
+
+    // Play (the focus starts on it): each tick rewrites the digits, and the
+    // reader hears of them only once per quiet gap.
+    await page.keyboard.press('Enter');
+    await s.settle(page);
+    await page.evaluate(() => {
+      window.heardChanges = 0;
+      window.shownChanges = 0;
+      const count = (e, key) => new MutationObserver(() => { window[key]++; }).observe(e, { childList: true, characterData: true, subtree: true });
+      const time = (sel) => [...document.querySelectorAll(sel)].find((t) => t.getAttribute('aria-description') === 'Current Time');
+      count(time('.vib-dialog .vib-text'), 'shownChanges');
+      count(time('.vib-dialog .vib-spoken'), 'heardChanges');
+    });
+    const ms = 2000;
+    await run(ms, 50);
+    const changes = await page.evaluate(() => [window.shownChanges, window.heardChanges]);
+    assert.ok(changes[0] >= 30, `the digits follow the ticks (${changes[0]} changes)`);
+    assert.ok(changes[1] >= 2 && changes[1] <= ms / 400 + 1, `the reader hears of the time now and then (${changes[1]} changes)`);
+    h = await heard();
+    assert.match(h.weight, /^Playing, at \d+\.\d{4} seconds\.$/, 'the weight says it plays');
+
+    // Stop (Tab from Play): the weight says where it stands.
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    await s.settle(page);
+    await run(1000);
+    h = await heard();
+    assert.match(h.weight, /^Stopped at \d+\.\d{4} seconds\. The weight stands /);
+    assert.match(h.time, /^\d+\.\d{4} seconds$/);
+    assert.notEqual(h.time, '0.0000 seconds');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
