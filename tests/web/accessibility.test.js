@@ -110,6 +110,10 @@ test('axe-core finds no violation in any window the program shows', async () => 
         await s.settle(page);
       }
       assert.deepEqual(await axeViolations(page), [], what);
+      if (what === 'the File menu open') {
+        // Each row is named by what it shows, its key after its text.
+        assert.deepEqual(names(await tree(context, page), 'menuitem'), ['File', 'F5=Animate', 'F6=Parms', 'Exit F3', 'About']);
+      }
     }
     assert.ok(await page.locator('.vib-dialog:not([hidden])', { hasText: 'The Vibrelo developers' }).isVisible(),
       'the About box was open for the last look');
