@@ -71,6 +71,14 @@ struct Window {
   const MENUDEF* menu = nullptr;
   const ACCELTABLEDEF* accel = nullptr;
   HWND client = NULLHANDLE;
+  // Top-level windows: a key was typed into it, so it shows where the focus
+  // is. Until then a pointer user sees it as it always looked.
+  bool focusCues = false;
+
+  // What a screen reader hears beyond the name: the program's latest texts,
+  // and those last handed to the driver.
+  std::string accessibleValue, accessibleDescription;
+  std::string announcedValue, announcedDescription;
 
   // Controls.
   bool isDefault = false;
@@ -112,6 +120,10 @@ struct State {
   std::size_t timerCursor = 0;  // round robin among pending timers
   std::vector<HWND> invalidWindows;
   std::vector<HWND> dismissedDialogs;  // hidden, to be reclaimed
+  // Windows whose accessible texts changed since they were last handed to
+  // the driver, and the timer of the quiet gap after a hand-over (0: none).
+  std::vector<HWND> accessibleChanged;
+  std::uint64_t announceToken = 0;
   // A dismissal or a stopped timer since the last look at them: only then
   // can a dismissed dialog have become free to go.
   bool reclaimDue = false;
@@ -153,6 +165,11 @@ void ResizeWindow(Window& w, LONG cx, LONG cy);
 // Resizes a window and, for a frame, its client to the same size.
 void ResizeFrame(Window& w, LONG cx, LONG cy);
 void SetFocusWindow(HWND hwnd, bool fromDriver);
+// From the first key typed into a top-level window on, it shows where its
+// focus is (ShowsFocusCues); the focused scroll bar is drawn anew with its
+// mark.
+void ShowFocusCues(HWND topLevel);
+bool ShowsFocusCues(const Window& w);
 void RegisterBuiltInClasses();
 
 // queue.cpp
@@ -185,6 +202,14 @@ bool RunsATimer(HWND hwnd);
 
 // dialog.cpp
 void ReclaimDismissedDialogs();
+
+// announce.cpp
+// Hands the accessible texts changed since the last hand-over to the driver,
+// unless the quiet gap after that hand-over still runs; WinGetMsg calls it
+// before it waits.
+void AnnounceAccessibleChanges();
+// True when `token` is the quiet gap's timer, which then ends.
+bool AnnounceGapEnded(std::uint64_t token);
 
 // controls.cpp: the built-in procedures.
 MRESULT FrameWndProc(HWND, ULONG, MPARAM, MPARAM);

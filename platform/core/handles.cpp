@@ -140,6 +140,7 @@ void ResetWindowSystem() {
     if (s.slots[i].live && s.slots[i].parent == HWND_DESKTOP) DestroyWindowTree(s.slots[i].hwnd);
   for (const Timer& t : s.timers)
     if (s.driver) s.driver->StopTimer(t.token);
+  if (s.announceToken && s.driver) s.driver->StopTimer(s.announceToken);
   State fresh;
   fresh.driver = std::move(s.driver);
   fresh.factory = std::move(s.factory);

@@ -125,6 +125,7 @@ BOOL WinGetMsg(HAB, QMSG* qmsg, HWND, ULONG, ULONG) {
       m = QMSG{NULLHANDLE, WM_QUIT, nullptr, nullptr, 0, POINTL{0, 0}};
       break;
     }
+    AnnounceAccessibleChanges();
     s.driver->WaitForEvents();
   }
   if (qmsg) *qmsg = m;

@@ -33,6 +33,7 @@ bool RunsATimer(HWND hwnd) {
 }
 
 void InputTimerFired(std::uint64_t token) {
+  if (AnnounceGapEnded(token)) return;
   for (Timer& t : S().timers) {
     if (t.token == token) {
       t.pending = true;  // at most one tick waits per timer

@@ -33,11 +33,15 @@ void HeadlessDriver::WaitForEvents() {
     // Inside the program's loop: fire what falls due and let the loop
     // deliver the ticks.
     now = next;
+    // A tick may stop timers, its own among them: fire from a list.
+    std::vector<std::uint64_t> fired;
     for (auto& [token, due] : timers)
       if (due.at <= now) {
         due.at += due.ms ? due.ms : 1;
-        core::InputTimerFired(token);
+        fired.push_back(token);
       }
+    for (const std::uint64_t token : fired)
+      if (timers.count(token)) core::InputTimerFired(token);
     return;
   }
   starved = true;

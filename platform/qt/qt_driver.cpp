@@ -259,6 +259,7 @@ struct QtDriver::Impl {
       c->setChecked(view.checked);
     } else if (auto* s = dynamic_cast<ScrollBarWidget*>(w)) {
       s->setFromCore(view.scrollPos, view.scrollFirst, view.scrollLast);
+      s->update();  // the focus mark comes and goes with the core's focus
     }
   }
 
@@ -552,6 +553,11 @@ void QtDriver::ModalStateChanged(HWND dialog, bool modal) {
   if (shown) w->hide();
   w->setWindowModality(wanted);
   if (shown) w->show();
+}
+
+void QtDriver::AccessibleTextsChanged(HWND topLevel) {
+  // The core has paced these already: told at once, so a reader hears them.
+  if (d_->hub) UpdateAccessibleTexts(topLevel, [this](HWND h) { return d_->Find(h); });
 }
 
 void QtDriver::StartTimer(std::uint64_t token, ULONG ms) {

@@ -36,6 +36,7 @@ class QtDriver final : public Driver {
   void SurfacePainted(HWND hwnd, const RECTL& rect) override;
   void FocusChanged(HWND hwnd) override;
   void ModalStateChanged(HWND dialog, bool modal) override;
+  void AccessibleTextsChanged(HWND topLevel) override;
 
   void StartTimer(std::uint64_t token, ULONG ms) override;
   void StopTimer(std::uint64_t token) override;

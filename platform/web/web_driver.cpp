@@ -29,7 +29,9 @@ void vib_menu_item(HWND frame, int level, int id, const char* utf8, int separato
 void vib_paint(HWND hwnd, const void* rgba, int x, int y, int cx, int cy, int surfaceCx, int surfaceCy);
 void vib_focus(HWND hwnd);
 void vib_modal(HWND dialog, int modal);
-void vib_names(HWND hwnd, const char* name, const char* description, int live);
+// What a screen reader hears of a window: its name, its description and its
+// value in words ("" for none of each), and whether it is a read-out.
+void vib_names(HWND hwnd, const char* name, const char* description, const char* value, int live);
 // Suspends the program until an input is queued or `timeoutMs` pass (< 0:
 // no limit).
 void vib_wait(double timeoutMs);
@@ -244,9 +246,15 @@ bool WebDriver::FireDueTimers(double now) {
     // with a burst: each tick stands for one step of its own time anyway.
     due.at += due.ms ? due.ms : 1;
     if (due.at <= now) due.at = now + (due.ms ? due.ms : 1);
-    core::InputTimerFired(token);
-    fired = true;
+    due_.push_back(token);
   }
+  // A tick may stop timers, its own among them: fire from the list.
+  for (const std::uint64_t token : due_)
+    if (timers_.count(token)) {
+      core::InputTimerFired(token);
+      fired = true;
+    }
+  due_.clear();
   return fired;
 }
 
@@ -304,7 +312,7 @@ void WebDriver::WaitForEvents() {
       tops.swap(staleTops_);
       for (HWND top : tops)
         for (const core::AccessibleText& t : core::AccessibleTexts(top))
-          vib_names(t.hwnd, t.name.c_str(), t.description.c_str(), t.live ? 1 : 0);
+          vib_names(t.hwnd, t.name.c_str(), t.description.c_str(), t.value.c_str(), t.live ? 1 : 0);
     }
     bool acted = TakeInputs();
     acted = FireDueTimers(vib_now()) || acted;
@@ -317,6 +325,12 @@ void WebDriver::WaitForEvents() {
     }
     vib_wait(timeout);
   }
+}
+
+// The core hands over value texts and descriptions only as often as a reader
+// can follow; the page takes them with the names, when the loop next waits.
+void WebDriver::AccessibleTextsChanged(HWND topLevel) {
+  RefreshNames(topLevel);
 }
 
 void WebDriver::RefreshNames(HWND hwnd) {

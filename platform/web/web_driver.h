@@ -38,6 +38,7 @@ class WebDriver final : public Driver {
   void SurfacePainted(HWND hwnd, const RECTL& rect) override;
   void FocusChanged(HWND hwnd) override;
   void ModalStateChanged(HWND dialog, bool modal) override;
+  void AccessibleTextsChanged(HWND topLevel) override;
 
   void StartTimer(std::uint64_t token, ULONG ms) override;
   void StopTimer(std::uint64_t token) override;
@@ -62,6 +63,7 @@ class WebDriver final : public Driver {
   void RefreshNames(HWND hwnd);
 
   std::map<std::uint64_t, Due> timers_;
+  std::vector<std::uint64_t> due_;      // the tokens one pass fires, kept for its memory
   std::set<HWND> menus_;                // frames whose menu the page has
   std::vector<std::uint32_t> staging_;  // RGBA bytes of the part being shown
   bool namesStale_ = false;

@@ -26,7 +26,10 @@ VibPage.Desktop = class {
     this.listeners = [];
     this.listen('keydown', (e) => this.keys.on(e, false));
     this.listen('keyup', (e) => this.keys.on(e, true));
-    this.listen('pointerdown', (e) => this.menus.pointerDown(e.target));
+    this.listen('pointerdown', (e) => {
+      root.classList.remove('vib-keyboard');
+      this.menus.pointerDown(e.target);
+    });
     // A turn, a new window size or zoom: the windows fit the page anew. A
     // new devicePixelRatio also redraws the plot in the new device pixels.
     this.listen('resize', () => {

@@ -302,7 +302,10 @@ VibPage.Windows = class {
     const r = this.get(hwnd);
     if (!r) return;
     this.all.delete(hwnd);
+    const hadFocus = r.el.contains(document.activeElement);
     r.el.remove();
+    if (r.spoken) r.spoken.remove();
+    if (hadFocus) this.keepKeyboard();
     if (this.active === r) this.active = null;
     this.desktop.menus.forgetFrame(r);
   }
@@ -310,7 +313,10 @@ VibPage.Windows = class {
   show(hwnd, visible) {
     const r = this.get(hwnd);
     if (!r) return;
+    const hadFocus = !visible && r.el.contains(document.activeElement);
     r.el.hidden = !visible;
+    if (r.spoken) r.spoken.hidden = !visible;
+    if (hadFocus) this.keepKeyboard();
     if (r.top && visible) {
       this.raise(r);
       // The shell's first size is one of CSS pixels, so that the window opens
@@ -329,6 +335,8 @@ VibPage.Windows = class {
       const first = !r.placed;
       this.placeTop(r);
       this.fit(r, first);
+      // The first window shown takes the keyboard, with no click needed.
+      if (!this.desktop.root.contains(document.activeElement)) this.focusTop(r);
       r.shownOnce = true;
     }
   }
@@ -421,6 +429,22 @@ VibPage.Windows = class {
     }
   }
 
+  // The page's focus on a top-level window itself, which the core does not
+  // hear of: its keys go to that window.
+  focusTop(r) {
+    if (r && !r.el.hidden) r.el.focus({ preventScroll: true });
+  }
+
+  // The window holding the keyboard went: it passes to the topmost one left,
+  // and does not fall out of the desktop.
+  keepKeyboard() {
+    let best = null;
+    for (const w of this.shownTops()) {
+      if (!best || Number(w.el.style.zIndex) > Number(best.el.style.zIndex)) best = w;
+    }
+    this.focusTop(this.modal && !this.modal.el.hidden ? this.modal : best);
+  }
+
   setModal(hwnd, on) {
     this.modal = on ? this.get(hwnd) : null;
     for (const w of this.all.values()) {
@@ -436,15 +460,18 @@ VibPage.Windows = class {
     if (on) this.desktop.menus.close();
   }
 
-  names(hwnd, name, description, live) {
+  names(hwnd, name, description, value, live) {
     const r = this.get(hwnd);
     if (!r) return;
     const e = r.el;
     if (name) e.setAttribute('aria-label', name);
     else if (!r.top) e.removeAttribute('aria-label');
-    if (description) e.setAttribute('aria-description', description);
-    else e.removeAttribute('aria-description');
-    if (live) e.setAttribute('aria-live', 'polite');
+    if (r.top) {
+      if (description) e.setAttribute('aria-description', description);
+      else e.removeAttribute('aria-description');
+      return;
+    }
+    this.desktop.controls.spoken(r, description, value, live);
   }
 
   clear() {
