@@ -82,9 +82,9 @@ VibPage.Menus = class {
     m.drop.style.top = bar.offsetTop + bar.offsetHeight + 'px';
     m.drop.hidden = false;
     if (m.drop.showPopover) {
-      const at = m.el.getBoundingClientRect();
-      m.drop.style.left = at.left + 'px';
-      m.drop.style.top = at.bottom + 'px';
+      // The same place, in the viewport's terms.
+      m.drop.style.left = m.el.getBoundingClientRect().left + 'px';
+      m.drop.style.top = bar.getBoundingClientRect().bottom + 'px';
       m.drop.showPopover();
     }
     m.el.setAttribute('aria-expanded', 'true');
