@@ -158,6 +158,23 @@ test('a page that shrinks and turns while open fits again', async () => {
   }
 });
 
+test('restored on a phone, the main window stays on the page', async () => {
+  const { context, page, errors } = await s.open(env.browser, env.server.url, { width: 360, height: 640, touch: true });
+  try {
+    await page.getByRole('button', { name: 'Restore' }).tap();
+    await s.settle(page);
+    assert.equal(await page.locator('.vib-frame').evaluate((e) => e.classList.contains('vib-maximised')), false);
+    await assertFits(page, 'restored', true);
+    await plotIsReference(page, 'the restored plot');
+    await page.getByRole('button', { name: 'Maximise' }).tap();
+    await s.settle(page);
+    await assertFits(page, 'maximised again', true);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 // Sets the device scale (and the page's size in CSS pixels) of an open page,
 // as zoom or a move to another monitor does.
 async function rescale(context, page, width, height, deviceScaleFactor) {

@@ -128,12 +128,19 @@ VibPage.Windows = class {
   maximise(r, button) {
     const e = r.el;
     if (r.restore) {
-      const back = r.restore;
+      // Its size and place back, as far as the page holds them: its title
+      // bar and buttons stay on the page.
+      const back = r.restore, root = this.desktop.root, dpr = r.dpr;
+      const extraW = e.offsetWidth - r.body.offsetWidth, extraH = e.offsetHeight - r.body.offsetHeight;
+      const cx = Math.min(back.cx, Math.max(Math.floor((root.clientWidth - extraW) * dpr), 0));
+      const cy = Math.min(back.cy, Math.max(Math.floor((root.clientHeight - extraH) * dpr), 0));
+      const left = Math.min(parseFloat(back.left) || 0, root.clientWidth - extraW - cx / dpr);
+      const top = Math.min(parseFloat(back.top) || 0, root.clientHeight - extraH - cy / dpr);
       r.restore = null;
       e.classList.remove('vib-maximised');
-      e.style.left = back.left;
-      e.style.top = back.top;
-      this.desktop.queue.push({ kind: 'resize', window: r.hwnd, cx: back.cx, cy: back.cy });
+      e.style.left = Math.max(left, 0) + 'px';
+      e.style.top = Math.max(top, 0) + 'px';
+      this.desktop.queue.push({ kind: 'resize', window: r.hwnd, cx, cy });
       button.setAttribute('aria-label', 'Maximise');
       return;
     }
