@@ -54,6 +54,7 @@ struct Window {
   bool visible = false;
   std::vector<HWND> children;
   std::uint32_t timerCount = 0;  // running timers of this window
+  bool namesStale = false;       // top-level: its accessible texts are to be made anew
 
   // Painting.
   bool painted = false;
@@ -78,11 +79,14 @@ struct Window {
   SHORT scrollPos = 0, scrollFirst = 0, scrollLast = 0;
 };
 
+// A running timer. It falls due on the driver's clock every `interval` ms,
+// each due time reckoned from the last one, so that ticks do not drift.
 struct Timer {
   HWND hwnd;
   ULONG id;
-  std::uint64_t token;
-  bool pending;
+  ULONG interval;
+  std::uint64_t due;
+  bool pending;  // fell due; its WM_TIMER waits in the loop
 };
 
 // One entry of the queue. What the user did is kept as the driver reported
@@ -108,10 +112,11 @@ struct State {
   std::vector<std::unique_ptr<WindowClass>> classes;
   std::deque<Queued> queue;
   std::vector<Timer> timers;
-  std::uint64_t nextTimerToken = 1;
   std::size_t timerCursor = 0;  // round robin among pending timers
   std::vector<HWND> invalidWindows;
   std::vector<HWND> dismissedDialogs;  // hidden, to be reclaimed
+  std::vector<HWND> staleNames;        // top-level windows with namesStale
+  std::size_t staleNamesLimit = 64;    // when to drop the ones that went
   // A dismissal or a stopped timer since the last look at them: only then
   // can a dismissed dialog have become free to go.
   bool reclaimDue = false;
@@ -135,7 +140,6 @@ void ReleaseWindowSlot(HWND hwnd);
 // The live window behind a handle, or nullptr for null, stale or
 // never-issued handles.
 Window* Get(HWND hwnd);
-HWND TopLevelOf(HWND hwnd);
 bool IsAncestor(HWND ancestor, HWND hwnd);
 bool IsShowing(const Window& w);  // it and all its ancestors are visible
 const RESOURCETABLE& Resources();
@@ -180,11 +184,18 @@ void SurfaceResize(Surface& s, LONG cx, LONG cy, std::uint32_t fill);
 
 // timers.cpp
 void ForgetTimersOf(Window& w);  // stops every timer of the window
+// The driver's clock, or 0 without a driver.
+std::uint64_t ClockNow();
 // True when a window of the tree below `hwnd`, or it, runs a timer.
 bool RunsATimer(HWND hwnd);
 
 // dialog.cpp
 void ReclaimDismissedDialogs();
+
+// views.cpp
+// Names follow windows, texts and places: a change to any of them in
+// `hwnd` makes its top-level window's names stale.
+void NamesChanged(HWND hwnd);
 
 // controls.cpp: the built-in procedures.
 MRESULT FrameWndProc(HWND, ULONG, MPARAM, MPARAM);

@@ -128,23 +128,18 @@ const RESOURCETABLE& Resources() {
 // its generations (so handles are issued from 1 again, the same from one run
 // to the next), the surface limit and the drawing trace. What stays: the
 // driver and its factory and a resource override, which belong to whoever
-// runs the window system rather than to one run of it; the next timer token,
-// so that a tick the driver still delivers for a timer of the last run
-// matches no timer of the next; the message clock, so that time stamps
-// never go backwards; and the timers' round-robin cursor, which only says
-// where the next look for a fired timer starts.
+// runs the window system rather than to one run of it; the message clock, so
+// that time stamps never go backwards; and the timers' round-robin cursor,
+// which only says where the next look for a fired timer starts.
 void ResetWindowSystem() {
   State& s = S();
   // Windows first, while the driver can still hear of them.
   for (std::size_t i = 0; i < s.slots.size(); ++i)
     if (s.slots[i].live && s.slots[i].parent == HWND_DESKTOP) DestroyWindowTree(s.slots[i].hwnd);
-  for (const Timer& t : s.timers)
-    if (s.driver) s.driver->StopTimer(t.token);
   State fresh;
   fresh.driver = std::move(s.driver);
   fresh.factory = std::move(s.factory);
   fresh.resources = s.resources;
-  fresh.nextTimerToken = s.nextTimerToken;
   fresh.clock = s.clock;
   fresh.timerCursor = s.timerCursor;
   s = std::move(fresh);

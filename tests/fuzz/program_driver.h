@@ -150,7 +150,7 @@ class ProgramRun {
     if (rc != 0) Fail("the program ended with " + std::to_string(rc));
     if (pm::core::LiveWindowCount() != 0)
       Fail("windows outlive the run: " + std::to_string(pm::core::LiveWindowCount()));
-    if (pm::core::ActiveTimerCount() != 0 || driver_->RunningTimers() != 0) Fail("timers outlive the run");
+    if (pm::core::ActiveTimerCount() != 0) Fail("timers outlive the run");
     detail::current = nullptr;
     driver_ = nullptr;
     pm::core::SetDriver(nullptr);
@@ -635,15 +635,11 @@ class ProgramRun {
     CheckTime();
   }
 
-  // One timer at most per animation control (counted by a fresh walk), and
-  // the driver runs exactly the core's timers.
+  // One timer at most per animation control (counted by a fresh walk).
   void CheckTimers(const Windows* w) {
     if (w && pm::core::ActiveTimerCount() > w->anims.size())
       Fail(std::to_string(pm::core::ActiveTimerCount()) + " timers for " + std::to_string(w->anims.size()) +
            " animation controls");
-    if (pm::core::ActiveTimerCount() != driver_->RunningTimers())
-      Fail("the core runs " + std::to_string(pm::core::ActiveTimerCount()) + " timers, the driver " +
-           std::to_string(driver_->RunningTimers()));
   }
 
   void CheckTime() {

@@ -796,7 +796,7 @@ TEST_F(QtDriverTest, TimerTicksReachTheWindowUntilStopped) {
   clock.start();
   int waits = 0;
   while (Logged(WM_TIMER).empty() && clock.elapsed() < 3000) {
-    driver_->WaitForEvents();
+    driver_->WaitForEvents(pm::core::NextTimerDue());
     ++waits;
     pm::core::PumpReady();
   }
@@ -810,7 +810,7 @@ TEST_F(QtDriverTest, TimerTicksReachTheWindowUntilStopped) {
   QTimer later;
   later.setSingleShot(true);
   later.start(60);
-  while (later.isActive()) driver_->WaitForEvents();
+  while (later.isActive()) driver_->WaitForEvents(pm::core::NextTimerDue());
   pm::core::PumpReady();
   EXPECT_TRUE(Logged(WM_TIMER).empty());
 }
