@@ -122,7 +122,8 @@ struct State {
   bool reclaimDue = false;
   HWND focus = NULLHANDLE;
   HWND modalDialog = NULLHANDLE;
-  const RESOURCETABLE* resources = nullptr;  // override for tests
+  const RESOURCETABLE* moduleResources = nullptr;  // the program's own
+  const RESOURCETABLE* resources = nullptr;        // override for tests
   std::size_t liveCount = 0;
   ULONG clock = 0;  // message time stamps
   // Surfaces of more pixels fail as if memory had run out (tests).

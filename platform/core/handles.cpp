@@ -120,15 +120,19 @@ void SetResourcesForTests(const RESOURCETABLE* resources) {
 }
 
 const RESOURCETABLE& Resources() {
-  return S().resources ? *S().resources : PmModuleResources();
+  static constexpr RESOURCETABLE kNone{};
+  const State& s = S();
+  if (s.resources) return *s.resources;
+  return s.moduleResources ? *s.moduleResources : kNone;
 }
 
 // What goes: every window (the driver hears of each), class, timer, queued
 // message and pending paint, the focus, the modal box, the handle table with
 // its generations (so handles are issued from 1 again, the same from one run
 // to the next), the surface limit and the drawing trace. What stays: the
-// driver and its factory and a resource override, which belong to whoever
-// runs the window system rather than to one run of it; the message clock, so
+// driver and its factory, the program's resources and a resource override,
+// which belong to whoever runs the window system rather than to one run of
+// it; the message clock, so
 // that time stamps never go backwards; and the timers' round-robin cursor,
 // which only says where the next look for a fired timer starts.
 void ResetWindowSystem() {
@@ -139,6 +143,7 @@ void ResetWindowSystem() {
   State fresh;
   fresh.driver = std::move(s.driver);
   fresh.factory = std::move(s.factory);
+  fresh.moduleResources = s.moduleResources;
   fresh.resources = s.resources;
   fresh.clock = s.clock;
   fresh.timerCursor = s.timerCursor;
@@ -153,6 +158,10 @@ void SetSurfaceLimitForTests(std::size_t pixels) {
 }  // namespace pm::core
 
 using namespace pm::core;
+
+void PmSetModuleResources(const RESOURCETABLE& resources) {
+  S().moduleResources = &resources;
+}
 
 HAB WinInitialize(ULONG) {
   State& s = S();

@@ -33,6 +33,7 @@
 
 #include "anim/dorvananim.h"
 #include "mainwnd/mainwnd.h"
+#include "mainwnd/startup.h"
 #include "model/scales.h"
 #include "parms/parmbars.h"
 #include "platform/core/core.h"

@@ -32,13 +32,6 @@
 #include "platform/qt/qt_driver.h"
 #include "platform/qt/qt_widgets.h"
 
-// The platform asks the program for its resources; these tests bring their
-// own through the core's test hook instead.
-const RESOURCETABLE& PmModuleResources() {
-  static const RESOURCETABLE none{};
-  return none;
-}
-
 // The font configuration that Qt loads keeps blocks until the process ends;
 // the leak checker of sanitizer builds leaves those to it.
 extern "C" const char* __lsan_default_suppressions() {
