@@ -24,7 +24,24 @@ namespace {
 
 using namespace gpi_calls;
 
-using AppHarness = PaintedProgramFixture;
+// An animation dialog, its control and its time read-out.
+struct Playing {
+  HWND dlg;
+  HWND view;
+  HWND readout;
+};
+
+class AppHarness : public PaintedProgramFixture {
+ protected:
+  // Opens an animation dialog, presses play and lets `ticks` ticks of its
+  // timer go by.
+  Playing OpenAndPlay(int ticks) {
+    const HWND dlg = OpenAnim();
+    driver->Click(Item(dlg, IDC_ANIM_PLAY));
+    driver->AdvanceTime(static_cast<std::uint64_t>(ticks) * 50);  // ticks of 50 ms
+    return Playing{dlg, Item(dlg, IDC_ANIM_VIEW), Item(dlg, IDC_ANIM_TIME)};
+  }
+};
 
 // One paint of the control: the old weight in the background colour, then
 // the new one in red.
@@ -139,12 +156,7 @@ TEST_F(AnimControlTest, CoordinateTruncatesTowardZero) {
 // A run from 0 stops itself on its 200th tick, just past 10 seconds, and
 // that tick is still shown.
 TEST_F(AnimControlTest, RunFromZeroStopsOnTheTwoHundredthTick) {
-  const HWND dlg = OpenAnim();
-  const HWND view = Item(dlg, IDC_ANIM_VIEW);
-  const HWND readout = Item(dlg, IDC_ANIM_TIME);
-  driver->Click(Item(dlg, IDC_ANIM_PLAY));
-
-  driver->AdvanceTime(199 * 50);
+  const auto [dlg, view, readout] = OpenAndPlay(199);
   EXPECT_TRUE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
   EXPECT_LT(dorvanAnimState.animTime, 10.0);
   EXPECT_EQ(Text(readout), " 9.9500");
@@ -173,11 +185,7 @@ TEST_F(AnimControlTest, RunFromZeroStopsOnTheTwoHundredthTick) {
 // Once past the limit, every start gives exactly one more tick; steps go on
 // without limit.
 TEST_F(AnimControlTest, PastTheLimitStartTicksOnceAndStepKeepsGoing) {
-  const HWND dlg = OpenAnim();
-  const HWND view = Item(dlg, IDC_ANIM_VIEW);
-  const HWND readout = Item(dlg, IDC_ANIM_TIME);
-  driver->Click(Item(dlg, IDC_ANIM_PLAY));
-  driver->AdvanceTime(200 * 50);
+  const auto [dlg, view, readout] = OpenAndPlay(200);
   ASSERT_GT(dorvanAnimState.animTime, 10.0);
 
   for (int press = 0; press < 3; ++press) {
@@ -201,10 +209,7 @@ TEST_F(AnimControlTest, PastTheLimitStartTicksOnceAndStepKeepsGoing) {
 }
 
 TEST_F(AnimControlTest, StepWhileRunningStopsAndAdvancesOnce) {
-  const HWND dlg = OpenAnim();
-  const HWND view = Item(dlg, IDC_ANIM_VIEW);
-  driver->Click(Item(dlg, IDC_ANIM_PLAY));
-  driver->AdvanceTime(3 * 50);
+  const auto [dlg, view, readout] = OpenAndPlay(3);
   const double before = dorvanAnimState.animTime;
   RecordDrawing();
   driver->Click(Item(dlg, IDC_ANIM_STEP));
@@ -216,11 +221,7 @@ TEST_F(AnimControlTest, StepWhileRunningStopsAndAdvancesOnce) {
 }
 
 TEST_F(AnimControlTest, StopLeavesTimeReadoutAndPictureAlone) {
-  const HWND dlg = OpenAnim();
-  const HWND view = Item(dlg, IDC_ANIM_VIEW);
-  const HWND readout = Item(dlg, IDC_ANIM_TIME);
-  driver->Click(Item(dlg, IDC_ANIM_PLAY));
-  driver->AdvanceTime(7 * 50);
+  const auto [dlg, view, readout] = OpenAndPlay(7);
   const double time = dorvanAnimState.animTime;
   const std::string shown = Text(readout);
   pm::WindowView before;
@@ -240,11 +241,7 @@ TEST_F(AnimControlTest, StopLeavesTimeReadoutAndPictureAlone) {
 }
 
 TEST_F(AnimControlTest, RewindShowsZeroAndRedrawsTheStart) {
-  const HWND dlg = OpenAnim();
-  const HWND view = Item(dlg, IDC_ANIM_VIEW);
-  const HWND readout = Item(dlg, IDC_ANIM_TIME);
-  driver->Click(Item(dlg, IDC_ANIM_PLAY));
-  driver->AdvanceTime(10 * 50);
+  const auto [dlg, view, readout] = OpenAndPlay(10);
   const RECTL drawn = dorvanAnimState.rclWeightOld;
 
   RecordDrawing();
@@ -438,10 +435,7 @@ TEST_F(AnimDlgTest, ButtonsDriveTheControl) {
 // Cancel stops the timer before the dialog goes; the next Animate starts a
 // new dialog at time 0 with the weight at its starting place.
 TEST_F(AnimDlgTest, CancelStopsThenDismisses) {
-  const HWND dlg = OpenAnim();
-  const HWND view = Item(dlg, IDC_ANIM_VIEW);
-  driver->Click(Item(dlg, IDC_ANIM_PLAY));
-  driver->AdvanceTime(6 * 50);
+  const auto [dlg, view, readout] = OpenAndPlay(6);
   driver->Click(Item(dlg, IDC_ANIM_CANCEL));
   EXPECT_EQ(pm::core::ActiveTimerCount(), 0u);
   EXPECT_FALSE(WinIsWindow(appState.hab, dlg));
@@ -483,10 +477,7 @@ TEST_F(AnimDlgTest, EnterPressesPlayUnlessAnotherButtonHasTheFocus) {
 }
 
 TEST_F(AnimDlgTest, CloseStopsAndStaysOpen) {
-  const HWND dlg = OpenAnim();
-  const HWND view = Item(dlg, IDC_ANIM_VIEW);
-  driver->Click(Item(dlg, IDC_ANIM_PLAY));
-  driver->AdvanceTime(3 * 50);
+  const auto [dlg, view, readout] = OpenAndPlay(3);
   EXPECT_EQ(LONGFROMMR(WinSendMsg(dlg, WM_CLOSE, nullptr, nullptr)), 0u);
   driver->Pump();
   EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
@@ -503,11 +494,7 @@ TEST_F(AnimDlgTest, CloseStopsAndStaysOpen) {
 TEST_F(AnimDlgTest, UnhandledCommandDismissesWithoutStopping) {
   for (USHORT id : {USHORT{DID_CANCEL}, USHORT{286}, USHORT{IDC_ANIM_TIME}}) {
     SCOPED_TRACE(id);
-    const HWND dlg = OpenAnim();
-    const HWND view = Item(dlg, IDC_ANIM_VIEW);
-    const HWND readout = Item(dlg, IDC_ANIM_TIME);
-    driver->Click(Item(dlg, IDC_ANIM_PLAY));
-    driver->AdvanceTime(2 * 50);
+    const auto [dlg, view, readout] = OpenAndPlay(2);
 
     WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
     driver->Pump();
@@ -543,10 +530,7 @@ TEST_F(AnimDlgTest, StopSentToTheDialogReachesItsControl) {
 // Exit closes the newest animation dialog first, which stops its control
 // without taking the dialog away, and then ends the run.
 TEST_F(AnimDlgTest, ExitStopsTheNewestAnimation) {
-  const HWND dlg = OpenAnim();
-  const HWND view = Item(dlg, IDC_ANIM_VIEW);
-  driver->Click(Item(dlg, IDC_ANIM_PLAY));
-  driver->AdvanceTime(3 * 50);
+  const auto [dlg, view, readout] = OpenAndPlay(3);
   driver->ChooseMenu(frame, IDM_EXIT);
   EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
   EXPECT_TRUE(WinIsWindowVisible(dlg));

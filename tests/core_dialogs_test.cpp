@@ -305,6 +305,41 @@ TEST_F(CoreDialogs, RunningTimerKeepsADismissedDialogUntilItStops) {
   EXPECT_FALSE(WinIsWindow(hab_, custom));
 }
 
+// The user acts faster than the loop: a click on OK and more clicks after it
+// wait in the queue together. Once OK has dismissed the dialog (kept alive
+// by its running timer), the rest finds a dialog that takes no input.
+TEST_F(CoreDialogs, DismissedDialogTakesNoInputTypedAhead) {
+  const HWND owner = Probe(HWND_DESKTOP, WS_VISIBLE);
+  const HWND dlg = LoadProbeDialog(owner);
+  ASSERT_NE(dlg, NULLHANDLE);
+  const HWND custom = WinWindowFromID(dlg, kIdCustom);
+  const HWND remember = WinWindowFromID(dlg, kIdRemember);
+  const HWND bar = WinWindowFromID(dlg, kIdBar);
+  ASSERT_NE(WinStartTimer(hab_, custom, 1, 50), 0u);
+  driver_->Pump();
+  Rec().log.clear();
+
+  pm::core::InputButtonClicked(WinWindowFromID(dlg, DID_OK));
+  pm::core::InputButtonClicked(remember);
+  pm::core::InputButtonClicked(WinWindowFromID(dlg, kIdApply));
+  pm::core::InputScroll(bar, SB_LINERIGHT, 0);
+  pm::core::InputCloseRequest(dlg);
+  pm::core::PumpReady();
+
+  ASSERT_TRUE(WinIsWindow(hab_, remember)) << "the running timer should keep the dialog's windows";
+  pm::WindowView view;
+  ASSERT_TRUE(pm::core::QueryWindow(dlg, &view));
+  EXPECT_TRUE(view.dismissed);
+  ASSERT_TRUE(pm::core::QueryWindow(remember, &view));
+  EXPECT_FALSE(view.checked) << "a click on a dismissed dialog's check box";
+  EXPECT_EQ(Count(dlg, WM_COMMAND), 1) << "only OK's command";
+  for (const auto& [hwnd, msg] : std::vector<std::pair<HWND, ULONG>>{
+           {dlg, WM_CONTROL}, {dlg, WM_HSCROLL}, {dlg, WM_CLOSE}, {remember, BM_CLICK}, {owner, WM_COMMAND}})
+    EXPECT_EQ(Count(hwnd, msg), 0) << "message " << msg;
+  EXPECT_EQ(pm::core::QueuedMessageCount(), 0u);
+  WinStopTimer(hab_, custom, 1);
+}
+
 // A dialog is loaded whole or not at all: with room in the handle table for
 // all but one of its windows, none is made.
 TEST_F(CoreDialogs, ADialogThatDoesNotFitTheHandleTableIsNotLoaded) {

@@ -69,6 +69,43 @@ TEST_F(CoreHandles, ReusedSlotGetsNewGenerationSoOldHandlesStayDead) {
   EXPECT_EQ(pm::core::LiveWindowCount(), 1u);
 }
 
+// A freed slot rests until 64 slots are free, oldest freed first, so that a
+// handle kept after its window went is not at once reissued with only its
+// generation changed.
+TEST_F(CoreHandles, FreedSlotRestsUntilSixtyFourAreFree) {
+  const auto slotOf = [](HWND h) { return h & 0xFFFFu; };
+  const struct {
+    const char* name;
+    int freed;        // windows destroyed, in creation order
+    int reusedSlots;  // of the next 70 windows, how many take a freed slot
+  } cases[] = {
+      {"one freed", 1, 0},
+      {"sixty-four freed", 64, 0},
+      {"sixty-five freed", 65, 1},
+      {"a hundred freed", 100, 36},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pm::core::ResetWindowSystem();
+    WinRegisterClass(hab_, kProbeClass, ProbeWndProc, 0, 0);
+    std::vector<HWND> gone;
+    for (int i = 0; i < c.freed; ++i) gone.push_back(Probe());
+    for (HWND h : gone) ASSERT_TRUE(WinDestroyWindow(h));
+
+    std::vector<ULONG> reused;
+    std::set<ULONG> freedSlots;
+    for (HWND h : gone) freedSlots.insert(slotOf(h));
+    for (int i = 0; i < 70; ++i) {
+      const HWND h = Probe();
+      ASSERT_NE(h, NULLHANDLE);
+      if (freedSlots.count(slotOf(h))) reused.push_back(slotOf(h));
+    }
+    ASSERT_EQ(static_cast<int>(reused.size()), c.reusedSlots);
+    // The slots come back in the order their windows went.
+    for (std::size_t i = 0; i < reused.size(); ++i) EXPECT_EQ(reused[i], slotOf(gone[i])) << i;
+  }
+}
+
 TEST_F(CoreHandles, RectangleIsKnownAlreadyDuringCreate) {
   const HWND top = WinCreateWindow(HWND_DESKTOP, kProbeClass, "", 0, 30, 40, 120, 90, NULLHANDLE, NULLHANDLE,
                                    0, nullptr, nullptr);

@@ -56,6 +56,28 @@ TEST_F(CoreTimers, TicksCoalescePerWindowAndIdWhileTheLoopIsBusy) {
   EXPECT_EQ(Count(b, WM_TIMER), 0);
 }
 
+// Ticks that wait together are taken in turn: the window served last waits
+// behind the others, so that no playing window is always served first and
+// every one of them keeps its pace when the loop falls behind.
+TEST_F(CoreTimers, WaitingTicksAreTakenInTurn) {
+  const HWND fast = Probe();  // ticks twice as often as the other two
+  const HWND second = Probe();
+  const HWND third = Probe();
+  WinStartTimer(hab_, fast, 1, 25);
+  WinStartTimer(hab_, second, 1, 50);
+  WinStartTimer(hab_, third, 1, 50);
+  RunLoop(12);  // the program's own loop, which lets the clock run to each tick
+
+  std::vector<HWND> order;
+  for (const Msg& m : Rec().log)
+    if (m.msg == WM_TIMER) order.push_back(m.hwnd);
+  // At 25 ms the fast one alone; at 50 ms all three, the fast one last
+  // since it was served last; and so on.
+  const std::vector<HWND> want{fast,  second, third, fast,   fast,  second,
+                               third, fast,   fast,  second, third, fast};
+  EXPECT_EQ(order, want);
+}
+
 TEST_F(CoreTimers, RestartReplacesTheTimerWithANewPeriod) {
   const HWND w = Probe();
   WinStartTimer(hab_, w, 1, 50);

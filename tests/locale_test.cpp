@@ -16,6 +16,7 @@
 
 #include "model/scales.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/readouts.h"
 
 extern char** environ;
 
@@ -106,18 +107,7 @@ class CommaLocaleTest : public ProgramFixture {
 };
 
 TEST_F(CommaLocaleTest, ReadoutFormKeepsItsPoint) {
-  struct Case {
-    double value;
-    const char* text;
-  };
-  const Case cases[] = {
-      {2.5, " 2.5000"},
-      {0.0, " 0.0000"},
-      {-0.05, "-0.0500"},
-      {12.35, "12.3500"},
-      {6.283185307179586, " 6.2832"},
-  };
-  for (const Case& c : cases) {
+  for (const ReadoutCase& c : kReadoutCases) {
     SCOPED_TRACE(c.text);
     char buffer[20];
     FormatReadout(c.value, buffer);

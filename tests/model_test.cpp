@@ -45,17 +45,6 @@ TEST(OscillatorTest, DefaultsDeriveToTermsInTheirOwnOrder) {
   EXPECT_EQ(p.phase, 0.0);
   EXPECT_EQ(p.timeSpan, 10.0);
 
-  // Distinct inputs show that every argument lands in its own field.
-  OscillatorTerms t{};
-  DeriveTerms(4.0, 5.0, 6.0, 7.0, 8.0, 9.0, t);
-  EXPECT_EQ(t.period, 4.0);
-  EXPECT_EQ(t.amplitude, 5.0);
-  EXPECT_EQ(t.mass, 6.0);
-  EXPECT_EQ(t.spare, 7.0);
-  EXPECT_EQ(t.damping, 8.0);
-  EXPECT_EQ(t.phase, 9.0);
-  EXPECT_EQ(t.omega, 6.283185307179586 / 4.0);
-
   const OscillatorTerms d = Derived(p);
   const OscillatorTerms expected{.mass = 1.0,
                                  .period = 2.5,
@@ -72,6 +61,34 @@ TEST(OscillatorTest, DefaultsDeriveToTermsInTheirOwnOrder) {
   EXPECT_EQ(d.spare, expected.spare);
   EXPECT_EQ(d.damping, expected.damping);
   EXPECT_EQ(d.amplitude, expected.amplitude);
+}
+
+// Terms derived from parameters that are all different, worked by hand:
+// period 4 gives omega = pi/2, mass 0.5 and damping 2 a decay rate of 2 per
+// second, amplitude 3 and phase pi/6. A parameter that reached the wrong
+// term moves the motion off these values.
+TEST(OscillatorTest, DistinctParametersGiveTheMotionWorkedByHand) {
+  const double e = std::exp(1.0);
+  const double root3 = std::sqrt(3.0);
+  const OscillatorTerms t = Derived(AxisParams{.period = 4.0,
+                                               .amplitude = 3.0,
+                                               .mass = 0.5,
+                                               .spare = 7.0,
+                                               .damping = 2.0,
+                                               .phase = 0.5235987755982988,
+                                               .timeSpan = 10.0});
+  EXPECT_EQ(t.omega, 1.5707963267948966);
+  const struct {
+    double t;
+    double want;
+  } cases[] = {
+      {0.0, 3.0 * root3 / 2},                               // cos(pi/6)
+      {1.0, -1.5 / (e * e)},                                // cos(2pi/3) = -1/2
+      {2.0, -3.0 * root3 / 2 / (e * e * e * e)},            // cos(7pi/6)
+      {3.0, 1.5 / std::pow(e, 6.0)},                        // cos(5pi/3) = 1/2
+      {0.5, 3.0 * (root3 - 1) / (2 * std::sqrt(2.0)) / e},  // cos(5pi/12)
+  };
+  for (const auto& c : cases) EXPECT_NEAR(Displacement(t, c.t), c.want, 1e-14) << "t = " << c.t;
 }
 
 enum class Expect { kNear, kExact, kNaN };

@@ -12,6 +12,7 @@
 #include "anim/dorvananim.h"
 #include "mainwnd/mainwnd.h"
 #include "model/oscillator.h"
+#include "model/scales.h"
 #include "platform/core/core.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/pmwin.h"
@@ -59,9 +60,9 @@ const ParmsRow& RowOf(USHORT bar) {
   return kParmsRows[0];
 }
 
+// The value a bar's position stands for, through the model's scale.
 double ValueAt(SHORT position, double scale) {
-  const double q = position / 100.0;
-  return q * scale;
+  return ValueFromPosition(static_cast<USHORT>(position), scale);
 }
 
 void ExpectSame(const AxisParams& a, const AxisParams& b, const char* what) {
@@ -78,11 +79,15 @@ void ExpectSame(const AxisParams& a, const AxisParams& b, const char* what) {
 // The terms the plot derived at its last paint are those of `p`.
 void ExpectTermsOf(const OscillatorTerms& t, const AxisParams& p, const char* what) {
   SCOPED_TRACE(what);
-  EXPECT_EQ(t.period, p.period);
-  EXPECT_EQ(t.mass, p.mass);
-  EXPECT_EQ(t.damping, p.damping);
-  EXPECT_EQ(t.phase, p.phase);
-  EXPECT_EQ(t.omega, kTwoPi / p.period);
+  OscillatorTerms want{};
+  DeriveTerms(p.period, p.amplitude, p.mass, p.spare, p.damping, p.phase, want);
+  EXPECT_EQ(t.mass, want.mass);
+  EXPECT_EQ(t.period, want.period);
+  EXPECT_EQ(t.omega, want.omega);
+  EXPECT_EQ(t.phase, want.phase);
+  EXPECT_EQ(t.spare, want.spare);
+  EXPECT_EQ(t.damping, want.damping);
+  EXPECT_EQ(t.amplitude, want.amplitude);
 }
 
 // Every value equals its bar's present position read through its scale,
@@ -291,49 +296,84 @@ TEST_F(ParmsOpenTest, HomeAndEndKeysOnABar) {
 
 // ------------------------------------------------------------ copies
 
-class ParmsCopyTest : public ParmsHarness {};
+struct CopyAction {
+  USHORT bar;
+  USHORT command;
+  SHORT slider;
+};
 
-TEST_F(ParmsCopyTest, XOntoY) {
-  const HWND dlg = OpenParms();
-  driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_SLIDERPOSITION, 70);
-  driver->Scroll(Item(dlg, IDC_PARM_XMASS), SB_SLIDERTRACK, 1);
-  driver->Scroll(Item(dlg, IDC_PARM_XPHASE), SB_PAGERIGHT, 0);
-  const AxisParams x = appState.paramsX;
-  const HWND view = StartAnimation();
-  // A stray X bar shows that the copy sets every bar from the records.
-  WinSendMsg(Item(dlg, IDC_PARM_XDAMPING), SBM_SETSCROLLBAR, MPFROMSHORT(77), MPFROM2SHORT(20, 90));
+struct CopyCase {
+  const char* name;
+  bool ontoY;
+  USHORT button;
+  std::vector<CopyAction> before;
+  // A bar of the copied axis set astray (position, range), to show that the
+  // copy sets every bar from the records.
+  USHORT strayBar;
+  SHORT strayPos, strayFirst, strayLast;
+  std::vector<SHORT> positions;
+  std::vector<std::string> texts;
+};
 
-  RecordDrawing();
-  driver->Click(Item(dlg, IDC_PARM_COPYXTOY));
-  ExpectSame(appState.paramsY, appState.paramsX, "paramsY");
-  ExpectSame(appState.paramsX, x, "paramsX");
-  ExpectSame(appState.editY, x, "editY");
-  ExpectRows(dlg, {70, 1, 10, 10, 70, 1, 10, 10},
-             {" 3.5000", " 0.0300", " 0.8000", " 0.6283", " 3.5000", " 0.0300", " 0.8000", " 0.6283"});
-  EXPECT_TRUE(pm::core::HasActiveTimer(view, 0));  // a copy does not stop the animation
-  EXPECT_TRUE(PlotPainted());
-  ExpectTermsOf(appState.termsY, x, "termsY");
+void PrintTo(const CopyCase& c, std::ostream* os) {
+  *os << c.name;
 }
 
-TEST_F(ParmsCopyTest, YOntoX) {
+class ParmsCopyTest : public ParmsHarness, public ::testing::WithParamInterface<CopyCase> {};
+
+// A copy sets the other axis's values, bars and read-outs from the records
+// of the one copied, has the plot redrawn and leaves the animation running.
+TEST_P(ParmsCopyTest, OneAxisOntoTheOther) {
+  const CopyCase& c = GetParam();
   const HWND dlg = OpenParms();
-  driver->Scroll(Item(dlg, 295), SB_SLIDERTRACK, 25);
-  driver->Scroll(Item(dlg, 294), SB_SLIDERTRACK, 75);
-  const AxisParams y = appState.paramsY;
+  for (const CopyAction& a : c.before) driver->Scroll(Item(dlg, a.bar), a.command, a.slider);
+  const AxisParams copied = c.ontoY ? appState.paramsX : appState.paramsY;
   const HWND view = StartAnimation();
-  WinSendMsg(Item(dlg, IDC_PARM_YPERIOD), SBM_SETSCROLLBAR, MPFROMSHORT(3), MPFROM2SHORT(0, 100));
+  WinSendMsg(Item(dlg, c.strayBar), SBM_SETSCROLLBAR, MPFROMSHORT(c.strayPos),
+             MPFROM2SHORT(c.strayFirst, c.strayLast));
 
   RecordDrawing();
-  driver->Click(Item(dlg, IDC_PARM_COPYYTOX));
-  ExpectSame(appState.paramsX, y, "paramsX");
-  ExpectSame(appState.paramsY, y, "paramsY");
-  ExpectSame(appState.editX, y, "editX");
-  ExpectRows(dlg, {50, 33, 25, 75, 50, 33, 25, 75},
-             {" 2.5000", " 0.9900", " 2.0000", " 4.7124", " 2.5000", " 0.9900", " 2.0000", " 4.7124"});
-  EXPECT_TRUE(pm::core::HasActiveTimer(view, 0));
+  driver->Click(Item(dlg, c.button));
+  const AxisParams& onto = c.ontoY ? appState.paramsY : appState.paramsX;
+  const AxisParams& from = c.ontoY ? appState.paramsX : appState.paramsY;
+  ExpectSame(onto, from, "the axis copied onto");
+  ExpectSame(onto, copied, "the axis copied onto, as the copied one was");
+  ExpectSame(from, copied, "the axis copied");
+  ExpectSame(c.ontoY ? appState.editY : appState.editX, copied, "the working record copied onto");
+  ExpectRows(dlg, c.positions, c.texts);
+  EXPECT_TRUE(pm::core::HasActiveTimer(view, 0)) << "a copy does not stop the animation";
   EXPECT_TRUE(PlotPainted());
-  ExpectTermsOf(appState.termsX, y, "termsX");
+  ExpectTermsOf(c.ontoY ? appState.termsY : appState.termsX, copied, "terms of the axis copied onto");
 }
+
+INSTANTIATE_TEST_SUITE_P(ParmsCopies, ParmsCopyTest,
+                         ::testing::Values(CopyCase{"XOntoY",
+                                                    true,
+                                                    IDC_PARM_COPYXTOY,
+                                                    {{IDC_PARM_XPERIOD, SB_SLIDERPOSITION, 70},
+                                                     {IDC_PARM_XMASS, SB_SLIDERTRACK, 1},
+                                                     {IDC_PARM_XPHASE, SB_PAGERIGHT, 0}},
+                                                    IDC_PARM_XDAMPING,
+                                                    77,
+                                                    20,
+                                                    90,
+                                                    {70, 1, 10, 10, 70, 1, 10, 10},
+                                                    {" 3.5000", " 0.0300", " 0.8000", " 0.6283", " 3.5000",
+                                                     " 0.0300", " 0.8000", " 0.6283"}},
+                                           CopyCase{"YOntoX",
+                                                    false,
+                                                    IDC_PARM_COPYYTOX,
+                                                    {{295, SB_SLIDERTRACK, 25}, {294, SB_SLIDERTRACK, 75}},
+                                                    IDC_PARM_YPERIOD,
+                                                    3,
+                                                    0,
+                                                    100,
+                                                    {50, 33, 25, 75, 50, 33, 25, 75},
+                                                    {" 2.5000", " 0.9900", " 2.0000", " 4.7124", " 2.5000",
+                                                     " 0.9900", " 2.0000", " 4.7124"}}),
+                         [](const ::testing::TestParamInfo<CopyCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // ------------------------------------------------------------ OK and Cancel
 

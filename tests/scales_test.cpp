@@ -12,6 +12,7 @@
 
 #include "model/oscillator.h"
 #include "model/scales.h"
+#include "tests/support/readouts.h"
 
 namespace {
 
@@ -81,22 +82,7 @@ TEST(ScalesTest, DefaultsSetTheirPositionsAndReadouts) {
 }
 
 TEST(ScalesTest, ReadoutForm) {
-  struct Case {
-    double value;
-    const char* text;
-  };
-  const Case cases[] = {
-      {2.5, " 2.5000"},
-      {0.0, " 0.0000"},
-      {6.283185307179586, " 6.2832"},
-      {12.35, "12.3500"},
-      {0.05, " 0.0500"},
-      {ValueFromPosition(50, kPhaseScale), " 3.1416"},  // rounded, not cut at 3.1415
-      {ValueFromPosition(33, kMassScale), " 0.9900"},
-      {10.0, "10.0000"},
-      {123.25, "123.2500"},  // a longer text is not cut
-  };
-  for (const Case& c : cases) {
+  for (const ReadoutCase& c : kReadoutCases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Readout(c.value), c.text);
   }

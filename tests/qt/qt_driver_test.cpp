@@ -31,6 +31,7 @@
 #include "platform/pmwin.h"
 #include "platform/qt/qt_driver.h"
 #include "platform/qt/qt_widgets.h"
+#include "tests/support/named_layout.h"
 
 // The font configuration that Qt loads keeps blocks until the process ends;
 // the leak checker of sanitizer builds leaves those to it.
@@ -44,6 +45,7 @@ extern "C" const char* __lsan_default_options() {
 namespace {
 
 using pm::qt::QtDriver;
+using namespace named_layout;
 
 // ---------------------------------------------------------- resources
 
@@ -82,72 +84,14 @@ const DLGITEMDEF kBorderlessItems[] = {
     {WC_BUTTON, "~Thanks!", 310, 61, 16, 56, 13, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
 };
 
-// Controls that show no words, named by the group around them and the label
-// on their left. Some labels come after their controls in the template.
 constexpr USHORT kDlgNamed = 102;
-enum : USHORT {
-  kIdXGroup = 400,
-  kIdXPeriodLabel,
-  kIdXPeriodBar,
-  kIdXPeriodValue,
-  kIdXMassBar,
-  kIdXMassLabel,
-  kIdXMassValue,
-  kIdYGroup,
-  kIdYPeriodBar,
-  kIdYPeriodLabel,
-  kIdYPeriodValue,
-  kIdCopyLabel,
-  kIdCopyDown,
-  kIdCopyUp,
-  kIdPlayButton,
-  kIdStepButton,
-  kIdStopButton,
-  kIdOddButton,
-  kIdWordButton,
-  kIdWeightGroup,
-  kIdWeightView,
-  kIdTimeLabel,
-  kIdTimeValue,
-  kIdLoneBar,
-  kIdSync,
-};
-constexpr ULONG kLabelStyle = WS_VISIBLE | SS_TEXT | DT_RIGHT | DT_VCENTER;
-constexpr ULONG kValueStyle = WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP;
-constexpr ULONG kButtonStyle = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-const DLGITEMDEF kNamedItems[] = {
-    {WC_STATIC, "X Axis", kIdXGroup, 4, 105, 206, 56, WS_VISIBLE | SS_GROUPBOX},
-    {WC_STATIC, "Period:", kIdXPeriodLabel, 6, 143, 50, 8, kLabelStyle},
-    {WC_SCROLLBAR, nullptr, kIdXPeriodBar, 59, 142, 92, 9, WS_VISIBLE | SBS_HORZ},
-    {WC_STATIC, " 2.5000", kIdXPeriodValue, 154, 143, 35, 8, kValueStyle},
-    {WC_SCROLLBAR, nullptr, kIdXMassBar, 59, 132, 92, 9, WS_VISIBLE | SBS_HORZ},
-    {WC_STATIC, "~Mass:", kIdXMassLabel, 11, 132, 45, 8, kLabelStyle},
-    {WC_STATIC, " 1.0000", kIdXMassValue, 154, 132, 40, 8, kValueStyle},
-    {WC_STATIC, "Y Axis", kIdYGroup, 5, 31, 206, 56, WS_VISIBLE | SS_GROUPBOX},
-    {WC_SCROLLBAR, nullptr, kIdYPeriodBar, 59, 67, 92, 9, WS_VISIBLE | SBS_HORZ},
-    {WC_STATIC, "Period:", kIdYPeriodLabel, 10, 67, 46, 8, kLabelStyle},
-    {WC_STATIC, " 2.5000", kIdYPeriodValue, 154, 68, 35, 8, kValueStyle},
-    {WC_STATIC, "Copy:", kIdCopyLabel, 138, 90, 28, 8, kLabelStyle},
-    {WC_BUTTON, "\x19", kIdCopyDown, 169, 88, 16, 13, kButtonStyle},
-    {WC_BUTTON, "\x18", kIdCopyUp, 189, 88, 16, 13, kButtonStyle},
-    {WC_BUTTON, "\x10", kIdPlayButton, 54, 6, 17, 13, kButtonStyle},
-    {WC_BUTTON, "|\x10", kIdStepButton, 77, 6, 17, 13, kButtonStyle},
-    {WC_BUTTON, "\xFE", kIdStopButton, 33, 6, 17, 13, kButtonStyle},
-    {WC_BUTTON, "*", kIdOddButton, 10, 6, 17, 13, kButtonStyle},
-    {WC_BUTTON, "~Cancel", kIdWordButton, 102, 6, 44, 13, kButtonStyle},
-    {WC_STATIC, "Weight", kIdWeightGroup, 229, 48, 98, 81, WS_VISIBLE | SS_GROUPBOX},
-    {"QtTestClient", "QtTestClient", kIdWeightView, 232, 51, 92, 69, WS_VISIBLE},
-    {WC_STATIC, "Current Time:", kIdTimeLabel, 209, 35, 62, 8, kLabelStyle},
-    {WC_STATIC, " 0.0000", kIdTimeValue, 275, 35, 40, 8, kValueStyle},
-    {WC_SCROLLBAR, nullptr, kIdLoneBar, 240, 10, 92, 9, WS_VISIBLE | SBS_HORZ},
-    {WC_BUTTON, "Sync X & Y", kIdSync, 38, 90, 56, 10, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP},
-};
+
 const DLGTEMPLATEDEF kDialogs[] = {
     {kDlgControls, "Controls", 20, 30, 160, 100, WS_VISIBLE | FS_SCREENALIGN | FS_DLGBORDER, FCF_TITLEBAR,
      kControlItems, std::size(kControlItems)},
     {kDlgBorderless, "", 52, 41, 190, 84, WS_VISIBLE | FS_SCREENALIGN | FS_DLGBORDER, 0, kBorderlessItems,
      std::size(kBorderlessItems)},
-    {kDlgNamed, "Named", 10, 10, 340, 164, WS_VISIBLE | FS_SCREENALIGN | FS_DLGBORDER, FCF_TITLEBAR,
+    {kDlgNamed, "Named", 10, 10, kNamedCx, kNamedCy, WS_VISIBLE | FS_SCREENALIGN | FS_DLGBORDER, FCF_TITLEBAR,
      kNamedItems, std::size(kNamedItems)},
 };
 
@@ -248,6 +192,7 @@ class QtDriverTest : public ::testing::Test {
     hab_ = WinInitialize(0);
     hmq_ = WinCreateMsgQueue(hab_, 0);
     WinRegisterClass(hab_, "QtTestClient", ClientProc, CS_SIZEREDRAW, 0);
+    WinRegisterClass(hab_, kNamedViewClass, ClientProc, CS_SIZEREDRAW, 0);
     g_log.clear();
     g_barFollows = false;
   }
@@ -701,34 +646,40 @@ TEST_F(QtDriverTest, DraggingTracksThenSetsThePositionAndEnds) {
   }
 }
 
-TEST_F(QtDriverTest, ClickOnAnArrowReportsALineThenTheEnd) {
-  LoadControls();
-  QScrollBar* bar = Item<QScrollBar>(kIdBar);
-  ASSERT_NE(bar, nullptr);
-  const QPoint rightArrow(bar->width() - 3, bar->height() / 2);
-  SendMouse(bar, QEvent::MouseButtonPress, rightArrow);
-  SendMouse(bar, QEvent::MouseButtonRelease, rightArrow);
-  pm::core::PumpReady();
-  EXPECT_EQ(bar->value(), 50);
-  const auto scrolls = Logged(WM_HSCROLL);
-  ASSERT_EQ(scrolls.size(), 2u);
-  EXPECT_EQ(scrolls[0].mp2 >> 16, SB_LINERIGHT);
-  EXPECT_EQ(scrolls[1].mp2 >> 16, SB_ENDSCROLL);
-}
-
-TEST_F(QtDriverTest, KeysOnAFocusedScrollBarScrollThroughTheCore) {
-  LoadControls();
-  const HWND hbar = WinWindowFromID(dialog_, kIdBar);
-  WinSetFocus(HWND_DESKTOP, hbar);
-  QScrollBar* bar = Item<QScrollBar>(kIdBar);
-  SendKey(bar, QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, "");
-  SendKey(bar, QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, "");
-  pm::core::PumpReady();
-  EXPECT_EQ(bar->value(), 50);
-  const auto scrolls = Logged(WM_HSCROLL);
-  ASSERT_EQ(scrolls.size(), 2u);
-  EXPECT_EQ(scrolls[0].mp2 >> 16, SB_LINERIGHT);
-  EXPECT_EQ(scrolls[1].mp2 >> 16, SB_ENDSCROLL);
+// A click on the right arrow, or the right key on the focused bar, reports
+// one line to the right and then the end of the action; the bar stays put.
+TEST_F(QtDriverTest, ArrowClickAndArrowKeyReportALineThenTheEnd) {
+  const struct {
+    const char* name;
+    std::function<void(QScrollBar*)> act;
+  } cases[] = {
+      {"click on the right arrow",
+       [](QScrollBar* bar) {
+         const QPoint rightArrow(bar->width() - 3, bar->height() / 2);
+         SendMouse(bar, QEvent::MouseButtonPress, rightArrow);
+         SendMouse(bar, QEvent::MouseButtonRelease, rightArrow);
+       }},
+      {"right key on the focused bar",
+       [this](QScrollBar* bar) {
+         WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog_, kIdBar));
+         SendKey(bar, QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, "");
+         SendKey(bar, QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier, "");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadControls();
+    QScrollBar* bar = Item<QScrollBar>(kIdBar);
+    ASSERT_NE(bar, nullptr);
+    c.act(bar);
+    pm::core::PumpReady();
+    EXPECT_EQ(bar->value(), 50);
+    const auto scrolls = Logged(WM_HSCROLL);
+    ASSERT_EQ(scrolls.size(), 2u);
+    EXPECT_EQ(scrolls[0].mp2 >> 16, SB_LINERIGHT);
+    EXPECT_EQ(scrolls[1].mp2 >> 16, SB_ENDSCROLL);
+    WinDestroyWindow(dialog_);
+  }
 }
 
 // ---------------------------------------------------------- focus, lifetime
@@ -823,7 +774,9 @@ QString SpokenDescription(QWidget* w) {
   return iface ? iface->text(QAccessible::Description) : QStringLiteral("<none>");
 }
 
-TEST_F(QtDriverTest, ControlsAreNamedByTheGroupAroundThemAndTheLabelOnTheirLeft) {
+// The core decides the names (tests/core_accessible_test.cpp); each kind of
+// widget carries its window's, and a label's own words speak for it.
+TEST_F(QtDriverTest, EachKindOfWidgetCarriesTheNameOfItsWindow) {
   dialog_ = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, DialogProc, 0, kDlgNamed, nullptr);
   const struct {
     USHORT id;
@@ -831,23 +784,15 @@ TEST_F(QtDriverTest, ControlsAreNamedByTheGroupAroundThemAndTheLabelOnTheirLeft)
     const char16_t* description;
   } cases[] = {
       {kIdXPeriodBar, u"X Axis Period", u""},
-      {kIdXMassBar, u"X Axis Mass", u""},  // its label comes later and has a mnemonic
-      {kIdYPeriodBar, u"Y Axis Period", u""},
-      {kIdLoneBar, u"", u""},                          // nothing around it to go by
+      {kIdLoneBar, u"", u""},
       {kIdXPeriodValue, u"2.5000", u"X Axis Period"},  // a read-out speaks its value
-      {kIdXMassValue, u"1.0000", u"X Axis Mass"},
-      {kIdYPeriodValue, u"2.5000", u"Y Axis Period"},
       {kIdTimeValue, u"0.0000", u"Current Time"},
       {kIdXPeriodLabel, u"Period:", u""},
-      {kIdCopyDown, u"Copy Down", u""},  // symbols: the row's label, then the word
-      {kIdCopyUp, u"Copy Up", u""},
+      {kIdCopyDown, u"Copy Down", u""},
       {kIdPlayButton, u"Play", u""},
-      {kIdStepButton, u"Step", u""},
-      {kIdStopButton, u"Stop", u""},
-      {kIdOddButton, u"*", u""},  // a symbol without a word is left as it is
       {kIdWordButton, u"Cancel", u""},
       {kIdSync, u"Sync X & Y", u""},
-      {kIdWeightView, u"Weight", u""},  // its text only repeats its class name
+      {kIdWeightView, u"Weight", u""},
   };
   for (const auto& c : cases) {
     QWidget* w = Item<QWidget>(c.id);
