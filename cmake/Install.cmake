@@ -21,10 +21,20 @@ set(VIBRELO_CONTACT "${VIBRELO_HOLDER} <developers@vibrelo.org>")
 set(VIBRELO_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vibrelo)
 
 install(TARGETS vibrelo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# A stripped install (CPack's, cmake --install --strip) also drops the
-# compilers' notes in .comment, as Debian's own stripping does.
+# The installed program goes without the compilers' notes in .comment, as
+# Debian ships its programs, unless DEB_BUILD_OPTIONS=nostrip asks for the
+# program as the compiler left it. The package's debugging information goes
+# into a package of its own (below).
+set(VIBRELO_PACKAGE_STRIP ON)
+if("$ENV{DEB_BUILD_OPTIONS}" MATCHES "(^|[ ,\t])nostrip([ ,\t]|$)")
+  set(VIBRELO_PACKAGE_STRIP OFF)
+endif()
+set(VIBRELO_DROP_COMMENT CMAKE_INSTALL_DO_STRIP)
+if(VIBRELO_PACKAGE_STRIP)
+  set(VIBRELO_DROP_COMMENT 1)
+endif()
 install(
-  CODE "if(CMAKE_INSTALL_DO_STRIP)
+  CODE "if(${VIBRELO_DROP_COMMENT})
   execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:vibrelo>\"
     COMMAND_ERROR_IS_FATAL ANY)
@@ -129,5 +139,43 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # vibrelo_<version>_<arch>.deb, the name Debian's own tools give a package.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_STRIP_FILES ON)
+# Directories as Debian's tools make them, whatever the builder's umask.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                                WORLD_READ WORLD_EXECUTE)
+
+# The program's debugging information goes into a package of its own,
+# vibrelo-dbgsym (a .ddeb, found by the program's build id): CPack takes it
+# out of the unstripped program and strips that. DEB_BUILD_OPTIONS=nostrip
+# keeps the symbols in the program, as in Debian's own packages, and makes
+# no debug package.
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ${VIBRELO_PACKAGE_STRIP})
+set(CPACK_STRIP_FILES OFF)
+
+# One checkout gives the same package byte for byte: every time stamp in it
+# is the changelog's newest entry's (unless the builder gives one), so a
+# rebuild of the same release matches the first.
+file(STRINGS ${PROJECT_SOURCE_DIR}/docs/changelog VIBRELO_CHANGELOG_DATE REGEX "^ -- .*>  " LIMIT_COUNT 1)
+string(REGEX REPLACE "^ -- .*>  " "" VIBRELO_CHANGELOG_DATE "${VIBRELO_CHANGELOG_DATE}")
+execute_process(
+  COMMAND date -u -d "${VIBRELO_CHANGELOG_DATE}" +%s
+  OUTPUT_VARIABLE VIBRELO_SOURCE_DATE_EPOCH
+  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/changelog)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/CPackProject.cmake.in ${PROJECT_BINARY_DIR}/CPackProject.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProject.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/FinishPackages.cmake)
 include(CPack)
+
+# The release's source, as the commit checked out holds it:
+# cmake --build BUILD --target dist gives vibrelo-VERSION.tar.gz in BUILD.
+# Its time stamps are the commit's, so the same commit gives the same bytes.
+find_program(VIBRELO_GIT git)
+if(VIBRELO_GIT AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+  set(VIBRELO_DIST vibrelo-${PROJECT_VERSION})
+  add_custom_target(
+    dist
+    COMMAND ${VIBRELO_GIT} -C ${PROJECT_SOURCE_DIR} archive --format=tar.gz --prefix=${VIBRELO_DIST}/
+            --output=${PROJECT_BINARY_DIR}/${VIBRELO_DIST}.tar.gz HEAD
+    COMMENT "Archiving the source of HEAD as ${VIBRELO_DIST}.tar.gz"
+    VERBATIM)
+endif()

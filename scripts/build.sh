@@ -29,10 +29,20 @@ if [[ -f "$cache" ]] && ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" "$cache
 fi
 
 # The Debian package is built as Debian builds its own: with the compiler and
-# linker flags of dpkg-buildflags, every hardening feature on (bindnow,
-# fortify, PIE, relro, stack protector).
+# linker flags of dpkg-buildflags alone (DEB_BUILD_OPTIONS=noopt gives -O0,
+# nostrip keeps the symbols), every hardening feature on, and the build's
+# own folder mapped away so that the binary is the same from any checkout.
+# Debian 13's dpkg-buildflags adds control-flow and stack-clash protection
+# itself; older ones do not, so they are added where the compiler takes them.
 if [[ "$preset" == package ]]; then
-  eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+  eval "$(DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=+all ${DEB_BUILD_MAINT_OPTIONS:-}" \
+    dpkg-buildflags --export=sh)"
+  for flag in -fstack-clash-protection -fcf-protection; do
+    if [[ " $CXXFLAGS " != *" $flag "* ]] &&
+      "${CXX:-c++}" -Werror "$flag" -x c++ -fsyntax-only - </dev/null 2>/dev/null; then
+      CXXFLAGS+=" $flag"
+    fi
+  done
 fi
 
 cmake --preset "$preset"

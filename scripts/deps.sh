@@ -34,6 +34,8 @@ test_packages=(
   # The package: CPack's Debian generator (dpkg-shlibdeps, dpkg-buildflags, file),
   # and the checks of the package, its desktop entry, metadata and manual page.
   dpkg-dev file lintian desktop-file-utils appstream mandoc
+  # hardening-check, which judges the package's program.
+  devscripts
   # The read-out tests compile a comma locale (de_DE) from its source with localedef.
   locales
   # The Wayland test: Qt's Wayland platform and a headless compositor.

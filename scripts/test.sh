@@ -47,6 +47,8 @@ tests/package/test_package.sh
 
 # The browser: the unit suite as WebAssembly under node, the page in chromium.
 scripts/web.sh test
+# What scripts/web.sh serve publishes: the installed page, nothing of the build.
+python3 tests/serve/test_web_serve.py
 
 # Every source file's licence tag.
 tests/licence/check_spdx.sh

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Vibrelo in the browser: installs what is missing (Debian's emscripten; for
 # the tests also chromium and npm), builds the web preset and then
-#   scripts/web.sh [serve] [PORT]  serves build/web/ on 127.0.0.1 (port 8000)
+#   scripts/web.sh [serve] [PORT]  installs the page into build/web-page/ and
+#                                  serves that on 127.0.0.1 (port 8000)
 #   scripts/web.sh build           only builds
 #   scripts/web.sh test            runs the unit suite under node and the
 #                                  browser tests in Debian's chromium
@@ -51,8 +52,13 @@ case $mode in
   build) ;;
   serve)
     port=${2:-8000}
+    # The page as a web host gets it, afresh: the build folder beside it
+    # (its cache, its build rules, the tests) is never published.
+    page=build/web-page
+    rm -rf "$page"
+    cmake --install build/web --prefix "$page" >/dev/null
     echo "Vibrelo is served at http://127.0.0.1:$port/ (Ctrl+C ends it)"
-    exec python3 -m http.server --bind 127.0.0.1 --directory build/web "$port"
+    exec python3 -m http.server --bind 127.0.0.1 --directory "$page" "$port"
     ;;
   install)
     cmake --install build/web --prefix "${2:?web.sh install DIR}"

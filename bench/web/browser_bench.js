@@ -27,10 +27,18 @@ async function main() {
     const times = [];
     for (let i = 0; i < runs; i++) {
       const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+      // The time of the first image the main window's plot takes.
+      await context.addInitScript(() => {
+        const put = CanvasRenderingContext2D.prototype.putImageData;
+        CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+          if (!window.benchFirstPlot && this.canvas.matches('.vib-frame .vib-client')) window.benchFirstPlot = performance.now();
+          return put.apply(this, args);
+        };
+      });
       const page = await context.newPage();
       await page.goto(server.url);
-      await support.waitFor(page, () => window.vibreloPage && window.vibreloPage.firstPlot > 0, 'the first plot');
-      times.push(await page.evaluate(() => window.vibreloPage.firstPlot));
+      await support.waitFor(page, () => window.benchFirstPlot > 0, 'the first plot');
+      times.push(await page.evaluate(() => window.benchFirstPlot));
       await context.close();
     }
     times.sort((a, b) => a - b);
@@ -40,7 +48,7 @@ async function main() {
     const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
     const page = await context.newPage();
     await page.goto(server.url);
-    await support.waitFor(page, () => window.vibreloPage && window.vibreloPage.firstPlot > 0, 'the first plot');
+    await support.waitFor(page, support.shows.running, 'the first plot');
     await page.keyboard.press('F5');
     await support.settle(page);
     await page.evaluate(() => {

@@ -5,9 +5,6 @@ add_executable(web_paint_bench ${CMAKE_CURRENT_LIST_DIR}/paint_bench.cpp)
 target_link_libraries(web_paint_bench PRIVATE vibrelo_app pm_headless)
 if(EMSCRIPTEN)
   set_target_properties(web_paint_bench PROPERTIES EXCLUDE_FROM_ALL ON)
-  target_compile_options(web_paint_bench PRIVATE -msimd128)
-  # The page's own fill, as the page paints with it.
-  target_link_libraries(web_paint_bench PRIVATE pm_web_fill)
   target_link_options(web_paint_bench PRIVATE -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0
                       -sENVIRONMENT=node)
 endif()

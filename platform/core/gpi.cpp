@@ -47,13 +47,19 @@ inline void MarkDirty(PresentationSpace& ps, LONG x0, LONG y0, LONG x1, LONG y1)
 // A run of pixels in one colour. Where a wide character is a 32-bit word
 // (Linux), the C library's wmemset does it: tuned to each processor, it
 // fills a full-screen surface faster than any plain loop, and its speed does
-// not depend on where the compiler puts a loop.
+// not depend on where the compiler puts a loop. WebAssembly's C library
+// fills one word at a time; there the plain loop, which the compiler turns
+// into vector stores, is several times faster.
 void FillPixels(std::uint32_t* p, std::size_t n, std::uint32_t v) {
+#if defined(__EMSCRIPTEN__)
+  std::fill(p, p + n, v);
+#else
   if constexpr (sizeof(wchar_t) == sizeof(std::uint32_t)) {
     std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(v), n);
   } else {
     std::fill(p, p + n, v);
   }
+#endif
 }
 
 inline std::uint32_t* Row(Surface& s, LONG y) {

@@ -2,42 +2,35 @@
 // Starts the program in the page, and says so plainly when it cannot run or
 // has ended. Served over http(s), a service worker keeps the page working
 // offline.
-(function () {
+(() => {
   'use strict';
-  var desktop = document.getElementById('desktop');
-  var notice = document.getElementById('notice');
-  var noticeText = document.getElementById('notice-text');
-  var restart = document.getElementById('restart');
-  var page = (window.vibreloPage = { ended: false, runs: 0, firstPlot: 0, errors: [] });
+  const desktop = document.getElementById('desktop');
+  const notice = document.getElementById('notice');
+  const noticeText = document.getElementById('notice-text');
+  const restart = document.getElementById('restart');
 
-  function say(message, canRestart) {
+  // The desktop is busy (aria-busy) from here until the program waits for
+  // the user, and no longer once the page's notice speaks instead.
+  desktop.setAttribute('aria-busy', 'true');
+
+  const say = (message, canRestart) => {
+    desktop.removeAttribute('aria-busy');
     noticeText.textContent = message;
     restart.hidden = !canRestart;
     notice.hidden = false;
     if (canRestart) restart.focus();
-  }
+  };
 
-  function start() {
+  const start = () => {
     notice.hidden = true;
-    page.ended = false;
-    page.firstPlot = 0;
-    page.runs += 1;
-    var options = {
+    desktop.setAttribute('aria-busy', 'true');
+    createVibrelo({
       root: desktop,
-      // A clock of the page's own, where a test or tool has put one.
-      clock: window.vibreloClock,
-      onFirstPlot: function (ms) { page.firstPlot = ms; },
-      onEnded: function () {
-        page.ended = true;
-        say('Vibrelo has ended.', true);
-      },
-      printErr: function (text) { page.errors.push(String(text)); console.error(text); },
-      onAbort: function (what) { say('Vibrelo stopped because of an error: ' + what, true); }
-    };
-    // Whether the program waits with no input queued, for tests and tools.
-    page.state = function () { return options.vibState ? options.vibState() : { waiting: false, queued: 0 }; };
-    createVibrelo(options).catch(function (error) { say('Vibrelo could not start: ' + error, true); });
-  }
+      onEnded: () => say('Vibrelo has ended.', true),
+      printErr: (text) => console.error(text),
+      onAbort: (what) => say('Vibrelo stopped because of an error: ' + what, true)
+    }).catch((error) => say('Vibrelo could not start: ' + error, true));
+  };
 
   restart.addEventListener('click', start);
 
@@ -45,16 +38,14 @@
     say('This browser cannot run WebAssembly, which Vibrelo needs. Please open the page in a current browser.', false);
     return;
   }
-  var script = document.createElement('script');
+  const script = document.createElement('script');
   script.src = 'vibrelo.js';
   script.onload = start;
-  script.onerror = function () {
-    say('The program file vibrelo.js is missing beside this page, so Vibrelo cannot start. ' +
-        'Copy the whole folder the page came in.', false);
-  };
+  script.onerror = () => say('The program file vibrelo.js is missing beside this page, so Vibrelo cannot start. ' +
+                             'Copy the whole folder the page came in.', false);
   document.head.appendChild(script);
 
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
-    navigator.serviceWorker.register('sw.js').catch(function () { /* the page works without it */ });
+    navigator.serviceWorker.register('sw.js').catch(() => { /* the page works without it */ });
   }
 })();

@@ -7,22 +7,25 @@
 
 #include "platform/core/accessible.h"
 #include "platform/core/core.h"
+#include "platform/web/web_page.h"
 
 // The page's side, in library_vibrelo.js. Sizes and places are device
-// pixels, y growing downward.
+// pixels, y growing downward; kinds and flags arrive decoded (web_page.h).
 extern "C" {
-void vib_init(std::uint32_t dialogBackground);
+void vib_init(std::uint32_t dialogBackground, const char* programKeys);
 void vib_font_metrics(int* avgCharWidth, int* charHeight);
 void vib_screen_size(int* cx, int* cy);
 double vib_now();
-void vib_create(HWND hwnd, int kind, HWND parent, HWND owner, ULONG style, ULONG frameFlags, int isClient,
-                std::uint32_t background);
+void vib_create_top(HWND hwnd, const char* kind, int titleBar, int closeButton, int minimiseButton,
+                    int maximiseButton, int sizeBorder, int dialogBorder, int shellSized);
+void vib_create(HWND hwnd, const char* kind, HWND parent, int isClient, std::uint32_t background,
+                int disabled, const char* align, const char* verticalAlign);
 void vib_destroy(HWND hwnd);
 void vib_show(HWND hwnd, int visible);
 void vib_text(HWND hwnd, const char* utf8);
 void vib_place(HWND hwnd, int x, int y, int cx, int cy);
 void vib_state(HWND hwnd, int isDefault, int checked, int pos, int first, int last);
-void vib_menu_item(HWND frame, int level, int id, const char* utf8, int style, int attribute);
+void vib_menu_item(HWND frame, int level, int id, const char* utf8, int separator, int submenu, int disabled);
 void vib_paint(HWND hwnd, const void* rgba, int x, int y, int cx, int cy, int surfaceCx, int surfaceCy);
 void vib_focus(HWND hwnd);
 void vib_modal(HWND dialog, int modal);
@@ -30,8 +33,11 @@ void vib_names(HWND hwnd, const char* name, const char* description, int live);
 // Suspends the program until an input is queued or `timeoutMs` pass (< 0:
 // no limit).
 void vib_wait(double timeoutMs);
-// Takes the oldest queued input into five words; 0 when there is none.
-int vib_take_input(int* words);
+// Takes the oldest queued input, whose fields the two calls after it read by
+// name; 0 when there is none.
+int vib_take_input();
+int vib_input_number(const char* field);
+void vib_input_text(const char* field, char* to, int size);
 void vib_shutdown();
 }
 
@@ -39,14 +45,22 @@ namespace pm::web {
 
 namespace {
 
-// The page's inputs, as vib_take_input hands them over.
-enum InputKind { kMenu = 1, kKey, kClick, kScroll, kResize, kClose, kFocus };
+// A field of the input taken last.
+int Number(const char* field) {
+  return vib_input_number(field);
+}
+std::string Text(const char* field) {
+  char text[64] = {};
+  vib_input_text(field, text, sizeof text);
+  return text;
+}
 
 void AddMenuItems(HWND frame, int level, const MENUITEMDEF* items, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     const MENUITEMDEF& item = items[i];
     const std::string text = core::Cp437ToUtf8(item.text ? item.text : "");
-    vib_menu_item(frame, level, item.id, text.c_str(), item.style, item.attribute);
+    const PageMenuItem m = DescribeMenuItem(item);
+    vib_menu_item(frame, level, item.id, text.c_str(), m.separator, m.submenu, m.disabled);
     if ((item.style & MIS_SUBMENU) && item.submenu)
       AddMenuItems(frame, level + 1, item.submenu, item.submenuCount);
   }
@@ -55,7 +69,7 @@ void AddMenuItems(HWND frame, int level, const MENUITEMDEF* items, std::size_t c
 }  // namespace
 
 WebDriver::WebDriver() {
-  vib_init(kDialogBackground);
+  vib_init(kDialogBackground, ProgramKeyNames().c_str());
 }
 
 FontMetrics WebDriver::DialogFont() {
@@ -74,8 +88,14 @@ void WebDriver::ScreenSize(LONG* cx, LONG* cy) {
 void WebDriver::WindowCreated(HWND hwnd) {
   WindowView view;
   if (!core::QueryWindow(hwnd, &view)) return;
-  vib_create(hwnd, static_cast<int>(view.kind), view.parent, view.owner, view.style, view.frameFlags,
-             core::IsFrameClient(hwnd) ? 1 : 0, view.background);
+  const bool isClient = core::IsFrameClient(hwnd);
+  const PageWindow w = DescribeWindow(view);
+  if (w.topLevel)
+    vib_create_top(hwnd, w.kind, w.titleBar, w.closeButton, w.minimiseButton, w.maximiseButton, w.sizeBorder,
+                   w.dialogBorder, w.shellSized);
+  else
+    vib_create(hwnd, w.kind, view.parent == HWND_DESKTOP ? NULLHANDLE : view.parent, isClient,
+               view.background, w.disabled, w.align, w.verticalAlign);
   EnsureMenu(view);
   vib_text(hwnd, core::Cp437ToUtf8(view.text).c_str());
   ControlStateChanged(hwnd);
@@ -174,38 +194,42 @@ std::uint64_t WebDriver::Now() {
 
 bool WebDriver::TakeInputs() {
   bool any = false;
-  int w[5];
-  while (vib_take_input(w)) {
+  while (vib_take_input()) {
     any = true;
-    const auto hwnd = static_cast<HWND>(w[1]);
-    switch (w[0]) {
-      case kMenu:
-        core::InputMenuCommand(hwnd, static_cast<USHORT>(w[2]));
+    const auto hwnd = static_cast<HWND>(Number("window"));
+    switch (InputKindNamed(Text("kind"))) {
+      case InputKind::Menu:
+        core::InputMenuCommand(hwnd, static_cast<USHORT>(Number("command")));
         break;
-      case kKey:
-        core::InputKey(hwnd, static_cast<USHORT>(w[2]), static_cast<USHORT>(w[3]), static_cast<USHORT>(w[4]));
+      case InputKind::Key: {
+        const std::string key = Text("key"), code = Text("code");
+        const PageKey pressed{
+            key, code, Number("shift") != 0, Number("ctrl") != 0, Number("alt") != 0, Number("up") != 0};
+        if (const auto k = KeyFromPage(pressed)) core::InputKey(hwnd, k->vk, k->ch, k->flags);
         break;
-      case kClick:
+      }
+      case InputKind::Click:
         core::InputButtonClicked(hwnd);
         break;
-      case kScroll:
-        core::InputScroll(hwnd, static_cast<USHORT>(w[2]), static_cast<SHORT>(w[3]));
+      case InputKind::Scroll:
+        if (const USHORT command = ScrollCommandNamed(Text("command")))
+          core::InputScroll(hwnd, command, static_cast<SHORT>(Number("position")));
         break;
-      case kResize:
-        core::InputResized(hwnd, std::max(w[2], 0), std::max(w[3], 0));
+      case InputKind::Resize:
+        core::InputResized(hwnd, std::max(Number("cx"), 0), std::max(Number("cy"), 0));
         // The core tells no driver of a size the driver reported: the page
         // takes it from the core now.
         Place(hwnd);
         PlaceChildren(hwnd);
         break;
-      case kClose:
+      case InputKind::Close:
         core::InputCloseRequest(hwnd);
         break;
-      case kFocus:
+      case InputKind::Focus:
         // Only the page's own moves are reported: one the core made echoes back.
         if (WinQueryFocus(HWND_DESKTOP) != hwnd) core::InputFocus(hwnd);
         break;
-      default:
+      case InputKind::Unknown:
         break;
     }
   }

@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the package configuration (release, hardened with dpkg-buildflags),
-# installs it into a staging tree and packages it as a Debian package, then
-# checks what a user's system gets: the installed files, the package's
-# dependencies, hardening, copyright and changelog as lintian judges them, the
-# desktop entry and AppStream metadata as the desktop's own validators judge
-# them, the icons, and the manual page as mandoc judges it. Run as root on
+# Builds the package configuration (as Debian's CMake helper builds, with the
+# flags of dpkg-buildflags), installs it into a staging tree and packages it
+# as a Debian package with its debug package, then checks what a user's
+# system gets: the installed files, the package's dependencies, hardening as
+# hardening-check judges it, the detached debugging information, copyright
+# and changelog as lintian judges them, the desktop entry and AppStream
+# metadata as the desktop's own validators judge them, the icons, and the
+# manual page as mandoc judges it. tests/package/rebuild.sh then builds it
+# again elsewhere: at another path, from the source tarball without network
+# (the same bytes each time), and with DEB_BUILD_OPTIONS=noopt,nostrip. Run as root on
 # Debian, it also installs the package with apt, runs the end-to-end tests
 # against the installed program and removes the package again; when a vibrelo
 # package is installed already, it leaves that one alone and says so.
 #
 #   tests/package/test_package.sh
 #
-# Needs dpkg-dev (dpkg-shlibdeps, dpkg-buildflags), file, lintian,
-# desktop-file-utils, appstream and mandoc (scripts/deps.sh test).
+# Needs dpkg-dev (dpkg-shlibdeps, dpkg-buildflags), file, lintian, devscripts
+# (hardening-check), desktop-file-utils, appstream and mandoc
+# (scripts/deps.sh test).
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
@@ -27,10 +32,14 @@ step() {
   echo "test_package: $*" >&2
 }
 
-for tool in cmake cpack dpkg-deb dpkg-shlibdeps dpkg-buildflags file lintian desktop-file-validate appstreamcli \
-  mandoc readelf; do
+for tool in cmake cpack dpkg-deb dpkg-shlibdeps dpkg-buildflags file lintian hardening-check desktop-file-validate \
+  appstreamcli mandoc readelf objdump; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh installs it)"
 done
+
+# The package as Debian builds it by default: build options a caller set
+# (nostrip would leave the symbols in) are tried by the rebuild, below.
+unset DEB_BUILD_OPTIONS
 
 app_id=org.vibrelo.Vibrelo
 build=build/package
@@ -190,7 +199,9 @@ cpack --config "$build/CPackConfig.cmake" -B "$packages" >/dev/null
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 arch=$(dpkg --print-architecture)
 deb=$packages/vibrelo_${version}_${arch}.deb
+ddeb=$packages/vibrelo-dbgsym_${version}_${arch}.ddeb
 [[ -n "$version" && -f "$deb" ]] || fail "cpack made no vibrelo_${version}_${arch}.deb: $(ls "$packages")"
+[[ -f "$ddeb" ]] || fail "cpack made no debug package vibrelo-dbgsym_${version}_${arch}.ddeb: $(ls "$packages")"
 
 step "checking $(basename "$deb")"
 field() {
@@ -211,15 +222,14 @@ for dependency in libqt6widgets6 libc6 libstdc++6; do
 done
 dpkg-deb -I "$deb" >/dev/null || fail "dpkg-deb cannot read the package's control information"
 
-# Debian's own judge of a package: no error and no warning, pedantic
-# included; what it still has to say (informational tags) is shown.
-lintian --pedantic -I -E --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
+# Debian's own judge of a package, given both packages at once as they come
+# from one source: not a tag, pedantic, informational and experimental ones
+# included.
+lintian --pedantic -I -E --tag-display-limit 0 "$deb" "$ddeb" >"$work/lintian.log" 2>&1 ||
   fail "lintian fails: $(cat "$work/lintian.log")"
-lintian_bad=$(grep -E '^[EW]: ' "$work/lintian.log" || true)
-[[ -z "$lintian_bad" ]] || fail "lintian: $lintian_bad"
-lintian_notes=$(grep -E '^[IPX]: ' "$work/lintian.log" || true)
-step "lintian: no error, no warning${lintian_notes:+; notes:
-$lintian_notes}"
+lintian_tags=$(grep -E '^[EWIPXCO]: ' "$work/lintian.log" || true)
+[[ -z "$lintian_tags" ]] || fail "lintian: $lintian_tags"
+step "lintian --pedantic: no tags"
 
 # Hardened as dpkg-buildflags has Debian's packages built: immediate binding,
 # a position-independent executable, the C library's checked functions.
@@ -233,6 +243,70 @@ header=$(readelf -h "$program")
 grep -q 'DYN (Position-Independent Executable' <<<"$header" || fail "the program is not a PIE"
 symbols=$(readelf --dyn-syms -W "$program")
 grep -q '__[a-z_]*_chk@' <<<"$symbols" || fail "the program calls no fortified function"
+# Every object of the program was compiled with stack-clash and (on x86)
+# control-flow protection, whether or not this release's dpkg-buildflags
+# gives them.
+commands=$build/compile_commands.json
+cpu=$(dpkg-architecture -qDEB_HOST_ARCH_CPU)
+wanted=(-fstack-clash-protection)
+if [[ "$cpu" == amd64 || "$cpu" == i386 ]]; then
+  wanted+=(-fcf-protection)
+fi
+for flag in "${wanted[@]}"; do
+  unprotected=$(python3 -c '
+import json, sys
+for entry in json.load(open(sys.argv[1])):
+    if sys.argv[2] not in entry["command"].split():
+        print(entry["file"])
+' "$commands" "$flag")
+  [[ -z "$unprotected" ]] || fail "compiled without $flag: $unprotected"
+done
+# hardening-check judges the program. Its control-flow test reads the
+# executable's IBT and SHSTK marking, which the linker gives only when every
+# object linked carries it; the C library's start files (Scrt1.o, crti.o)
+# of Debian 12 and 13 carry none, so there no program can pass that test,
+# Debian's own included. There the marking of the program's own objects
+# stands for it.
+hardening_skip=()
+if [[ "$cpu" == amd64 || "$cpu" == i386 ]]; then
+  start_notes=$(readelf -n "$(c++ -print-file-name=Scrt1.o)" 2>/dev/null || true)
+  if ! grep -q 'x86 feature: IBT, SHSTK' <<<"$start_notes"; then
+    hardening_skip=(--nocfprotection)
+    while IFS= read -r -d '' object; do
+      notes=$(readelf -n "$object")
+      grep -q 'x86 feature: IBT, SHSTK' <<<"$notes" || fail "$object is not marked for IBT and SHSTK"
+    done < <(find "$build" -name '*.o' -print0)
+    step "the C library's start files carry no control-flow marking: hardening-check's control-flow test is left out, the objects' own marking checked"
+  fi
+fi
+hardening-check "${hardening_skip[@]}" "$program" >"$work/hardening.log" 2>&1 ||
+  fail "hardening-check: $(cat "$work/hardening.log")"
+step "hardening-check: $(grep -c ': yes' "$work/hardening.log") of its tests pass: $(tr -s ' \n' ' ' <"$work/hardening.log")"
+
+# The debugging information is in the debug package, found by the
+# program's build id; the program is stripped and names its debug file.
+build_id=$(readelf -n "$program" | sed -n 's/^ *Build ID: \([0-9a-f]*\)$/\1/p')
+[[ -n "$build_id" ]] || fail "the program has no build id"
+[[ "$(dpkg-deb -f "$ddeb" Build-Ids)" == "$build_id" ]] || fail "the debug package is not for build id $build_id"
+[[ "$(dpkg-deb -f "$ddeb" Depends)" == "vibrelo (= $version)" ]] || fail "the debug package does not depend on vibrelo $version"
+dpkg-deb -x "$ddeb" "$work/ddeb"
+debug_file=$work/ddeb/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
+[[ -f "$debug_file" ]] || fail "the debug package has no usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug"
+program_sections=$(readelf -S -W "$program")
+debug_sections=$(readelf -S -W "$debug_file")
+for section in .symtab .debug_info .comment; do
+  ! grep -qF " $section " <<<"$program_sections" || fail "the packaged program keeps $section"
+done
+for section in .symtab .debug_info .debug_line; do
+  grep -qF " $section " <<<"$debug_sections" || fail "the debug file has no $section"
+done
+grep -qF " .gnu_debuglink " <<<"$program_sections" || fail "the program does not name its debug file"
+# The debug file is the program's: its line table names the program's sources,
+# by their path in the checkout, not in the build folder.
+lines=$(objdump --dwarf=rawline "$debug_file" 2>/dev/null)
+grep -q 'mainwnd' <<<"$lines" || fail "the debug file's line table does not name the program's sources"
+build_paths=$(strings -a "$program" "$debug_file" | grep -F "$root" | sort -u | head -n 5 || true)
+[[ -z "$build_paths" ]] || fail "the packages name the build's folder $root: $build_paths"
 
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./||' >"$work/contents"
 for file in "${installed_files[@]}" "${manpage#"$stage/"}"; do
@@ -243,6 +317,10 @@ done
 unexpected=$(grep -v '/$' "$work/contents" | grep -vxF -f <(printf '%s\n' "${installed_files[@]}" \
   "${manpage#"$stage/"}") || true)
 [[ -z "$unexpected" ]] || fail "the package holds files it should not: $unexpected"
+
+# ---- The package rebuilt elsewhere: the same bytes at another path and
+# from the source tarball without network; Debian's build options.
+tests/package/rebuild.sh "$packages"
 
 # ---- apt: the package on this machine, as a user would install it.
 if ((EUID != 0)) || [[ ! -f /etc/debian_version ]]; then

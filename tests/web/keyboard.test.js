@@ -97,7 +97,7 @@ test('a whole run by the keyboard alone', async () => {
 
     // The main window's keys work from a dialog: F3 ends the run.
     await keys(page, 'F3');
-    await s.waitFor(page, () => window.vibreloPage.ended, 'the end after F3');
+    await s.waitFor(page, s.shows.ended, 'the end after F3');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
@@ -163,11 +163,11 @@ test('the ended notice after each way out, and a new start', async () => {
     ];
     for (const [what, end] of ways) {
       await end();
-      await s.waitFor(page, () => window.vibreloPage.ended, `the end after ${what}`);
+      await s.waitFor(page, s.shows.ended, `the end after ${what}`);
       assert.equal((await page.locator('#notice-text').textContent()), 'Vibrelo has ended.');
       assert.equal(await page.locator('.vib-window').count(), 0, `no window is left after ${what}`);
       await page.getByRole('button', { name: 'Start Vibrelo again' }).click();
-      await s.waitFor(page, () => window.vibreloPage.firstPlot > 0 && !window.vibreloPage.ended, 'a new start');
+      await s.waitFor(page, s.shows.running, 'a new start');
       await s.settle(page);
       s.assertSamePicture(await s.canvasRgb(page, client), s.plotref(640, 480), `the new run after ${what}`);
     }
@@ -226,14 +226,14 @@ test('an open menu takes the arrows, Enter and Esc', async () => {
     assert.equal(await page.getByRole('menuitem', { name: 'File' }).getAttribute('aria-expanded'), 'true');
     await keys(page, 'Escape');
     assert.equal(await page.getByRole('menuitem', { name: 'File' }).getAttribute('aria-expanded'), 'false');
-    assert.ok(await page.evaluate(() => window.vibreloPage.ended === false), 'Esc in the menu is the menu\'s');
+    assert.ok(!(await page.evaluate(s.shows.ended)), 'Esc in the menu is the menu\'s');
     // The separator is passed over: Exit, then About.
     await keys(page, 'Alt+f', 'ArrowDown', 'Enter');
     assert.ok(await aboutShown(page), 'Alt+F, Down, Enter: About');
     await keys(page, 'Enter');
     assert.ok(!(await aboutShown(page)));
     await keys(page, 'Alt+f', 'ArrowDown', 'ArrowDown', 'Enter');
-    await s.waitFor(page, () => window.vibreloPage.ended, 'Exit, after going round the menu');
+    await s.waitFor(page, s.shows.ended, 'Exit, after going round the menu');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

@@ -27,21 +27,34 @@ test('once loaded over http, it loads again without a network', async () => {
   const { context, page, errors } = await s.open(env.browser, env.server.url, { clock: false });
   try {
     await s.waitFor(page, () => navigator.serviceWorker.controller !== null, 'the service worker to take the page');
-    assert.equal(await page.evaluate(async () => {
-      const cache = await caches.open((await caches.keys())[0]);
-      return (await cache.keys()).length;
-    }), 7, 'every file of the page is kept');
+    await context.setOffline(true);
+    env.server.offline(true);
+    await page.reload();
+    await s.waitFor(page, s.shows.running, 'the plot offline');
+    s.assertSamePicture(await s.canvasRgb(page, '.vib-frame .vib-client'), s.plotref(640, 480), 'offline');
+    // Whatever the page refers to comes offline too: its style, scripts,
+    // manifest and icons, not only what the plot needs. (Nothing but the
+    // first visit has fetched them yet, and that was before the service
+    // worker took the page.)
+    const missing = await page.evaluate(async () => {
+      const urls = new Set([location.href]);
+      for (const e of document.querySelectorAll('link[href], script[src]')) urls.add(e.href || e.src);
+      const manifest = document.querySelector('link[rel="manifest"]').href;
+      const icons = await fetch(manifest).then((r) => r.json()).then((m) => m.icons, () => []);
+      for (const icon of icons) urls.add(new URL(icon.src, manifest).href);
+      const failed = [];
+      for (const url of urls) {
+        if (!(await fetch(url).then((r) => r.ok, () => false))) failed.push(url);
+      }
+      return failed;
+    });
+    assert.deepEqual(missing, [], 'every file the page refers to is there offline');
     const cdp = await context.newCDPSession(page);
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     await cdp.detach();
     // The test's browser context is a private one, which never installs.
     assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), [],
-                     'Chromium finds nothing in the page that keeps it from installing as an app');
-    await context.setOffline(true);
-    env.server.offline(true);
-    await page.reload();
-    await s.waitFor(page, () => window.vibreloPage && window.vibreloPage.firstPlot > 0, 'the plot offline');
-    s.assertSamePicture(await s.canvasRgb(page, '.vib-frame .vib-client'), s.plotref(640, 480), 'offline');
+                     'offline, Chromium finds nothing in the page that keeps it from installing as an app');
     assert.deepEqual(errors, []);
   } finally {
     env.server.offline(false);

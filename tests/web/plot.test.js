@@ -57,7 +57,7 @@ test('a frame sized to nothing or past the page keeps working', async () => {
     assert.ok(big.w > 900 && big.h > 700, `larger than the page: ${big.w} x ${big.h}`);
     s.assertSamePicture(big, s.plotref(big.w, big.h), 'past the page');
     await page.keyboard.press('F3');
-    await s.waitFor(page, () => window.vibreloPage.ended, 'the end');
+    await s.waitFor(page, s.shows.ended, 'the end');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

@@ -74,36 +74,54 @@ async function launch() {
   return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
 }
 
-// Opens the page and waits for the first plot; every console error and page
-// error is kept, and the test checks there were none.
+// What the page shows, as predicates for waitFor and page.evaluate. The
+// desktop is busy (aria-busy) while the program loads or has input to handle.
+const shows = {
+  // The program waits for the user, its main window's plot shown.
+  running: () => {
+    const desktop = document.getElementById('desktop'), client = document.querySelector('.vib-frame .vib-client');
+    return document.getElementById('notice').hidden && !desktop.hasAttribute('aria-busy') && !!client && client.width > 0;
+  },
+  // The page's notice that the program has ended.
+  ended: () => !document.getElementById('notice').hidden &&
+    document.getElementById('notice-text').textContent === 'Vibrelo has ended.',
+  // The program has handled every input: it waits for the user, or it has ended.
+  settled: () => !document.getElementById('desktop').hasAttribute('aria-busy') ||
+    !document.getElementById('notice').hidden
+};
+
+// Opens the page and waits for the program to show its plot and wait for
+// the user; every console error and page error is kept, and the test checks
+// there were none.
 async function open(browser, url, { width = 1280, height = 900, deviceScaleFactor = 1, clock = true } = {}) {
   const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor });
   const page = await context.newPage();
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(String(e)));
-  // The program's clock is the test's: it stands still, and timers run only
+  // The page's clock is the test's: it stands still, and timers run only
   // when the test moves it on (runFor).
   if (clock) await context.addInitScript(pinnedClock);
   await page.goto(url);
-  await waitFor(page, () => window.vibreloPage && window.vibreloPage.firstPlot > 0, 'the first plot');
+  await waitFor(page, shows.running, 'the first plot');
   return { context, page, errors };
 }
 
-// A clock for the program that stands still until runFor moves it on, and
-// then fires what falls due, in order, each callback before the next one is
-// looked for (a callback sets the program's next timer).
+// A clock for the page that stands still until runFor moves it on, and then
+// fires what falls due, in order, each callback before the next one is
+// looked for (a callback sets the program's next timer). It takes the place
+// of the page's performance.now, setTimeout and clearTimeout.
 function pinnedClock() {
   let now = 0, last = 0;
   const timers = new Map();
-  window.vibreloClock = {
-    now: () => now,
-    setTimeout(f, ms) {
-      const id = ++last;
-      timers.set(id, { at: now + Math.max(Number(ms) || 0, 0), f });
-      return id;
-    },
-    clearTimeout(id) { timers.delete(id); },
+  performance.now = () => now;
+  window.setTimeout = (f, ms) => {
+    const id = ++last;
+    timers.set(id, { at: now + Math.max(Number(ms) || 0, 0), f });
+    return id;
+  };
+  window.clearTimeout = (id) => { timers.delete(id); };
+  window.testClock = {
     // late: the clock jumps first and what fell due fires afterwards, as in
     // a tab whose timers the browser holds back.
     advance(ms, late = false) {
@@ -123,10 +141,10 @@ function pinnedClock() {
   };
 }
 
-// Moves the program's pinned clock on by `ms`; `late`: as a background tab,
+// Moves the page's pinned clock on by `ms`; `late`: as a background tab,
 // whose timers fire only after the time has passed.
 async function runFor(page, ms, late = false) {
-  await page.evaluate(([n, l]) => window.vibreloClock.advance(n, l), [ms, late]);
+  await page.evaluate(([n, l]) => window.testClock.advance(n, l), [ms, late]);
 }
 
 async function waitFor(page, predicate, what, arg) {
@@ -141,10 +159,7 @@ async function waitFor(page, predicate, what, arg) {
 // Waits until the program has handled every input: it waits in its loop
 // with nothing queued, or it has ended.
 async function settle(page) {
-  await waitFor(page, () => {
-    const s = window.vibreloPage.state();
-    return (s.waiting && s.queued === 0) || window.vibreloPage.ended;
-  }, 'the program to handle its input');
+  await waitFor(page, shows.settled, 'the program to handle its input');
 }
 
 // The pixels of a canvas as RGB triples, row by row from the top.
@@ -212,5 +227,6 @@ function shared() {
 }
 
 module.exports = {
-  assertSamePicture, buildDir, canvasRgb, factor, launch, open, plotref, runFor, serve, settle, shared, waitFor, windowNamed
+  assertSamePicture, buildDir, canvasRgb, factor, launch, open, plotref, runFor, serve, settle, shared, shows, waitFor,
+  windowNamed
 };

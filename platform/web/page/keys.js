@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// The keyboard: keys go to the menu while one is open, Alt with a letter to
+// the menu bar, and the rest to the program, in the browser's own names (the
+// driver makes the core's keys of them).
+
+VibPage.Keys = class {
+  // `programKeys`: the names of the keys the program takes as keys of its own.
+  constructor(desktop, programKeys) {
+    this.desktop = desktop;
+    this.programKeys = new Set(programKeys);
+  }
+
+  // The keys go to the window that holds the focus; with the focus nowhere
+  // (on the page itself), to the active window, else the topmost one shown.
+  topFor(e) {
+    const windows = this.desktop.windows;
+    if (windows.modal) return windows.modal;
+    const t = e.target && e.target.closest ? e.target.closest('.vib-window') : null;
+    const r = t ? windows.get(Number(t.dataset.hwnd)) : null;
+    if (r && !r.el.hidden) return r;
+    const active = windows.active;
+    if (active && !active.el.hidden && windows.get(active.hwnd) === active) return active;
+    let best = null;
+    for (const w of windows.shownTops()) {
+      if (!best || Number(w.el.style.zIndex) > Number(best.el.style.zIndex)) best = w;
+    }
+    return best;
+  }
+
+  on(e, up) {
+    const windows = this.desktop.windows, menus = this.desktop.menus, queue = this.desktop.queue;
+    if (!windows.all.size) return;
+    const top = this.topFor(e);
+    if (!up && menus.key(e)) {
+      e.preventDefault();
+      return;
+    }
+    if (!up && !windows.modal && menus.barKey(top, e)) {
+      e.preventDefault();
+      return;
+    }
+    const own = this.programKeys.has(e.key);
+    if ((!own && e.key.length !== 1) || !top) return;
+    // The program's keys are not the browser's: F5 does not reload, Tab does
+    // not leave the window, Space does not press a button behind the core's
+    // back. Shortcuts with Ctrl or Meta stay the browser's.
+    if (own || e.altKey || !(e.ctrlKey || e.metaKey)) e.preventDefault();
+    queue.push({ kind: 'key', window: top.hwnd, key: e.key, code: e.code, shift: e.shiftKey, ctrl: e.ctrlKey, alt: e.altKey, up });
+  }
+};

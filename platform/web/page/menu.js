@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+// The frame's menu bar and its drop-downs, which the pointer and the keys
+// open; a command chosen goes to the program as an input.
+
+VibPage.Menus = class {
+  constructor(desktop) {
+    this.desktop = desktop;
+    this.open = null;  // the menu bar item whose drop-down is open
+  }
+
+  addBar(frame) {
+    frame.menubar = VibPage.element('div', 'vib-menubar', frame.el);
+    frame.menubar.setAttribute('role', 'menubar');
+    frame.menus = [];
+  }
+
+  // An item at `level` 0 sits in the bar; one at level 1 in the drop-down of
+  // the bar's last item.
+  add(frameHwnd, level, id, t, look) {
+    const element = VibPage.element;
+    const f = this.desktop.windows.get(frameHwnd);
+    if (!f || !f.menubar) return;
+    const parent = level === 0 ? null : f.menus[f.menus.length - 1];
+    if (look.separator) {
+      if (parent) element('div', 'vib-separator', parent.drop).setAttribute('role', 'separator');
+      return;
+    }
+    const tab = t.indexOf('\t');
+    const label = tab < 0 ? t : t.slice(0, tab);
+    const item = element('div', 'vib-menuitem', parent ? parent.drop : f.menubar);
+    item.setAttribute('role', 'menuitem');
+    item.tabIndex = -1;
+    const face = element('span', 'vib-menutext', item);
+    const m = { frame: f, id, el: item, mnemonic: VibPage.setMnemonic(face, label), sub: look.submenu, items: [] };
+    item.setAttribute('aria-label', label.replace(/~/g, ''));
+    if (tab >= 0) element('span', 'vib-menukey', item).textContent = t.slice(tab + 1);
+    if (look.disabled) item.setAttribute('aria-disabled', 'true');
+    if (m.sub) {
+      item.setAttribute('aria-haspopup', 'menu');
+      item.setAttribute('aria-expanded', 'false');
+      m.drop = element('div', 'vib-dropdown', item);
+      m.drop.setAttribute('role', 'menu');
+      m.drop.hidden = true;
+    }
+    (parent ? parent.items : f.menus).push(m);
+    item.addEventListener('click', (e) => {
+      e.stopPropagation();
+      if (m.sub) {
+        if (this.open === m) this.close();
+        else this.openDropdown(m);
+      } else if (!look.disabled) {
+        this.choose(m);
+      }
+    });
+    item.addEventListener('pointerenter', () => {
+      if (parent && this.open === parent) this.highlight(parent, parent.items.indexOf(m));
+    });
+  }
+
+  choose(m) {
+    this.close();
+    this.desktop.queue.push({ kind: 'menu', window: m.frame.hwnd, command: m.id });
+  }
+
+  openDropdown(m) {
+    this.close();
+    this.open = m;
+    m.drop.hidden = false;
+    m.el.setAttribute('aria-expanded', 'true');
+    m.el.classList.add('vib-open');
+    this.highlight(m, -1);
+  }
+
+  close() {
+    const m = this.open;
+    if (!m) return;
+    this.open = null;
+    m.drop.hidden = true;
+    m.el.setAttribute('aria-expanded', 'false');
+    m.el.classList.remove('vib-open');
+  }
+
+  // A frame that goes takes its open drop-down with it.
+  forgetFrame(r) {
+    if (this.open && this.open.frame === r) this.close();
+  }
+
+  // A pointer down anywhere else closes the open drop-down.
+  pointerDown(target) {
+    if (this.open && !this.open.el.contains(target)) this.close();
+  }
+
+  highlight(m, index) {
+    m.hot = index;
+    m.items.forEach((it, i) => it.el.classList.toggle('vib-hot', i === index));
+    if (index >= 0) m.items[index].el.focus({ preventScroll: true });
+  }
+
+  // Keys while a drop-down is open: they are the menu's, not the program's.
+  // True when the key was one.
+  key(e) {
+    const m = this.open;
+    if (!m) return false;
+    const n = m.items.length;
+    const step = (d) => {
+      let i = m.hot;
+      for (let k = 0; k < n; k++) {
+        i = (i + d + n) % n;
+        if (m.items[i].el.getAttribute('aria-disabled') !== 'true') break;
+      }
+      this.highlight(m, i);
+    };
+    if (e.key === 'ArrowDown') step(1);
+    else if (e.key === 'ArrowUp') step(-1);
+    else if (e.key === 'Escape') {
+      const f = m.frame;
+      this.close();
+      if (!f.el.hidden) f.el.focus({ preventScroll: true });
+    } else if (e.key === 'Enter' || e.key === ' ') {
+      if (m.hot >= 0) this.choose(m.items[m.hot]);
+    } else if (e.key.length === 1) {
+      const letter = e.key.toLowerCase();
+      const hit = m.items.find((it) => it.mnemonic === letter);
+      if (hit) this.choose(hit);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // Alt with a letter of the menu bar: opens that menu or runs that command.
+  barKey(top, e) {
+    if (!top || !top.menus || !e.altKey || e.ctrlKey || e.key.length !== 1) return false;
+    const letter = e.key.toLowerCase();
+    const m = top.menus.find((it) => it.mnemonic === letter);
+    if (!m) return false;
+    if (m.sub) {
+      this.openDropdown(m);
+      this.highlight(m, 0);
+    } else {
+      this.choose(m);
+    }
+    return true;
+  }
+};

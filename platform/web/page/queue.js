@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+// The window system in the page, one namespace for all its parts (this file
+// comes first). Nothing in it calls into the program: a handler queues an
+// input and wakes the waiting loop, no more; the program takes the inputs
+// when it resumes.
+//
+// Sizes and places arrive in device pixels, y growing downward, and are
+// shown in CSS pixels (device pixels / devicePixelRatio); canvases keep
+// their device pixels, so lines stay one device pixel thin.
+const VibPage = {};
+
+// The user's actions, oldest first, as records: { kind, window, ... }.
+VibPage.Queue = class {
+  constructor(root) {
+    this.root = root;
+    this.inputs = [];
+    this.wake = null;
+    this.wakeTimer = 0;
+    this.busy(true);
+  }
+
+  // While the program has input to handle the desktop is busy, as assistive
+  // technology is told; it is ready again when the program waits for the user.
+  busy(on) {
+    if (on) this.root.setAttribute('aria-busy', 'true');
+    else this.root.removeAttribute('aria-busy');
+  }
+
+  push(input) {
+    const last = this.inputs[this.inputs.length - 1];
+    // A drag's moves and a border's sizes count only where they end up.
+    const same = last && last.kind === input.kind && last.window === input.window;
+    if (same && (input.kind === 'resize' || (input.kind === 'scroll' && input.command === 'track' && last.command === 'track'))) {
+      this.inputs[this.inputs.length - 1] = input;
+    } else {
+      this.inputs.push(input);
+    }
+    this.busy(true);
+    this.wakeSoon();
+  }
+
+  wakeSoon() {
+    if (!this.wake) return;
+    const wakeUp = this.wake;
+    this.wake = null;
+    clearTimeout(this.wakeTimer);
+    // After the handler that queued has returned, never inside it.
+    Promise.resolve().then(() => wakeUp());
+  }
+
+  // The program waits for an input, or `timeout` ms (< 0: no limit).
+  sleep(timeout, wakeUp) {
+    this.wake = wakeUp;
+    if (this.inputs.length) {
+      this.wakeSoon();
+      return;
+    }
+    this.busy(false);
+    if (timeout >= 0) {
+      this.wakeTimer = setTimeout(() => {
+        if (this.wake !== wakeUp) return;
+        this.wake = null;
+        this.busy(true);
+        wakeUp();
+      }, timeout);
+    }
+  }
+
+  // The oldest input, or nothing.
+  take() {
+    return this.inputs.shift();
+  }
+
+  clear() {
+    this.inputs = [];
+    this.wake = null;
+    clearTimeout(this.wakeTimer);
+    this.busy(false);
+  }
+};

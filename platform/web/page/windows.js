@@ -1,0 +1,305 @@
+// SPDX-License-Identifier: MIT
+// The core's windows as elements: top-level windows with their title bar,
+// buttons and borders, and the children placed inside them.
+
+VibPage.element = (tag, cls, parent) => {
+  const e = document.createElement(tag);
+  if (cls) e.className = cls;
+  if (parent) parent.appendChild(e);
+  return e;
+};
+
+// Follows the pointer that went down on `target` until it comes up: `move`
+// for each move, `up` once at the end (also when the browser cancels it).
+VibPage.capture = (target, down, move, up) => {
+  target.setPointerCapture(down.pointerId);
+  const end = () => {
+    target.removeEventListener('pointermove', move);
+    target.removeEventListener('pointerup', end);
+    target.removeEventListener('pointercancel', end);
+    if (up) up();
+  };
+  target.addEventListener('pointermove', move);
+  target.addEventListener('pointerup', end);
+  target.addEventListener('pointercancel', end);
+};
+
+// 0xRRGGBB as CSS.
+VibPage.cssColor = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
+
+VibPage.Windows = class {
+  constructor(desktop) {
+    this.desktop = desktop;
+    this.all = new Map();
+    this.zTop = 10;
+    this.active = null;  // the top-level window that takes the keys
+    this.modal = null;
+    this.settingFocus = false;  // the core is moving the focus: no echo
+  }
+
+  get(hwnd) {
+    return this.all.get(hwnd);
+  }
+
+  css(px) {
+    return px / this.desktop.dpr + 'px';
+  }
+
+  topOf(r) {
+    while (r && !r.top) r = this.get(r.parent);
+    return r;
+  }
+
+  // The top-level windows shown, in no order.
+  shownTops() {
+    return Array.from(this.all.values()).filter((w) => w.top && !w.el.hidden);
+  }
+
+  raise(top) {
+    if (!top || !top.top) return;
+    top.el.style.zIndex = String(++this.zTop);
+    this.active = top;
+    for (const w of this.all.values()) if (w.top) w.el.classList.toggle('vib-active', w === top);
+  }
+
+  createTop(hwnd, kind, parts) {
+    const element = VibPage.element;
+    const queue = this.desktop.queue;
+    const frame = kind === 'frame';
+    const w = element('div', 'vib-window ' + (frame ? 'vib-frame' : 'vib-dialog'), this.desktop.root);
+    const r = { hwnd, kind, top: true, el: w, x: 0, y: 0, cx: 0, cy: 0, shellSized: parts.shellSized };
+    this.all.set(hwnd, r);
+    w.tabIndex = -1;
+    w.dataset.hwnd = hwnd;
+    w.hidden = true;
+    w.setAttribute('role', frame ? 'region' : 'dialog');
+    const button = (bar, cls, face, label, act) => {
+      const b = element('button', cls, bar);
+      b.type = 'button';
+      b.tabIndex = -1;
+      b.textContent = face;
+      b.setAttribute('aria-label', label);
+      b.addEventListener('click', () => act(b));
+    };
+    if (parts.titleBar) {
+      const bar = element('div', 'vib-titlebar', w);
+      r.title = element('span', 'vib-title', bar);
+      if (parts.minimiseButton) button(bar, 'vib-min', '\u2013', 'Minimise', () => w.classList.toggle('vib-minimised'));
+      if (parts.maximiseButton) button(bar, 'vib-max', '\u25a1', 'Maximise', (b) => this.maximise(r, b));
+      if (parts.closeButton) button(bar, 'vib-close', '\u00d7', 'Close', () => queue.push({ kind: 'close', window: hwnd }));
+      this.dragWith(bar, r);
+    } else if (parts.dialogBorder) {
+      w.classList.add('vib-bordered');
+    }
+    if (frame) this.desktop.menus.addBar(r);
+    r.body = element('div', 'vib-body', w);
+    if (parts.sizeBorder) {
+      for (const edge of ['e', 's', 'se']) this.sizeWith(element('div', 'vib-grip vib-grip-' + edge, w), r, edge);
+    }
+    w.addEventListener('pointerdown', () => this.raise(r), true);
+  }
+
+  // Maximised, the frame fills the page and its client takes the rest; once
+  // more, it gets its size and place back. The sizes go through the core.
+  maximise(r, button) {
+    const e = r.el, root = this.desktop.root, dpr = this.desktop.dpr;
+    if (r.restore) {
+      const back = r.restore;
+      r.restore = null;
+      e.style.left = back.left;
+      e.style.top = back.top;
+      this.desktop.queue.push({ kind: 'resize', window: r.hwnd, cx: back.cx, cy: back.cy });
+      button.setAttribute('aria-label', 'Maximise');
+      return;
+    }
+    r.restore = { left: e.style.left, top: e.style.top, cx: r.cx, cy: r.cy };
+    const extraW = e.offsetWidth - r.body.offsetWidth, extraH = e.offsetHeight - r.body.offsetHeight;
+    e.style.left = '0px';
+    e.style.top = '0px';
+    this.desktop.queue.push({
+      kind: 'resize', window: r.hwnd,
+      cx: Math.max(Math.floor((root.clientWidth - extraW) * dpr), 0),
+      cy: Math.max(Math.floor((root.clientHeight - extraH) * dpr), 0)
+    });
+    button.setAttribute('aria-label', 'Restore');
+  }
+
+  dragWith(bar, r) {
+    bar.addEventListener('pointerdown', (e) => {
+      if (e.button !== 0 || e.target.tagName === 'BUTTON') return;
+      e.preventDefault();
+      const x0 = e.clientX - r.el.offsetLeft, y0 = e.clientY - r.el.offsetTop;
+      VibPage.capture(bar, e, (m) => {
+        r.el.style.left = Math.max(m.clientX - x0, -r.el.offsetWidth + 40) + 'px';
+        r.el.style.top = Math.max(m.clientY - y0, 0) + 'px';
+      });
+    });
+  }
+
+  // The frame's border and corner: the size goes to the core, and the frame
+  // takes the size the core gives its client.
+  sizeWith(grip, r, edge) {
+    grip.addEventListener('pointerdown', (e) => {
+      if (e.button !== 0) return;
+      e.preventDefault();
+      const x0 = e.clientX, y0 = e.clientY, w0 = r.cx, h0 = r.cy, dpr = this.desktop.dpr;
+      VibPage.capture(grip, e, (m) => {
+        const cx = edge === 's' ? w0 : Math.max(Math.round(w0 + (m.clientX - x0) * dpr), 0);
+        const cy = edge === 'e' ? h0 : Math.max(Math.round(h0 + (m.clientY - y0) * dpr), 0);
+        this.desktop.queue.push({ kind: 'resize', window: r.hwnd, cx, cy });
+      });
+    });
+  }
+
+  // A child window: `parent` is 0 for one on the desktop itself.
+  create(hwnd, kind, parent, look) {
+    const r = { hwnd, kind, parent, x: 0, y: 0, cx: 0, cy: 0, isClient: look.isClient };
+    this.all.set(hwnd, r);
+    const p = this.get(parent);
+    const host = p ? (p.body || p.el) : this.desktop.root;
+    const e = this.desktop.controls.create(r, host, look);
+    r.el = e;
+    e.dataset.hwnd = hwnd;
+    e.hidden = true;
+    if (kind !== 'text' && kind !== 'group') {
+      e.tabIndex = -1;  // the core moves the focus, the page's Tab never does
+      e.addEventListener('focus', () => {
+        if (!this.settingFocus) this.desktop.queue.push({ kind: 'focus', window: hwnd });
+      });
+    }
+    if (look.disabled) e.setAttribute('aria-disabled', 'true');
+  }
+
+  destroy(hwnd) {
+    const r = this.get(hwnd);
+    if (!r) return;
+    this.all.delete(hwnd);
+    r.el.remove();
+    if (this.active === r) this.active = null;
+    this.desktop.menus.forgetFrame(r);
+  }
+
+  show(hwnd, visible) {
+    const r = this.get(hwnd);
+    if (!r) return;
+    r.el.hidden = !visible;
+    if (r.top && visible) {
+      this.raise(r);
+      this.placeTop(r);
+      // The shell's first size is one of CSS pixels, so that the window opens
+      // as large at any scale; the core then has it in device pixels.
+      const dpr = this.desktop.dpr;
+      if (!r.shownOnce && r.shellSized && dpr !== 1) {
+        this.desktop.queue.push({ kind: 'resize', window: hwnd, cx: Math.round(r.cx * dpr), cy: Math.round(r.cy * dpr) });
+      }
+      r.shownOnce = true;
+    }
+  }
+
+  text(hwnd, t) {
+    const r = this.get(hwnd);
+    if (!r) return;
+    if (r.top) {
+      if (r.title) r.title.textContent = t;
+      if (t) r.el.setAttribute('aria-label', t);
+      return;
+    }
+    this.desktop.controls.text(r, t);
+  }
+
+  placeTop(r) {
+    const b = r.body, e = r.el, dpr = this.desktop.dpr;
+    b.style.width = this.css(r.cx);
+    b.style.height = this.css(r.cy);
+    if (r.placed || e.hidden) return;
+    // The client lies where the core first puts it; title and menu sit above
+    // it, kept inside the page. From then on the window stays where the user
+    // leaves it, and a new size keeps its top left corner.
+    e.style.left = Math.max(r.x / dpr - b.offsetLeft - e.clientLeft, 0) + 'px';
+    e.style.top = Math.max(r.y / dpr - b.offsetTop - e.clientTop, 0) + 'px';
+    r.placed = true;
+  }
+
+  place(hwnd, x, y, cx, cy) {
+    const r = this.get(hwnd);
+    if (!r) return;
+    Object.assign(r, { x, y, cx, cy });
+    if (r.top) {
+      this.placeTop(r);
+      return;
+    }
+    const s = r.el.style;
+    if (r.ctx && (r.el.width !== cx || r.el.height !== cy)) {
+      // A new size is a new surface; its paint follows before the page is
+      // drawn again.
+      r.el.width = cx;
+      r.el.height = cy;
+    }
+    s.width = this.css(cx);
+    s.height = this.css(cy);
+    if (r.isClient) return;
+    s.left = this.css(x);
+    s.top = this.css(y);
+    if (r.kind === 'text' || r.kind === 'checkbox') s.lineHeight = this.css(cy);
+  }
+
+  paint(hwnd, bytes, x, y, w, h, scx, scy) {
+    const r = this.get(hwnd);
+    if (!r || !r.ctx) return;
+    const c = r.el;
+    if (c.width !== scx || c.height !== scy) {
+      c.width = scx;
+      c.height = scy;
+      c.style.width = this.css(scx);
+      c.style.height = this.css(scy);
+    }
+    if (bytes) r.ctx.putImageData(new ImageData(bytes, w, h), x, y);
+  }
+
+  focus(hwnd) {
+    const r = this.get(hwnd);
+    if (!r) return;
+    const top = this.topOf(r);
+    if (top && !top.el.hidden) this.raise(top);
+    if (r.el.hidden) return;
+    this.settingFocus = true;
+    try {
+      r.el.focus({ preventScroll: true });
+    } finally {
+      this.settingFocus = false;
+    }
+  }
+
+  setModal(hwnd, on) {
+    this.modal = on ? this.get(hwnd) : null;
+    for (const w of this.all.values()) {
+      if (!w.top) continue;
+      if (on && w.hwnd !== hwnd) w.el.setAttribute('inert', '');
+      else w.el.removeAttribute('inert');
+    }
+    const r = this.get(hwnd);
+    if (r) {
+      if (on) r.el.setAttribute('aria-modal', 'true');
+      else r.el.removeAttribute('aria-modal');
+    }
+    if (on) this.desktop.menus.close();
+  }
+
+  names(hwnd, name, description, live) {
+    const r = this.get(hwnd);
+    if (!r) return;
+    const e = r.el;
+    if (name) e.setAttribute('aria-label', name);
+    else if (!r.top) e.removeAttribute('aria-label');
+    if (description) e.setAttribute('aria-description', description);
+    else e.removeAttribute('aria-description');
+    if (live) e.setAttribute('aria-live', 'polite');
+  }
+
+  clear() {
+    for (const w of this.all.values()) w.el.remove();
+    this.all.clear();
+    this.active = null;
+    this.modal = null;
+  }
+};
