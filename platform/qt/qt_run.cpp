@@ -138,14 +138,3 @@ int Run(int argc, char** argv, const Program& program) {
 }
 
 }  // namespace pm::qt
-
-// Qt's libraries keep a few blocks of their own until the process ends (the
-// session bus connection, the font configuration, on Wayland the display's
-// proxies and Mesa's EGL driver); the leak checker of sanitizer builds is
-// told to leave those to them.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libwayland-client.so\nleak:libEGL_mesa.so\n";
-}
-extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}

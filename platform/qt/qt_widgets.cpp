@@ -251,14 +251,19 @@ int TopLevelWidget::titleWidth() const {
   const QWindow* window = windowHandle();
   const QMargins m = window ? window->frameMargins() : QMargins();
   if (m.top() <= 0) return 0;  // no decoration of the program's own
-  // Qt's decoration centres the title, in a 14-pixel font, on the whole
-  // frame and cuts it at its three buttons on the right, each about as wide
-  // as the title bar is high: the frame needs the title's width and the
-  // buttons' on both sides.
+  // Qt's decoration draws the title in a 14-pixel font and cuts it at its
+  // three buttons on the right, each about as wide as the title bar is high.
+  // It centres the title by its width in the application's font at its own
+  // size, which differs between Qt releases (Qt 6.8's is smaller than Qt
+  // 6.4's), so the drawn title stands off the frame's centre by half the
+  // difference. The frame needs the title's width, that offset twice, and
+  // the buttons' width on both sides.
+  const QString title = windowTitle();
   QFont font = QGuiApplication::font();
+  const int centredBy = QFontMetrics(font).horizontalAdvance(title);
   font.setPixelSize(14);
-  const int text = QFontMetrics(font).horizontalAdvance(windowTitle());
-  return text + 2 * 3 * m.top() - m.left() - m.right();
+  const int text = QFontMetrics(font).horizontalAdvance(title);
+  return text + std::abs(text - centredBy) + 2 * 3 * m.top() - m.left() - m.right();
 }
 
 void TopLevelWidget::fitTitle() {

@@ -24,6 +24,24 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xlib  # noqa: E402
 
 SCREEN = "1280x1024x24"
+# The leak checker's suppressions for the toolkit's own blocks (a sanitizer
+# build of the program reads them; others ignore LSAN_OPTIONS).
+LSAN_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sanitizer", "lsan.supp")
+
+
+def _give_leak_checker_the_suppressions():
+    """Every program the tests start inherits the suppressions, with the full
+    unwinder that finds the toolkit's frames; a run that names its own
+    suppressions keeps them."""
+    options = os.environ.get("LSAN_OPTIONS", "")
+    if "suppressions=" in options:
+        return
+    path = os.path.normpath(LSAN_SUPPRESSIONS)
+    added = f'suppressions="{path}":print_suppressions=0:fast_unwind_on_malloc=0'
+    os.environ["LSAN_OPTIONS"] = f"{options}:{added}" if options else added
+
+
+_give_leak_checker_the_suppressions()
 
 
 class HarnessError(Exception):

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """End-to-end test of Vibrelo on Wayland: the real program in a private
-headless weston 10 (pixman renderer), as on a Wayland desktop where Qt picks
-its Wayland platform.
+headless weston (10 on Debian 12, 14 on Debian 13; pixman renderer), as on a
+Wayland desktop where Qt picks its Wayland platform.
 
 The plot must show opaque, pixel for pixel the reference of vibrelo_plotref
 (a surface with a clear top byte shows the desktop through it), the window

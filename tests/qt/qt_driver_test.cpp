@@ -33,15 +33,6 @@
 #include "platform/qt/qt_widgets.h"
 #include "tests/support/named_layout.h"
 
-// The font configuration that Qt loads keeps blocks until the process ends;
-// the leak checker of sanitizer builds leaves those to it.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
-}
-extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
-
 namespace {
 
 using pm::qt::QtDriver;
