@@ -17,7 +17,7 @@ struct ParamRow {
   USHORT scrollBarId;
   USHORT readoutId;
   bool yAxis;
-  double AxisParams::*field;
+  AxisField field;
   double scale;
 };
 

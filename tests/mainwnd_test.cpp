@@ -189,9 +189,10 @@ TEST_F(MainWndTest, AboutThanksClickedThroughTheDriverFromIdleReturns) {
 
 TEST_F(MainWndTest, ParmsAndAnimateLoadANewDialogEachTime) {
   driver->Pump();
+  using DialogSlot = HWND AppState::*;
   struct Kind {
     USHORT command;
-    HWND AppState::*field;
+    DialogSlot field;
     USHORT templateId;
   };
   for (const Kind& k : {Kind{IDM_PARMS, &AppState::hwndParmsDlg, IDD_PARMS},

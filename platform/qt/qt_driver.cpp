@@ -189,13 +189,11 @@ struct QtDriver::Impl {
   void RefreshAccessible() {
     if (renamePosted || !hub) return;
     renamePosted = true;
-    QMetaObject::invokeMethod(
-        hub.get(),
-        [this] {
-          renamePosted = false;
-          UpdateAccessibleTexts(core::TakeChangedAccessibleTexts(), [this](HWND h) { return Find(h); });
-        },
-        Qt::QueuedConnection);
+    const auto rename = [this] {
+      renamePosted = false;
+      UpdateAccessibleTexts(core::TakeChangedAccessibleTexts(), [this](HWND h) { return Find(h); });
+    };
+    QMetaObject::invokeMethod(hub.get(), rename, Qt::QueuedConnection);
   }
 
   void DeleteAllWidgets() {

@@ -236,13 +236,15 @@ void TopLevelWidget::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Qt places the window (by -geometry) only after this event, so the
   // check waits for the event loop.
-  if (isFrame_ && !shownOnce_)
-    QMetaObject::invokeMethod(
-        this, [this] { keepOnAScreen(); }, Qt::QueuedConnection);
+  if (isFrame_ && !shownOnce_) {
+    const auto keep = [this] { keepOnAScreen(); };
+    QMetaObject::invokeMethod(this, keep, Qt::QueuedConnection);
+  }
   // A decoration's margins are known once its window exists.
-  if (!isFrame_)
-    QMetaObject::invokeMethod(
-        this, [this] { fitTitle(); }, Qt::QueuedConnection);
+  if (!isFrame_) {
+    const auto fit = [this] { fitTitle(); };
+    QMetaObject::invokeMethod(this, fit, Qt::QueuedConnection);
+  }
   shownOnce_ = true;
 }
 

@@ -123,7 +123,7 @@ struct ParmsRow {
   USHORT bar;
   USHORT readout;
   bool y;
-  double AxisParams::*field;
+  AxisField field;
   double scale;
 };
 
