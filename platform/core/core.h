@@ -72,6 +72,14 @@ struct WindowView {
   bool isDefault = false;  // push button with BS_DEFAULT
   bool checked = false;    // check box
   SHORT scrollPos = 0, scrollFirst = 0, scrollLast = 0;
+  // Holds the keyboard focus, and its window shows where the focus is (from
+  // the first key typed into it): a scroll bar then shows its focus mark.
+  bool showsFocus = false;
+  // What a screen reader is told beyond the name (WinSetAccessibleValue,
+  // WinSetAccessibleDescription), code page 437: the texts last handed to
+  // the driver, which may lag behind the program's latest by a moment.
+  std::string_view accessibleValue;
+  std::string_view accessibleDescription;
 };
 
 namespace core {
@@ -144,6 +152,15 @@ void InputResized(HWND topLevel, LONG cx, LONG cy);
 void InputCloseRequest(HWND topLevel);
 // The host moved the keyboard focus to `hwnd` (a control or a top-level).
 void InputFocus(HWND hwnd);
+// The same, where the user moved the focus with a key the host handled
+// itself (Tab among a dialog's widgets): the window shows its focus from then
+// on, as after any key typed into it.
+void InputFocusByKey(HWND hwnd);
+
+// Hands the accessible texts changed since the last hand-over to the driver
+// now, as the loop does before it waits, ending any quiet gap: for tests and
+// tools that run no loop of their own.
+void FlushAccessibleTexts();
 
 // ---- time: the core keeps every timer's due time on the driver's clock
 // When the next running timer falls due, or kNoDeadline without one.
@@ -170,6 +187,13 @@ void SetGpiTrace(std::vector<GpiCall>* trace);  // nullptr stops tracing
 // reference pictures; erases to `background` (0xRRGGBB, drawn opaque).
 HPS CreateMemoryPS(Surface* surface, std::uint32_t background);
 void DestroyMemoryPS(HPS hps);
+
+// The focus mark of a scroll bar that shows its focus (WindowView::
+// showsFocus), the same in every driver: a dotted
+// outline two pixels inside the bar's thumb of cx x cy pixels, every other
+// pixel set, starting at the top-left corner (y down). A thumb too small to
+// hold it gets none. Steady, never blinking.
+std::vector<POINTL> FocusMarkPixels(LONG cx, LONG cy);
 
 // The one conversion of dialog units to pixels.
 RECTL DialogUnitsToPixels(SHORT x, SHORT y, SHORT cx, SHORT cy, const FontMetrics& font);

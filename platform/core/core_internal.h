@@ -72,6 +72,14 @@ struct Window {
   const MENUDEF* menu = nullptr;
   const ACCELTABLEDEF* accel = nullptr;
   HWND client = NULLHANDLE;
+  // Top-level windows: a key was typed into it, so it shows where the focus
+  // is. Until then a pointer user sees it as it always looked.
+  bool focusCues = false;
+
+  // What a screen reader hears beyond the name: the program's latest texts,
+  // and those last handed to the driver.
+  std::string accessibleValue, accessibleDescription;
+  std::string announcedValue, announcedDescription;
 
   // Controls.
   bool isDefault = false;
@@ -117,6 +125,11 @@ struct State {
   std::vector<HWND> dismissedDialogs;  // hidden, to be reclaimed
   std::vector<HWND> staleNames;        // top-level windows with namesStale
   std::size_t staleNamesLimit = 64;    // when to drop the ones that went
+  // Windows whose accessible texts changed since they were last handed to
+  // the driver, and when the quiet gap after a hand-over ends (driver's
+  // clock; 0: no gap).
+  std::vector<HWND> accessibleChanged;
+  std::uint64_t announceGapEnds = 0;
   // A dismissal or a stopped timer since the last look at them: only then
   // can a dismissed dialog have become free to go.
   bool reclaimDue = false;
@@ -158,6 +171,11 @@ void ResizeWindow(Window& w, LONG cx, LONG cy);
 // Resizes a window and, for a frame, its client to the same size.
 void ResizeFrame(Window& w, LONG cx, LONG cy);
 void SetFocusWindow(HWND hwnd, bool fromDriver);
+// From the first key typed into a top-level window on, it shows where its
+// focus is (ShowsFocusCues); the focused scroll bar is drawn anew with its
+// mark.
+void ShowFocusCues(HWND topLevel);
+bool ShowsFocusCues(const Window& w);
 void RegisterBuiltInClasses();
 
 // queue.cpp
@@ -197,6 +215,13 @@ void ReclaimDismissedDialogs();
 // Names follow windows, texts and places: a change to any of them in
 // `hwnd` makes its top-level window's names stale.
 void NamesChanged(HWND hwnd);
+// announce.cpp
+// Hands the accessible texts changed since the last hand-over to the driver,
+// unless the quiet gap after that hand-over still runs; WinGetMsg calls it
+// before it waits.
+void AnnounceAccessibleChanges();
+// When the quiet gap ends, for the loop to wake then, or kNoDeadline.
+std::uint64_t AnnounceDue();
 
 // controls.cpp: the built-in procedures.
 MRESULT FrameWndProc(HWND, ULONG, MPARAM, MPARAM);

@@ -53,6 +53,10 @@ class Driver {
   virtual void FocusChanged(HWND hwnd) = 0;
   // A modal dialog's loop begins or ends.
   virtual void ModalStateChanged(HWND dialog, bool modal) = 0;
+  // The value texts or descriptions the program gave windows of `topLevel`
+  // changed (WindowView::accessibleValue, accessibleDescription). Told when
+  // the loop is about to wait, and no more often than a reader can follow.
+  virtual void AccessibleTextsChanged(HWND /*topLevel*/) {}
 
   // A monotonic clock in milliseconds, on which the core reckons its timers.
   virtual std::uint64_t Now() = 0;

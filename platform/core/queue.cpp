@@ -126,7 +126,8 @@ BOOL WinGetMsg(HAB, QMSG* qmsg, HWND, ULONG, ULONG) {
       break;
     }
     if (TickDueTimers(s.driver->Now())) continue;
-    s.driver->WaitForEvents(NextTimerDue());
+    AnnounceAccessibleChanges();
+    s.driver->WaitForEvents(std::min(NextTimerDue(), AnnounceDue()));
   }
   if (qmsg) *qmsg = m;
   return m.msg == WM_QUIT ? FALSE : TRUE;

@@ -32,6 +32,9 @@ bool QueryWindow(HWND hwnd, WindowView* v) {
       .scrollPos = w->scrollPos,
       .scrollFirst = w->scrollFirst,
       .scrollLast = w->scrollLast,
+      .showsFocus = S().focus == hwnd && ShowsFocusCues(*w),
+      .accessibleValue = w->announcedValue,
+      .accessibleDescription = w->announcedDescription,
   };
   return true;
 }

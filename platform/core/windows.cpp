@@ -141,6 +141,26 @@ void SetFocusWindow(HWND hwnd, bool fromDriver) {
   const HWND old = s.focus;
   s.focus = hwnd;
   if (old != hwnd && !fromDriver && s.driver) s.driver->FocusChanged(hwnd);
+  // A scroll bar shows whether it holds the focus: both ends of the move
+  // are drawn anew.
+  if (old != hwnd && s.driver)
+    for (const HWND h : {old, hwnd})
+      if (const Window* w = Get(h); w && w->kind == WindowKind::ScrollBar) s.driver->ControlStateChanged(h);
+}
+
+void ShowFocusCues(HWND topLevel) {
+  Window* top = Get(topLevel);
+  if (!top || top->focusCues) return;
+  top->focusCues = true;
+  State& s = S();
+  if (const Window* f = Get(s.focus);
+      f && f->kind == WindowKind::ScrollBar && TopLevelOf(s.focus) == topLevel && s.driver)
+    s.driver->ControlStateChanged(s.focus);
+}
+
+bool ShowsFocusCues(const Window& w) {
+  const Window* top = Get(TopLevelOf(w.hwnd));
+  return top && top->focusCues;
 }
 
 void RegisterBuiltInClasses() {

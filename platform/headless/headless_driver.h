@@ -36,6 +36,7 @@ class HeadlessDriver : public Driver {
   void SurfacePainted(HWND, const RECTL&) override { ++paintsEnded; }
   void FocusChanged(HWND) override {}
   void ModalStateChanged(HWND, bool) override {}
+  void AccessibleTextsChanged(HWND topLevel) override { announcements.push_back({now, topLevel}); }
 
   std::uint64_t Now() override { return now; }
   void WaitForEvents(std::uint64_t until) override;
@@ -72,6 +73,12 @@ class HeadlessDriver : public Driver {
   LONG screenCx = 1280, screenCy = 1024;
   std::string programTitle = "vibrelo";
   int paintsEnded = 0;
+  // Each hand-over of changed accessible texts: when, and for which window.
+  struct Announcement {
+    std::uint64_t at;
+    HWND topLevel;
+  };
+  std::vector<Announcement> announcements;
   int shutdowns = 0;
   bool starved = false;
 

@@ -57,7 +57,10 @@ void UpdateAccessibleTexts(const std::vector<core::AccessibleText>& texts,
         SetName(w, name);
         break;
       case WindowKind::ScrollBar:
+        // Qt gives a bar's position as its value; its value in words, with
+        // its unit, is what a reader speaks after the name.
         SetName(w, name);
+        SetDescription(w, QString::fromStdString(t.value));
         break;
       case WindowKind::Painted:
         SetName(w, name);

@@ -356,6 +356,11 @@ void QtDriver::ModalStateChanged(HWND dialog, bool modal) {
   if (shown) w->show();
 }
 
+void QtDriver::AccessibleTextsChanged(HWND topLevel) {
+  // The core has paced these already: told at once, so a reader hears them.
+  if (d_->hub) UpdateAccessibleTexts(core::AccessibleTexts(topLevel), [this](HWND h) { return d_->Find(h); });
+}
+
 std::uint64_t QtDriver::Now() {
   using namespace std::chrono;
   return static_cast<std::uint64_t>(

@@ -155,6 +155,7 @@ void ApplyState(QWidget* w, const WindowView& view) {
     c->setChecked(view.checked);
   } else if (auto* s = dynamic_cast<ScrollBarWidget*>(w)) {
     s->setFromCore(view.scrollPos, view.scrollFirst, view.scrollLast);
+    s->update();  // the focus mark comes and goes with the core's focus
   }
 }
 

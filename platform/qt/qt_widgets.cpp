@@ -2,6 +2,7 @@
 #include "platform/qt/qt_widgets.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,6 +12,8 @@
 #include <QRegion>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QVariant>
 #include <QWindow>
 #include <algorithm>
@@ -547,6 +550,30 @@ void ScrollBarWidget::keyPressEvent(QKeyEvent* event) {
 
 void ScrollBarWidget::keyReleaseEvent(QKeyEvent* event) {
   event->ignore();
+}
+
+void ScrollBarWidget::focusInEvent(QFocusEvent* event) {
+  QScrollBar::focusInEvent(event);
+  if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+    InputScope scope;
+    core::InputFocusByKey(hwnd_);
+  }
+}
+
+void ScrollBarWidget::paintEvent(QPaintEvent* event) {
+  QScrollBar::paintEvent(event);
+  WindowView view;
+  if (!core::QueryWindow(hwnd_, &view) || !view.showsFocus) return;
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  const QRect thumb =
+      style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+  const std::vector<POINTL> dots = core::FocusMarkPixels(thumb.width(), thumb.height());
+  if (dots.empty()) return;
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::WindowText));
+  for (const POINTL& p : dots)
+    painter.drawPoint(thumb.left() + static_cast<int>(p.x), thumb.top() + static_cast<int>(p.y));
 }
 
 void ScrollBarWidget::wheelEvent(QWheelEvent* event) {

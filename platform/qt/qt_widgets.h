@@ -167,6 +167,12 @@ class ScrollBarWidget : public QScrollBar {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  // Draws the core's focus mark on the thumb while the bar holds the core's
+  // focus.
+  void paintEvent(QPaintEvent* event) override;
+  // Qt moves the focus on Tab among a dialog's widgets itself; the core
+  // hears that a key brought the focus here.
+  void focusInEvent(QFocusEvent* event) override;
 
  private:
   void onAction(int action);

@@ -251,6 +251,20 @@ TEST_F(QtDriverTest, MenuBarShowsTheMenuWithQtMnemonics) {
   EXPECT_FALSE(sub[3]->isEnabled());
   // The key named in the text is the core's accelerator, not a Qt shortcut.
   EXPECT_TRUE(sub[0]->shortcut().isEmpty());
+
+  // A reader hears each item by what its row shows, its text first and the
+  // key after it (Qt keeps the tab of its shortcut column between them);
+  // the File item by its own text, not its drop-down's.
+  auto heard = [](QAction* a, QWidget* in) {
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(in);
+    for (int i = 0; menu && i < menu->childCount(); ++i)
+      if (QAccessibleInterface* item = menu->child(i); item && item->object() == a)
+        return item->text(QAccessible::Name).simplified();
+    return QStringLiteral("<none>");
+  };
+  EXPECT_EQ(heard(items[0], bar), "File");
+  EXPECT_EQ(heard(sub[0], file), "Exit F3");
+  EXPECT_EQ(heard(sub[2], file), "About");
 }
 
 TEST_F(QtDriverTest, ChoosingAMenuItemSendsItsCommandToTheClient) {
@@ -673,6 +687,69 @@ TEST_F(QtDriverTest, ArrowClickAndArrowKeyReportALineThenTheEnd) {
   }
 }
 
+// Once a key was typed into its dialog, the bar that holds the core's focus
+// shows a mark on its thumb; before, and once the focus leaves, the bar
+// looks as it always did.
+TEST_F(QtDriverTest, AFocusedScrollBarShowsItsFocusMarkOnItsThumb) {
+  LoadControls();
+  const HWND hbar = WinWindowFromID(dialog_, kIdBar);
+  const HWND play = WinWindowFromID(dialog_, kIdPlay);
+  QScrollBar* bar = Item<QScrollBar>(kIdBar);
+  WinSetFocus(HWND_DESKTOP, play);
+  QCoreApplication::processEvents();
+  const QImage plain = bar->grab().toImage();
+  WinSetFocus(HWND_DESKTOP, hbar);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->grab().toImage(), plain) << "a mark before any key";
+  pm::core::InputKey(dialog_, VK_F1, 0, 0);
+  pm::core::PumpReady();
+  QCoreApplication::processEvents();
+  const QImage marked = bar->grab().toImage();
+  ASSERT_EQ(marked.size(), plain.size());
+  int differing = 0;
+  QRect where;
+  for (int y = 0; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x)
+      if (plain.pixel(x, y) != marked.pixel(x, y)) {
+        ++differing;
+        where |= QRect(x, y, 1, 1);
+      }
+  EXPECT_GT(differing, 4) << "no focus mark";
+  // On the thumb, which stands in the middle at position 50: not on the arrows.
+  EXPECT_GT(where.left(), bar->width() / 5);
+  EXPECT_LT(where.right(), bar->width() * 4 / 5);
+  // Moving the bar moves the mark with the thumb, and taking the focus away
+  // takes the mark.
+  WinSendMsg(hbar, SBM_SETSCROLLBAR, MPFROMSHORT(0), MPFROM2SHORT(0, 100));
+  QCoreApplication::processEvents();
+  EXPECT_NE(bar->grab().toImage(), marked);
+  WinSendMsg(hbar, SBM_SETSCROLLBAR, MPFROMSHORT(50), MPFROM2SHORT(0, 100));
+  pm::core::InputFocus(play);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->grab().toImage(), plain);
+}
+
+// Qt moves the focus on Tab itself: a bar that Tab brought the focus to holds
+// the core's focus and shows it; a click's focus shows nothing yet.
+TEST_F(QtDriverTest, ABarTabbedToShowsItsFocus) {
+  LoadControls();
+  const HWND hbar = WinWindowFromID(dialog_, kIdBar);
+  QScrollBar* bar = Item<QScrollBar>(kIdBar);
+  auto shows = [&] {
+    pm::WindowView v;
+    return pm::core::QueryWindow(hbar, &v) && v.showsFocus;
+  };
+  for (const auto& [reason, marked] :
+       {std::pair{Qt::MouseFocusReason, false}, std::pair{Qt::TabFocusReason, true}}) {
+    SCOPED_TRACE(reason);
+    QFocusEvent in(QEvent::FocusIn, reason);
+    QCoreApplication::sendEvent(bar, &in);
+    pm::core::PumpReady();
+    EXPECT_EQ(shows(), marked);
+  }
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), hbar);
+}
+
 // ---------------------------------------------------------- focus, lifetime
 
 TEST_F(QtDriverTest, FocusFollowsTheCoreAndIsReportedBack) {
@@ -763,6 +840,28 @@ QString SpokenDescription(QWidget* w) {
   QCoreApplication::processEvents();
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
   return iface ? iface->text(QAccessible::Description) : QStringLiteral("<none>");
+}
+
+// A bar's value in words reaches Qt once the core hands it over, and a
+// painted window's description follows the program's.
+TEST_F(QtDriverTest, ValueTextsAndDescriptionsReachQtWhenHandedOver) {
+  LoadControls();
+  const HWND hbar = WinWindowFromID(dialog_, kIdBar);
+  QWidget* bar = Item<QScrollBar>(kIdBar);
+  const QString before = SpokenDescription(bar);
+  WinSetAccessibleValue(hbar, "2.5000 seconds");
+  EXPECT_EQ(SpokenDescription(bar), before) << "told before the core handed it over";
+  pm::core::FlushAccessibleTexts();
+  EXPECT_EQ(SpokenDescription(bar), "2.5000 seconds");
+  EXPECT_EQ(SpokenName(bar).isEmpty(), false) << "the name stays";
+
+  CreateMainWindow(kMainFlags);
+  QWidget* client = driver_->WidgetFor(client_);
+  WinSetWindowText(client_, "Oscillation plot\tDisplacement of both axes against time");
+  WinSetAccessibleDescription(client_, "X axis: period 2.5000 seconds");
+  pm::core::FlushAccessibleTexts();
+  EXPECT_EQ(SpokenName(client), "Oscillation plot");
+  EXPECT_EQ(SpokenDescription(client), "X axis: period 2.5000 seconds");
 }
 
 // The core decides the names (tests/core_accessible_test.cpp); each kind of
