@@ -48,8 +48,9 @@ mergeInto(LibraryManager.library, {
   },
   vib_focus: function (hwnd) { VibPage.desktop.windows.focus(hwnd >>> 0); },
   vib_modal: function (dialog, modal) { VibPage.desktop.windows.setModal(dialog >>> 0, !!modal); },
-  vib_names: function (hwnd, name, description, live) {
-    VibPage.desktop.windows.names(hwnd >>> 0, UTF8ToString(name), UTF8ToString(description), !!live);
+  vib_names: function (hwnd, name, description, value, live) {
+    VibPage.desktop.windows.names(hwnd >>> 0, UTF8ToString(name), UTF8ToString(description), UTF8ToString(value),
+                                  !!live);
   },
   vib_wait: function (timeoutMs) {
     return Asyncify.handleSleep((wakeUp) => VibPage.desktop.queue.sleep(timeoutMs, wakeUp));

@@ -29,7 +29,9 @@ void vib_menu_item(HWND frame, int level, int id, const char* utf8, int separato
 void vib_paint(HWND hwnd, const void* rgba, int x, int y, int cx, int cy, int surfaceCx, int surfaceCy);
 void vib_focus(HWND hwnd);
 void vib_modal(HWND dialog, int modal);
-void vib_names(HWND hwnd, const char* name, const char* description, int live);
+// What a screen reader hears of a window: its name, its description and its
+// value in words ("" for none of each), and whether it is a read-out.
+void vib_names(HWND hwnd, const char* name, const char* description, const char* value, int live);
 // Suspends the program until an input is queued or `timeoutMs` pass (< 0:
 // no limit).
 void vib_wait(double timeoutMs);
@@ -53,6 +55,10 @@ std::string Text(const char* field) {
   char text[64] = {};
   vib_input_text(field, text, sizeof text);
   return text;
+}
+
+void ShowNames(const core::AccessibleText& t) {
+  vib_names(t.hwnd, t.name.c_str(), t.description.c_str(), t.value.c_str(), t.live ? 1 : 0);
 }
 
 void AddMenuItems(HWND frame, int level, const MENUITEMDEF* items, std::size_t count) {
@@ -238,13 +244,18 @@ bool WebDriver::TakeInputs() {
 
 void WebDriver::WaitForEvents(std::uint64_t until) {
   for (;;) {
-    for (const core::AccessibleText& t : core::TakeChangedAccessibleTexts())
-      vib_names(t.hwnd, t.name.c_str(), t.description.c_str(), t.live ? 1 : 0);
+    for (const core::AccessibleText& t : core::TakeChangedAccessibleTexts()) ShowNames(t);
     if (TakeInputs()) return;
     const std::uint64_t now = Now();
     if (until != kNoDeadline && until <= now) return;
     vib_wait(until == kNoDeadline ? -1.0 : static_cast<double>(until - now));
   }
+}
+
+// The core hands over value texts and descriptions only as often as a reader
+// can follow, when the loop is about to wait: the page takes them at once.
+void WebDriver::AccessibleTextsChanged(HWND topLevel) {
+  for (const core::AccessibleText& t : core::AccessibleTexts(topLevel)) ShowNames(t);
 }
 
 void WebDriver::Shutdown() {

@@ -37,6 +37,7 @@ class WebDriver final : public Driver {
   void SurfacePainted(HWND hwnd, const RECTL& rect) override;
   void FocusChanged(HWND hwnd) override;
   void ModalStateChanged(HWND dialog, bool modal) override;
+  void AccessibleTextsChanged(HWND topLevel) override;
 
   std::uint64_t Now() override;
   void WaitForEvents(std::uint64_t until) override;

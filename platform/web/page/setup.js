@@ -21,7 +21,10 @@ VibPage.Desktop = class {
     this.listeners = [];
     this.listen('keydown', (e) => this.keys.on(e, false));
     this.listen('keyup', (e) => this.keys.on(e, true));
-    this.listen('pointerdown', (e) => this.menus.pointerDown(e.target));
+    this.listen('pointerdown', (e) => {
+      root.classList.remove('vib-keyboard');
+      this.menus.pointerDown(e.target);
+    });
   }
 
   listen(type, fn) {

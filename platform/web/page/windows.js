@@ -174,7 +174,10 @@ VibPage.Windows = class {
     const r = this.get(hwnd);
     if (!r) return;
     this.all.delete(hwnd);
+    const hadFocus = r.el.contains(document.activeElement);
     r.el.remove();
+    if (r.spoken) r.spoken.remove();
+    if (hadFocus) this.keepKeyboard();
     if (this.active === r) this.active = null;
     this.desktop.menus.forgetFrame(r);
   }
@@ -182,10 +185,15 @@ VibPage.Windows = class {
   show(hwnd, visible) {
     const r = this.get(hwnd);
     if (!r) return;
+    const hadFocus = !visible && r.el.contains(document.activeElement);
     r.el.hidden = !visible;
+    if (r.spoken) r.spoken.hidden = !visible;
+    if (hadFocus) this.keepKeyboard();
     if (r.top && visible) {
       this.raise(r);
       this.placeTop(r);
+      // The first window shown takes the keyboard, with no click needed.
+      if (!this.desktop.root.contains(document.activeElement)) this.focusTop(r);
       // The shell's first size is one of CSS pixels, so that the window opens
       // as large at any scale; the core then has it in device pixels.
       const dpr = this.desktop.dpr;
@@ -270,6 +278,22 @@ VibPage.Windows = class {
     }
   }
 
+  // The page's focus on a top-level window itself, which the core does not
+  // hear of: its keys go to that window.
+  focusTop(r) {
+    if (r && !r.el.hidden) r.el.focus({ preventScroll: true });
+  }
+
+  // The window holding the keyboard went: it passes to the topmost one left,
+  // and does not fall out of the desktop.
+  keepKeyboard() {
+    let best = null;
+    for (const w of this.shownTops()) {
+      if (!best || Number(w.el.style.zIndex) > Number(best.el.style.zIndex)) best = w;
+    }
+    this.focusTop(this.modal && !this.modal.el.hidden ? this.modal : best);
+  }
+
   setModal(hwnd, on) {
     this.modal = on ? this.get(hwnd) : null;
     for (const w of this.all.values()) {
@@ -285,15 +309,18 @@ VibPage.Windows = class {
     if (on) this.desktop.menus.close();
   }
 
-  names(hwnd, name, description, live) {
+  names(hwnd, name, description, value, live) {
     const r = this.get(hwnd);
     if (!r) return;
     const e = r.el;
     if (name) e.setAttribute('aria-label', name);
     else if (!r.top) e.removeAttribute('aria-label');
-    if (description) e.setAttribute('aria-description', description);
-    else e.removeAttribute('aria-description');
-    if (live) e.setAttribute('aria-live', 'polite');
+    if (r.top) {
+      if (description) e.setAttribute('aria-description', description);
+      else e.removeAttribute('aria-description');
+      return;
+    }
+    this.desktop.controls.spoken(r, description, value, live);
   }
 
   clear() {
