@@ -310,8 +310,9 @@ struct RESOURCETABLE {
   std::size_t dialogCount;
 };
 
-// Defined by the program: the resources built into its own file (module 0).
-const RESOURCETABLE& PmModuleResources();
+// The program hands the platform the resources built into its own file
+// (module 0) before it loads any of them; until then that module holds none.
+void PmSetModuleResources(const RESOURCETABLE& resources);
 
 // -------------------------------------------------------- colours
 inline constexpr LONG CLR_BLACK = -1;
@@ -386,7 +387,3 @@ BOOL GpiSetColor(HPS hps, LONG color);
 BOOL GpiMove(HPS hps, const POINTL* point);
 LONG GpiLine(HPS hps, const POINTL* point);
 LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG hRound, LONG vRound);
-
-// ------------------------------------------------------------ entry
-// Defined by the program: its start-up, run by the platform's process entry.
-int AppMain();

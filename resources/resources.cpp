@@ -4,8 +4,9 @@
 // corners, y upward.
 #include <iterator>
 
-#include "platform/pmwin.h"
+#include "resources/resources.h"
 
+#include "platform/pmwin.h"
 #include "resources/ids.h"
 
 namespace {
@@ -114,6 +115,6 @@ constexpr RESOURCETABLE kResources{kMenus,   std::size(kMenus),  kAccelTables, s
 
 }  // namespace
 
-const RESOURCETABLE& PmModuleResources() {
+const RESOURCETABLE& ProgramResources() {
   return kResources;
 }

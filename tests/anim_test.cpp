@@ -629,7 +629,6 @@ TEST_F(AnimDlgTest, ManyStoppedDialogsLeaveTheLoopNothingToDo) {
   driver->AdvanceTime(1000);
 
   EXPECT_EQ(pm::core::ActiveTimerCount(), 0u);
-  EXPECT_EQ(driver->RunningTimers(), 0u);
   EXPECT_EQ(pm::core::QueuedMessageCount(), 0u);
   int waits = 0;
   const int paints = driver->paintsEnded;

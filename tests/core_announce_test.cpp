@@ -52,7 +52,7 @@ TEST_F(CoreAnnounce, ABurstOfChangesIsHeardFirstAndLastAndThenTheLoopSleeps) {
     }
     EXPECT_EQ(heardAt, c.heardAt);
     EXPECT_EQ(Described(child), c.heardLast);
-    EXPECT_EQ(driver_->RunningTimers(), 0u) << "the quiet gap's timer outlived the changes";
+    EXPECT_TRUE(driver_->starved) << "the loop still waits for the quiet gap after the changes stopped";
     WinDestroyWindow(top);
   }
 }
@@ -80,7 +80,7 @@ TEST_F(CoreAnnounce, AChangeInTheGapIsHeardWhenTheGapEnds) {
   pm::WindowView v;
   ASSERT_TRUE(pm::core::QueryWindow(top, &v));
   EXPECT_EQ(v.accessibleValue, "21");
-  EXPECT_EQ(driver_->RunningTimers(), 0u);
+  EXPECT_TRUE(driver_->starved) << "the loop still waits for the quiet gap";
 }
 
 // Drivers see the texts last handed over; the layout's description gives

@@ -253,7 +253,6 @@ TEST_F(MainWndTest, ExitStopsARunningAnimationAndLeavesItsDialogOpen) {
 
   driver->PressKey(frame, VK_F3);
   EXPECT_EQ(pm::core::ActiveTimerCount(), 0u);
-  EXPECT_EQ(driver->RunningTimers(), 0u);
   EXPECT_TRUE(WinIsWindowVisible(anim));
   EXPECT_FALSE(pm::core::PumpReady());
 }

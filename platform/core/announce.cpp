@@ -4,8 +4,9 @@
 // running animation, changes many times a second; a reader that spoke each
 // change would fall ever further behind. So the changes are handed to the
 // driver when the loop is about to wait, at most once per quiet gap: the
-// first change at once, the last one of a burst when the gap ends. The
-// gap's timer runs only while changes come in, so an idle program sleeps.
+// first change at once, the last one of a burst when the gap ends. The loop
+// wakes once at the end of each gap, and a gap begins only with a hand-over,
+// so an idle program sleeps.
 #include <algorithm>
 
 #include "platform/core/core_internal.h"
@@ -36,16 +37,20 @@ BOOL SetText(HWND hwnd, PCSZ text, std::string Window::*field) {
 }
 
 void EndGap() {
-  State& s = S();
-  if (s.announceToken && s.driver) s.driver->StopTimer(s.announceToken);
-  s.announceToken = 0;
+  S().announceGapEnds = 0;
+}
+
+bool InGap() {
+  const State& s = S();
+  return s.announceGapEnds != 0 && ClockNow() < s.announceGapEnds;
 }
 
 }  // namespace
 
 void AnnounceAccessibleChanges() {
   State& s = S();
-  if (s.accessibleChanged.empty() || s.announceToken != 0) return;
+  if (!InGap()) EndGap();
+  if (s.accessibleChanged.empty() || s.announceGapEnds != 0) return;
   std::vector<HWND> changed;
   changed.swap(s.accessibleChanged);
   std::vector<HWND> tops;
@@ -60,26 +65,18 @@ void AnnounceAccessibleChanges() {
     if (std::find(tops.begin(), tops.end(), top) == tops.end()) tops.push_back(top);
   }
   if (tops.empty() || !s.driver) return;
-  s.announceToken = s.nextTimerToken++;
-  s.driver->StartTimer(s.announceToken, kQuietGapMs);
+  s.announceGapEnds = ClockNow() + kQuietGapMs;
   for (const HWND top : tops) s.driver->AccessibleTextsChanged(top);
 }
 
-std::size_t DriverTimerCount() {
-  return ActiveTimerCount() + (S().announceToken != 0 ? 1 : 0);
+std::uint64_t AnnounceDue() {
+  const State& s = S();
+  return s.announceGapEnds != 0 ? s.announceGapEnds : kNoDeadline;
 }
 
 void FlushAccessibleTexts() {
   EndGap();
   AnnounceAccessibleChanges();
-}
-
-bool AnnounceGapEnded(std::uint64_t token) {
-  State& s = S();
-  if (token == 0 || token != s.announceToken) return false;
-  // What changed in the gap is handed over when the loop next waits.
-  EndGap();
-  return true;
 }
 
 }  // namespace pm::core

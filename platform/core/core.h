@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/accessible.h"
 #include "platform/core/driver.h"
 #include "platform/pmwin.h"
 
@@ -107,13 +108,29 @@ bool QueryWindow(HWND hwnd, WindowView* view);
 std::vector<HWND> Children(HWND hwnd);  // in creation order
 std::vector<HWND> TopLevelWindows();    // live, in handle-table order
 HWND FrameClient(HWND frame);
+// The top-level window that holds `hwnd` (itself for a top-level window),
+// or NULLHANDLE for a handle that names no window.
+HWND TopLevelOf(HWND hwnd);
+// True for a frame's client, also while the frame is still creating it and
+// has not been told its client yet (then its painted child is the client).
+bool IsFrameClient(HWND hwnd);
+
+// A window's place as a screen counts: from the top-left corner of its
+// parent (of the screen, for a top-level window), y growing downward.
+struct Placement {
+  LONG x = 0, y = 0, cx = 0, cy = 0;
+};
+bool QueryPlacement(HWND hwnd, Placement* placement);
+
+// The accessible texts (accessible.h) of every top-level window whose
+// windows, texts or places changed since the last call: a driver that shows
+// names to a screen reader asks once per wait, however many read-outs one
+// scroll rewrote or items a dialog's loading created.
+std::vector<AccessibleText> TakeChangedAccessibleTexts();
 std::size_t LiveWindowCount();
 std::size_t QueuedMessageCount();
 bool HasActiveTimer(HWND hwnd, ULONG id);
 std::size_t ActiveTimerCount();
-// The timers the driver runs for the core: the windows' and the quiet gap
-// after accessible texts were handed over (announce.cpp).
-std::size_t DriverTimerCount();
 
 // Text conversions for hosts.
 std::string Cp437ToUtf8(std::string_view text);
@@ -139,17 +156,24 @@ void InputFocus(HWND hwnd);
 // itself (Tab among a dialog's widgets): the window shows its focus from then
 // on, as after any key typed into it.
 void InputFocusByKey(HWND hwnd);
-// A driver timer fired.
-void InputTimerFired(std::uint64_t token);
 
 // Hands the accessible texts changed since the last hand-over to the driver
 // now, as the loop does before it waits, ending any quiet gap: for tests and
 // tools that run no loop of their own.
 void FlushAccessibleTexts();
 
-// Runs every message that is ready (posted, paints, due timer ticks)
-// without waiting. Returns false if WM_QUIT was taken; the quit is then
-// kept pending so that the program's own loop still sees it.
+// ---- time: the core keeps every timer's due time on the driver's clock
+// When the next running timer falls due, or kNoDeadline without one.
+std::uint64_t NextTimerDue();
+// Every timer due by `now` gets its one waiting tick; true if one did.
+// The loop does this itself; a driver whose clock is its own (headless)
+// calls it to let time pass while the program is busy.
+bool TickDueTimers(std::uint64_t now);
+
+// Runs every message that is ready (posted, paints, ticks of timers due by
+// the driver's clock now) without waiting. Returns false if WM_QUIT was
+// taken; the quit is then kept pending so that the program's own loop still
+// sees it.
 bool PumpReady();
 
 // ---- drawing trace, for tests: every drawing call in order.

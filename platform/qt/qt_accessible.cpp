@@ -42,10 +42,11 @@ void InstallAccessibleFactory() {
   (void)installed;
 }
 
-void UpdateAccessibleTexts(HWND topLevel, const std::function<QWidget*(HWND)>& widgetFor) {
+void UpdateAccessibleTexts(const std::vector<core::AccessibleText>& texts,
+                           const std::function<QWidget*(HWND)>& widgetFor) {
   // The names come from the core, which reads them off the window's layout;
   // Qt is told only what it cannot see itself.
-  for (const core::AccessibleText& t : core::AccessibleTexts(topLevel)) {
+  for (const core::AccessibleText& t : texts) {
     QWidget* w = widgetFor(t.hwnd);
     WindowView view;
     if (!w || !core::QueryWindow(t.hwnd, &view)) continue;

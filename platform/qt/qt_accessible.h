@@ -5,7 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
+#include "platform/core/accessible.h"
 #include "platform/pmwin.h"
 
 class QWidget;
@@ -16,8 +18,9 @@ namespace pm::qt {
 // of a frame or a dialog. Installed once per process; later calls do nothing.
 void InstallAccessibleFactory();
 
-// Sets the accessible names and descriptions of `topLevel` and every window
-// in it, as core::AccessibleTexts (platform/core/accessible.h) gives them.
-void UpdateAccessibleTexts(HWND topLevel, const std::function<QWidget*(HWND)>& widgetFor);
+// Sets the accessible names and descriptions of the windows in `texts`, as
+// the core gives them (platform/core/accessible.h).
+void UpdateAccessibleTexts(const std::vector<core::AccessibleText>& texts,
+                           const std::function<QWidget*(HWND)>& widgetFor);
 
 }  // namespace pm::qt

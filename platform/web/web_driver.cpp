@@ -57,11 +57,8 @@ std::string Text(const char* field) {
   return text;
 }
 
-LONG Width(const RECTL& r) {
-  return std::max<LONG>(r.xRight - r.xLeft, 0);
-}
-LONG Height(const RECTL& r) {
-  return std::max<LONG>(r.yTop - r.yBottom, 0);
+void ShowNames(const core::AccessibleText& t) {
+  vib_names(t.hwnd, t.name.c_str(), t.description.c_str(), t.value.c_str(), t.live ? 1 : 0);
 }
 
 void AddMenuItems(HWND frame, int level, const MENUITEMDEF* items, std::size_t count) {
@@ -73,15 +70,6 @@ void AddMenuItems(HWND frame, int level, const MENUITEMDEF* items, std::size_t c
     if ((item.style & MIS_SUBMENU) && item.submenu)
       AddMenuItems(frame, level + 1, item.submenu, item.submenuCount);
   }
-}
-
-HWND TopLevelOf(HWND hwnd) {
-  WindowView view;
-  for (int depth = 0; depth < 64 && core::QueryWindow(hwnd, &view); ++depth) {
-    if (view.parent == HWND_DESKTOP) return hwnd;
-    hwnd = view.parent;
-  }
-  return NULLHANDLE;
 }
 
 }  // namespace
@@ -106,15 +94,7 @@ void WebDriver::ScreenSize(LONG* cx, LONG* cy) {
 void WebDriver::WindowCreated(HWND hwnd) {
   WindowView view;
   if (!core::QueryWindow(hwnd, &view)) return;
-  bool isClient = false;
-  if (view.parent != HWND_DESKTOP) {
-    WindowView parent;
-    if (!core::QueryWindow(view.parent, &parent)) return;
-    // The frame's client, also while the core is still creating it.
-    const HWND client = core::FrameClient(parent.hwnd);
-    isClient = parent.kind == WindowKind::Frame &&
-               (client == hwnd || (client == NULLHANDLE && view.kind == WindowKind::Painted));
-  }
+  const bool isClient = core::IsFrameClient(hwnd);
   const PageWindow w = DescribeWindow(view);
   // The top-level window that owns it, which it stays in front of.
   const HWND owner = view.owner != NULLHANDLE ? TopLevelOf(view.owner) : NULLHANDLE;
@@ -129,7 +109,6 @@ void WebDriver::WindowCreated(HWND hwnd) {
   ControlStateChanged(hwnd);
   Place(hwnd);
   vib_show(hwnd, view.visible ? 1 : 0);
-  RefreshNames(hwnd);
 }
 
 void WebDriver::WindowDestroyed(HWND hwnd) {
@@ -142,7 +121,7 @@ void WebDriver::WindowShown(HWND hwnd, bool visible) {
   if (visible) {
     // A dialog gets its focus before it is shown: the keys must reach it.
     const HWND focus = WinQueryFocus(HWND_DESKTOP);
-    if (focus != NULLHANDLE && TopLevelOf(focus) == hwnd) vib_focus(focus);
+    if (focus != NULLHANDLE && core::TopLevelOf(focus) == hwnd) vib_focus(focus);
   }
 }
 
@@ -150,7 +129,6 @@ void WebDriver::WindowTextChanged(HWND hwnd) {
   WindowView view;
   if (!core::QueryWindow(hwnd, &view)) return;
   vib_text(hwnd, core::Cp437ToUtf8(view.text).c_str());
-  RefreshNames(hwnd);
 }
 
 void WebDriver::WindowGeometryChanged(HWND hwnd) {
@@ -159,7 +137,6 @@ void WebDriver::WindowGeometryChanged(HWND hwnd) {
   EnsureMenu(view);
   Place(hwnd);
   PlaceChildren(hwnd);
-  RefreshNames(hwnd);
 }
 
 // The menu is known once the frame has taken it from the resources.
@@ -170,18 +147,8 @@ void WebDriver::EnsureMenu(const WindowView& view) {
 }
 
 void WebDriver::Place(HWND hwnd) {
-  WindowView view;
-  if (!core::QueryWindow(hwnd, &view)) return;
-  const LONG cx = Width(view.rect), cy = Height(view.rect);
-  if (view.parent == HWND_DESKTOP) {
-    LONG sx = 0, sy = 0;
-    ScreenSize(&sx, &sy);
-    vib_place(hwnd, view.rect.xLeft, sy - view.rect.yTop, cx, cy);
-    return;
-  }
-  WindowView parent;
-  if (!core::QueryWindow(view.parent, &parent)) return;
-  vib_place(hwnd, view.rect.xLeft, Height(parent.rect) - view.rect.yTop, cx, cy);
+  core::Placement p;
+  if (core::QueryPlacement(hwnd, &p)) vib_place(hwnd, p.x, p.y, p.cx, p.cy);
 }
 
 // Children hang from their parent's lower edge, so a new height moves them.
@@ -229,33 +196,8 @@ void WebDriver::ModalStateChanged(HWND dialog, bool modal) {
   vib_modal(dialog, modal ? 1 : 0);
 }
 
-void WebDriver::StartTimer(std::uint64_t token, ULONG ms) {
-  timers_[token] = Due{vib_now() + ms, ms};
-}
-
-void WebDriver::StopTimer(std::uint64_t token) {
-  timers_.erase(token);
-}
-
-bool WebDriver::FireDueTimers(double now) {
-  bool fired = false;
-  for (auto& [token, due] : timers_) {
-    if (due.at > now) continue;
-    // Periodic without drift, so that 200 ticks of 50 ms take 10 s; a tab in
-    // the background (timers held back to once a second) does not catch up
-    // with a burst: each tick stands for one step of its own time anyway.
-    due.at += due.ms ? due.ms : 1;
-    if (due.at <= now) due.at = now + (due.ms ? due.ms : 1);
-    due_.push_back(token);
-  }
-  // A tick may stop timers, its own among them: fire from the list.
-  for (const std::uint64_t token : due_)
-    if (timers_.count(token)) {
-      core::InputTimerFired(token);
-      fired = true;
-    }
-  due_.clear();
-  return fired;
+std::uint64_t WebDriver::Now() {
+  return static_cast<std::uint64_t>(std::max(vib_now(), 0.0));
 }
 
 bool WebDriver::TakeInputs() {
@@ -302,46 +244,23 @@ bool WebDriver::TakeInputs() {
   return any;
 }
 
-void WebDriver::WaitForEvents() {
+void WebDriver::WaitForEvents(std::uint64_t until) {
   for (;;) {
-    if (namesStale_) {
-      // Names follow texts and places: made anew once per wait, however many
-      // read-outs one scroll rewrote.
-      namesStale_ = false;
-      std::vector<HWND> tops;
-      tops.swap(staleTops_);
-      for (HWND top : tops)
-        for (const core::AccessibleText& t : core::AccessibleTexts(top))
-          vib_names(t.hwnd, t.name.c_str(), t.description.c_str(), t.value.c_str(), t.live ? 1 : 0);
-    }
-    bool acted = TakeInputs();
-    acted = FireDueTimers(vib_now()) || acted;
-    if (acted) return;
-    double timeout = -1;
-    if (!timers_.empty()) {
-      double next = timers_.begin()->second.at;
-      for (const auto& [token, due] : timers_) next = std::min(next, due.at);
-      timeout = std::max(next - vib_now(), 0.0);
-    }
-    vib_wait(timeout);
+    for (const core::AccessibleText& t : core::TakeChangedAccessibleTexts()) ShowNames(t);
+    if (TakeInputs()) return;
+    const std::uint64_t now = Now();
+    if (until != kNoDeadline && until <= now) return;
+    vib_wait(until == kNoDeadline ? -1.0 : static_cast<double>(until - now));
   }
 }
 
 // The core hands over value texts and descriptions only as often as a reader
-// can follow; the page takes them with the names, when the loop next waits.
+// can follow, when the loop is about to wait: the page takes them at once.
 void WebDriver::AccessibleTextsChanged(HWND topLevel) {
-  RefreshNames(topLevel);
-}
-
-void WebDriver::RefreshNames(HWND hwnd) {
-  const HWND top = TopLevelOf(hwnd);
-  if (top == NULLHANDLE) return;
-  if (std::find(staleTops_.begin(), staleTops_.end(), top) == staleTops_.end()) staleTops_.push_back(top);
-  namesStale_ = true;
+  for (const core::AccessibleText& t : core::AccessibleTexts(topLevel)) ShowNames(t);
 }
 
 void WebDriver::Shutdown() {
-  timers_.clear();
   vib_shutdown();
 }
 

@@ -81,16 +81,12 @@ inline Faults ReadoutFaults(HWND dialog) {
 }
 
 // One timer at most per animation control (when they were just counted,
-// `anims` is not null), and the driver runs exactly the core's timers: the
-// windows' and the quiet gap after a screen reader was told of changes.
-inline Faults TimerFaults(const std::size_t* anims, std::size_t driverTimers) {
+// `anims` is not null).
+inline Faults TimerFaults(const std::size_t* anims) {
   Faults out;
   const std::size_t timers = pm::core::ActiveTimerCount();
   if (anims && timers > *anims)
     out.push_back(std::to_string(timers) + " timers for " + std::to_string(*anims) + " animation controls");
-  if (pm::core::DriverTimerCount() != driverTimers)
-    out.push_back("the core runs " + std::to_string(pm::core::DriverTimerCount()) + " timers, the driver " +
-                  std::to_string(driverTimers));
   return out;
 }
 

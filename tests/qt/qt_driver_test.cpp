@@ -33,13 +33,6 @@
 #include "platform/qt/qt_widgets.h"
 #include "tests/support/named_layout.h"
 
-// The platform asks the program for its resources; these tests bring their
-// own through the core's test hook instead.
-const RESOURCETABLE& PmModuleResources() {
-  static const RESOURCETABLE none{};
-  return none;
-}
-
 namespace {
 
 using pm::qt::QtDriver;
@@ -815,7 +808,7 @@ TEST_F(QtDriverTest, TimerTicksReachTheWindowUntilStopped) {
   clock.start();
   int waits = 0;
   while (Logged(WM_TIMER).empty() && clock.elapsed() < 3000) {
-    driver_->WaitForEvents();
+    driver_->WaitForEvents(pm::core::NextTimerDue());
     ++waits;
     pm::core::PumpReady();
   }
@@ -829,7 +822,7 @@ TEST_F(QtDriverTest, TimerTicksReachTheWindowUntilStopped) {
   QTimer later;
   later.setSingleShot(true);
   later.start(60);
-  while (later.isActive()) driver_->WaitForEvents();
+  while (later.isActive()) driver_->WaitForEvents(pm::core::NextTimerDue());
   pm::core::PumpReady();
   EXPECT_TRUE(Logged(WM_TIMER).empty());
 }
