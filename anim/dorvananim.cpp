@@ -21,7 +21,9 @@ namespace {
 // (AnimControlTest.SecondDialogSharesTheTime).
 DorvanAnimState& st = dorvanAnimState;
 
-void Create(HWND hwnd) {
+// The weight and its travel from the control's size: at creation, and again
+// when a new scale factor gives the control other device pixels.
+void Measure(HWND hwnd) {
   WinQueryWindowRect(hwnd, &st.rclBounds);
   const LONG W = st.rclBounds.xRight;
   const LONG H = st.rclBounds.yTop;
@@ -57,17 +59,24 @@ void Stop(HWND hwnd) {
   Describe(hwnd);
 }
 
+// One axis's pixels per unit of displacement: the amplitude either way
+// spans the travel.
+void Scale(bool yAxis) {
+  const OscillatorTerms* terms = yAxis ? st.pTermsY : st.pTermsX;
+  if (!terms) return;
+  if (yAxis)
+    st.yPixelsPerUnit = static_cast<double>(st.cyTravel) / (terms->amplitude * 2.0);
+  else
+    st.xPixelsPerUnit = static_cast<double>(st.cxTravel) / (terms->amplitude * 2.0);
+}
+
 void Bind(MPARAM mp1, MPARAM mp2, bool yAxis) {
   const auto* terms = static_cast<const OscillatorTerms*>(PVOIDFROMMP(mp1));
   (yAxis ? st.pTermsY : st.pTermsX) = terms;
   st.hwndReadout = WinWindowFromID(HWNDFROMMP(mp2), IDC_ANIM_TIME);
   st.animTime = 0.0;
   ShowTime();
-  if (!terms) return;
-  if (yAxis)
-    st.yPixelsPerUnit = static_cast<double>(st.cyTravel) / (terms->amplitude * 2.0);
-  else
-    st.xPixelsPerUnit = static_cast<double>(st.cxTravel) / (terms->amplitude * 2.0);
+  Scale(yAxis);
 }
 
 // Advances first and stops after: the tick that passes the limit is still
@@ -96,6 +105,25 @@ LONG Edge(const OscillatorTerms* terms, double pixelsPerUnit, LONG rest, LONG wa
   return ToCoordinate(p + static_cast<double>(rest), &edge) ? edge : was;
 }
 
+// The weight at the time of now.
+void PlaceWeight() {
+  st.rclWeight.xLeft = Edge(st.pTermsX, st.xPixelsPerUnit, st.xRest, st.rclWeight.xLeft);
+  st.rclWeight.xRight = st.rclWeight.xLeft + st.cxWeight;
+  st.rclWeight.yBottom = Edge(st.pTermsY, st.yPixelsPerUnit, st.yRest, st.rclWeight.yBottom);
+  st.rclWeight.yTop = st.rclWeight.yBottom + st.cyWeight;
+}
+
+// Laid out at another scale, the control measures itself anew and keeps its
+// time: the weight it draws next is the one a control created at this size
+// would draw now. Its new surface is all background, so the next paint's
+// erase of the resting place, as a new control's, takes nothing away.
+void Resize(HWND hwnd) {
+  Measure(hwnd);
+  Scale(false);
+  Scale(true);
+  PlaceWeight();
+}
+
 void Paint(HWND hwnd) {
   HPS hps = WinBeginPaint(hwnd, 0, nullptr);
   GpiSetColor(hps, CLR_BACKGROUND);
@@ -104,10 +132,7 @@ void Paint(HWND hwnd) {
   pt = POINTL{st.rclWeightOld.xRight, st.rclWeightOld.yTop};
   GpiBox(hps, DRO_FILL, &pt, 0, 0);
 
-  st.rclWeight.xLeft = Edge(st.pTermsX, st.xPixelsPerUnit, st.xRest, st.rclWeight.xLeft);
-  st.rclWeight.xRight = st.rclWeight.xLeft + st.cxWeight;
-  st.rclWeight.yBottom = Edge(st.pTermsY, st.yPixelsPerUnit, st.yRest, st.rclWeight.yBottom);
-  st.rclWeight.yTop = st.rclWeight.yBottom + st.cyWeight;
+  PlaceWeight();
 
   pt = POINTL{st.rclWeight.xLeft, st.rclWeight.yBottom};
   GpiMove(hps, &pt);
@@ -124,7 +149,10 @@ void Paint(HWND hwnd) {
 MRESULT DorvanAnimWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE:
-      Create(hwnd);
+      Measure(hwnd);
+      return nullptr;
+    case WM_SIZE:
+      Resize(hwnd);
       return nullptr;
     case SAM_SETXTERMS:
       Bind(mp1, mp2, false);

@@ -23,7 +23,8 @@ inline constexpr ULONG ANIM_TIMER_MS = 50;
 
 // The one record that every DorvanAnim window shares.
 struct DorvanAnimState {
-  RECTL rclBounds;  // the control at creation; invalidated after each tick
+  RECTL rclBounds;  // the control, measured at creation and at each new
+                    // size; invalidated after each tick
   RECTL rclWeight;  // the weight as the last paint computed it
   LONG cyWeight;
   LONG cxWeight;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "anim/animdlg.h"
@@ -564,6 +566,86 @@ TEST_F(AnimDlgTest, UnhandledCommandDismissesWithoutStopping) {
     EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
     EXPECT_GT(dorvanAnimState.animTime, 10.0);
     EXPECT_FALSE(WinIsWindow(appState.hab, dlg));  // reclaimed once nothing runs in it
+  }
+}
+
+// What both dialogs show after a run: every window's place, the weight's
+// pixels, where the last paint put it, and the time.
+struct Seen {
+  std::vector<std::string> layout;
+  std::vector<std::uint32_t> weightPixels;
+  LONG cx = 0, cy = 0;
+  RECTL weight{};
+  std::string time;
+};
+
+std::string RectText(const RECTL& r) {
+  return std::to_string(r.xLeft) + "," + std::to_string(r.yBottom) + "," + std::to_string(r.xRight) + "," +
+         std::to_string(r.yTop);
+}
+
+Seen Look(HWND parms, HWND anim) {
+  Seen seen;
+  pm::WindowView v;
+  for (const HWND dlg : {parms, anim}) {
+    if (pm::core::QueryWindow(dlg, &v)) seen.layout.push_back(RectText(v.rect));
+    for (const HWND item : pm::core::Children(dlg))
+      if (pm::core::QueryWindow(item, &v))
+        seen.layout.push_back(std::to_string(v.id) + " " + RectText(v.rect));
+  }
+  if (pm::core::QueryWindow(Item(anim, IDC_ANIM_VIEW), &v) && v.surface) {
+    seen.weightPixels = v.surface->pixels;
+    seen.cx = v.surface->cx;
+    seen.cy = v.surface->cy;
+  }
+  seen.weight = dorvanAnimState.rclWeight;
+  seen.time = Text(Item(anim, IDC_ANIM_TIME));
+  return seen;
+}
+
+// A new scale factor with both dialogs open, in the middle of a run: the
+// dialogs are laid out and the weight is drawn as in dialogs opened at that
+// scale, at the same time, and the run goes on in the new pixels.
+TEST_F(AnimDlgTest, ANewScaleDrawsTheWeightAsADialogOpenedAtIt) {
+  const struct {
+    pm::FontMetrics from, to;
+    int before, after;  // ticks played before and after the change
+  } cases[] = {
+      {{8, 16}, {16, 32}, 7, 5},   // from scale 1 to 2
+      {{24, 48}, {8, 16}, 30, 9},  // from scale 3 to 1
+      {{8, 16}, {13, 27}, 55, 0},  // to a scale between whole ones, stopped at once
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.to.avgCharWidth) + "x" + std::to_string(c.to.charHeight));
+    const auto restart = [&](pm::FontMetrics font) {
+      TearDown();
+      SetUp();
+      driver->font = font;
+      const HWND parms = OpenParms();
+      return std::pair{parms, OpenAnim()};
+    };
+    auto [parms, anim] = restart(c.to);
+    for (int i = 0; i < c.before + c.after; ++i) driver->Click(Item(anim, IDC_ANIM_STEP));
+    driver->Pump();
+    const Seen fresh = Look(parms, anim);
+
+    std::tie(parms, anim) = restart(c.from);
+    driver->Click(Item(anim, IDC_ANIM_PLAY));
+    driver->AdvanceTime(static_cast<std::uint64_t>(c.before) * 50);
+    driver->ChangeScale(c.to, driver->screenCx, driver->screenCy);
+    driver->AdvanceTime(static_cast<std::uint64_t>(c.after) * 50);
+    driver->Click(Item(anim, IDC_ANIM_STOP));
+    driver->Pump();
+    const Seen rescaled = Look(parms, anim);
+
+    EXPECT_EQ(rescaled.layout, fresh.layout);
+    EXPECT_EQ(RectText(rescaled.weight), RectText(fresh.weight));
+    EXPECT_EQ(rescaled.time, fresh.time);
+    EXPECT_EQ(rescaled.cx, fresh.cx);
+    EXPECT_EQ(rescaled.cy, fresh.cy);
+    EXPECT_TRUE(rescaled.weightPixels == fresh.weightPixels) << "the weight's pixels differ";
+    // Away from its resting place, so that its travel and scale count.
+    EXPECT_NE(rescaled.weight.xLeft, dorvanAnimState.xRest);
   }
 }
 

@@ -59,6 +59,84 @@ TEST_F(CoreDialogs, ItemsExistAtTheirFinalSizeBeforeInitDlg) {
   }
 }
 
+// Every window of a dialog, in its parent's pixels.
+std::vector<std::string> DialogLayout(HWND dlg) {
+  std::vector<std::string> out;
+  pm::WindowView v;
+  if (pm::core::QueryWindow(dlg, &v)) out.push_back(Str(v.rect));
+  for (const HWND item : pm::core::Children(dlg))
+    if (pm::core::QueryWindow(item, &v)) out.push_back(std::to_string(v.id) + " " + Str(v.rect));
+  return out;
+}
+
+// A new scale factor lays an open dialog out as one loaded at that scale:
+// the frame and every item, and a painted item hears of its new size once
+// and draws again on a surface of that size. A dismissed dialog and a
+// frame are left alone.
+TEST_F(CoreDialogs, ANewScaleLaysOpenDialogsOutAsIfLoadedAtIt) {
+  HWND client = NULLHANDLE;
+  const HWND frame = StdWindow(FCF_TITLEBAR | FCF_SIZEBORDER, &client);
+  WinSetWindowPos(frame, NULLHANDLE, 0, 0, 300, 200, SWP_SIZE);
+  const struct {
+    pm::FontMetrics from, to;
+  } cases[] = {
+      {{8, 16}, {16, 32}},  // twice the scale
+      {{24, 48}, {8, 16}},  // from three times back to one
+      {{8, 16}, {13, 27}},  // a scale between whole ones
+      {{8, 16}, {8, 16}},   // a scale that measures the font the same
+  };
+  for (const auto& c : cases) {
+    const std::string where = std::to_string(c.from.avgCharWidth) + "x" + std::to_string(c.from.charHeight) +
+                              " to " + std::to_string(c.to.avgCharWidth) + "x" +
+                              std::to_string(c.to.charHeight);
+    SCOPED_TRACE(where);
+    driver_->font = c.to;
+    const HWND fresh = LoadProbeDialog();
+    const std::vector<std::string> want = DialogLayout(fresh);
+    WinDismissDlg(fresh, DID_OK);
+
+    driver_->font = c.from;
+    const HWND open = LoadProbeDialog();
+    // Dismissed, but kept while its item's timer runs.
+    const HWND gone = LoadProbeDialog();
+    const HWND goneCustom = WinWindowFromID(gone, kIdCustom);
+    WinStartTimer(hab_, goneCustom, 1, 1000);
+    WinDismissDlg(gone, DID_OK);
+    driver_->Pump();
+    const HWND custom = WinWindowFromID(open, kIdCustom);
+    const RECTL before = Rec().createRects[custom];
+    Rec().log.clear();
+
+    driver_->ChangeScale(c.to, 1280, 1024);
+    EXPECT_EQ(DialogLayout(open), want);
+    EXPECT_EQ(CountToAnyone(WM_SIZE), Count(open, WM_SIZE) + Count(custom, WM_SIZE))
+        << "the open dialog and its painted item, and no other window, hear of a size";
+    RECTL now{};
+    WinQueryWindowRect(custom, &now);
+    pm::WindowView v;
+    ASSERT_TRUE(pm::core::QueryWindow(custom, &v));
+    EXPECT_EQ(v.surface->cx, now.xRight);
+    EXPECT_EQ(v.surface->cy, now.yTop);
+    if (now.xRight == before.xRight && now.yTop == before.yTop) {
+      EXPECT_EQ(CountToAnyone(WM_SIZE), 0);
+    } else {
+      EXPECT_EQ(Count(open, WM_SIZE), 1);
+      const std::vector<Msg> sizes = Messages(custom, WM_SIZE);
+      ASSERT_EQ(sizes.size(), 1u);
+      EXPECT_EQ(sizes[0].mp1, static_cast<ULONG>(LONGFROMMP(MPFROM2SHORT(before.xRight, before.yTop))));
+      EXPECT_EQ(sizes[0].mp2, static_cast<ULONG>(LONGFROMMP(MPFROM2SHORT(now.xRight, now.yTop))));
+      EXPECT_EQ(Count(custom, WM_PAINT), 1) << "drawn again at its new size";
+    }
+    RECTL frameRect{};
+    WinQueryWindowRect(frame, &frameRect);
+    EXPECT_EQ(Str(frameRect), Str(RECTL{0, 0, 300, 200})) << "the window manager sizes a frame";
+    ASSERT_NE(pm::core::QueryWindow(gone, &v), false) << "kept for its timer";
+    WinStopTimer(hab_, goneCustom, 1);
+    WinDismissDlg(open, DID_OK);
+    driver_->Pump();
+  }
+}
+
 TEST_F(CoreDialogs, InitDlgDecidesWhereTheFocusStarts) {
   const struct {
     const char* name;

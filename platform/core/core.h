@@ -148,6 +148,12 @@ void InputButtonClicked(HWND button);
 void InputScroll(HWND bar, USHORT command, SHORT sliderPos);
 // The user (window manager) resized a top-level window's client area.
 void InputResized(HWND topLevel, LONG cx, LONG cy);
+// The screen's scale factor changed (zoom, a move to another monitor): the
+// dialog font and the screen now measure other device pixels. Every dialog
+// on the screen is laid out anew, as one loaded now would be; its items hear
+// of their new sizes (WM_SIZE). Frames keep theirs: the window manager sizes
+// them.
+void InputScaleChanged();
 // The window manager asks a top-level window to close.
 void InputCloseRequest(HWND topLevel);
 // The host moved the keyboard focus to `hwnd` (a control or a top-level).

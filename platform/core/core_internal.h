@@ -67,6 +67,8 @@ struct Window {
   bool dismissed = false;
   bool modal = false;
   ULONG result = 0;
+  // A dialog's item: which item of the dialog's template it was made from.
+  int templateItem = -1;
 
   // Frames.
   const MENUDEF* menu = nullptr;
@@ -210,6 +212,9 @@ bool RunsATimer(HWND hwnd);
 
 // dialog.cpp
 void ReclaimDismissedDialogs();
+// Lays every dialog on the screen out anew from its template, in the dialog
+// font's metrics of now.
+void RelayOutDialogs();
 
 // views.cpp
 // Names follow windows, texts and places: a change to any of them in

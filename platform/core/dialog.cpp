@@ -92,7 +92,9 @@ HWND LoadDialog(HWND parent, HWND owner, PFNWP proc, ULONG id, PVOID createParam
     const DLGITEMDEF& it = t->items[i];
     const RECTL r = DialogUnitsToPixels(it.x, it.y, it.cx, it.cy, font);
     if (!Get(dlg)) return NULLHANDLE;
-    CreateWindowRecord(dlg, it.windowClass, it.text, it.style, r, dlg, it.id, 0, false, nullptr);
+    const HWND item =
+        CreateWindowRecord(dlg, it.windowClass, it.text, it.style, r, dlg, it.id, 0, false, nullptr);
+    if (Window* made = Get(item)) made->templateItem = static_cast<int>(i);
   }
   Window* w = Get(dlg);
   if (!w) return NULLHANDLE;
@@ -115,7 +117,43 @@ HWND LoadDialog(HWND parent, HWND owner, PFNWP proc, ULONG id, PVOID createParam
   return dlg;
 }
 
+// Moves a window to `r` (in its parent's pixels) and gives it that size; a
+// new size reaches its procedure as WM_SIZE, as any resize does.
+void PlaceAt(Window& w, const RECTL& r) {
+  const LONG cx = w.rect.xRight - w.rect.xLeft, cy = w.rect.yTop - w.rect.yBottom;
+  w.rect = RECTL{r.xLeft, r.yBottom, r.xLeft + cx, r.yBottom + cy};
+  ResizeWindow(w, r.xRight - r.xLeft, r.yTop - r.yBottom);
+}
+
 }  // namespace
+
+// Every dialog on the screen, the frame and each item of its template, in
+// today's dialog font: after a new scale factor the dialog looks as one
+// loaded now would, and a painted item draws afresh on a surface of its new
+// size. A dismissed dialog is left as it is: it is never shown again.
+void RelayOutDialogs() {
+  State& s = S();
+  const FontMetrics font = s.driver ? s.driver->DialogFont() : FontMetrics{8, 16};
+  for (const HWND dlg : TopLevelWindows()) {
+    Window* w = Get(dlg);
+    if (!w || !w->isDialog || w->dismissed) continue;
+    const DLGTEMPLATEDEF* t = FindTemplate(w->id);
+    if (!t) continue;
+    PlaceAt(*w, DialogUnitsToPixels(t->x, t->y, t->cx, t->cy, font));
+    // A procedure that hears of its new size may create or destroy windows.
+    const std::vector<HWND> items = Children(dlg);
+    for (const HWND item : items) {
+      Window* c = Get(item);
+      if (!c || c->templateItem < 0 || static_cast<std::size_t>(c->templateItem) >= t->count) continue;
+      const DLGITEMDEF& it = t->items[c->templateItem];
+      PlaceAt(*c, DialogUnitsToPixels(it.x, it.y, it.cx, it.cy, font));
+    }
+    // Told even when no pixel moved: the driver shows the same pixels at its
+    // new scale.
+    if (Get(dlg) && s.driver) s.driver->WindowGeometryChanged(dlg);
+    NamesChanged(dlg);
+  }
+}
 
 // Called after every dispatched message: dismissed modeless dialogs go once
 // the message that dismissed them has been handled.

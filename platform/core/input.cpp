@@ -106,6 +106,11 @@ void InputResized(HWND topLevel, LONG cx, LONG cy) {
   if (Window* w = Get(topLevel)) ResizeFrame(*w, cx, cy);
 }
 
+// Applied when reported, as a new size is.
+void InputScaleChanged() {
+  RelayOutDialogs();
+}
+
 void InputCloseRequest(HWND topLevel) {
   if (!Get(topLevel)) return;
   QueueInput(topLevel, WM_CLOSE, nullptr, nullptr);

@@ -75,6 +75,14 @@ void HeadlessDriver::Resize(HWND topLevel, LONG cx, LONG cy) {
   Pump();
 }
 
+void HeadlessDriver::ChangeScale(FontMetrics newFont, LONG newScreenCx, LONG newScreenCy) {
+  font = newFont;
+  screenCx = newScreenCx;
+  screenCy = newScreenCy;
+  core::InputScaleChanged();
+  Pump();
+}
+
 void HeadlessDriver::Close(HWND topLevel) {
   core::InputCloseRequest(topLevel);
   Pump();

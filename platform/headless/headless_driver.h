@@ -49,6 +49,9 @@ class HeadlessDriver : public Driver {
   void Click(HWND button);
   void Scroll(HWND bar, USHORT command, SHORT pos);
   void Resize(HWND topLevel, LONG cx, LONG cy);
+  // A new scale factor: the dialog font and the screen measure `newFont` and
+  // `newScreenCx` x `newScreenCy` device pixels from now on.
+  void ChangeScale(FontMetrics newFont, LONG newScreenCx, LONG newScreenCy);
   void Close(HWND topLevel);
   // Moves the virtual clock on; every timer that falls due ticks, and each
   // tick is handled before the next one falls due.
