@@ -12,7 +12,9 @@ import argparse
 import json
 import os
 import re
+import select
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -186,37 +188,69 @@ def find_client_area(shot, palette):
 # --------------------------------------------------------------- X session
 
 
+def write_authority(path, cookie):
+    """An Xauthority file with one MIT-MAGIC-COOKIE-1 for any display.
+
+    The entry names no host and no display number, so a client finds it
+    whatever display it is pointed at; a server that was not given this
+    cookie refuses the client.
+    """
+
+    def field(data):
+        return struct.pack(">H", len(data)) + data
+
+    family_wild = 0xFFFF
+    entry = struct.pack(">H", family_wild) + field(b"") + field(b"") + field(xlib.COOKIE_PROTOCOL) + field(cookie)
+    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
+    with os.fdopen(fd, "wb") as f:
+        f.write(entry)
+
+
 class XSession:
-    """A private Xvfb server on a free display, without a window manager."""
+    """A private Xvfb server on a free display, without a window manager.
+
+    The server picks the lowest display number whose socket nobody holds
+    (-displayfd), so sessions started at the same moment, by any process on
+    the machine, never share one. Only this session's clients can talk to
+    it: the server takes a cookie of its own (-auth), and the session's
+    environment names that cookie and no other, so a client that is pointed
+    at the number after this server has gone, when another server may have
+    taken it, is refused there. Before the session is handed out, a client
+    offering the cookie must reach a server run by this session's own Xvfb
+    process. The server does not reset when its last client leaves
+    (-noreset): a reset drops the clients that are just connecting, so a
+    program started as the last tool ends would find no display.
+    """
+
+    START_TIMEOUT = 20
 
     def __init__(self, screen=SCREEN):
         for tool in ("Xvfb", "xdotool", "xprop", "import", "convert"):
             if shutil.which(tool) is None:
                 raise HarnessError(f"{tool} is not installed (scripts/deps.sh installs it)")
         self.tmpdir = tempfile.mkdtemp(prefix="vibrelo-e2e-")
+        self.cookie = os.urandom(16)
+        self.authority = os.path.join(self.tmpdir, "xauthority")
+        write_authority(self.authority, self.cookie)
         self._xvfb_log = open(os.path.join(self.tmpdir, "xvfb.log"), "wb")
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_fd), "-auth", self.authority, "-noreset", "-nolisten", "tcp",
+             "-screen", "0", screen],
             pass_fds=(write_fd,),
             stdin=subprocess.DEVNULL,
             stdout=self._xvfb_log,
             stderr=subprocess.STDOUT,
         )
         os.close(write_fd)
-        number = b""
-        deadline = time.monotonic() + 20
         try:
-            while not number.endswith(b"\n"):
-                if time.monotonic() > deadline or self.xvfb.poll() is not None:
-                    raise HarnessError("Xvfb did not start; see " + self._xvfb_log.name)
-                chunk = os.read(read_fd, 16)
-                if not chunk:
-                    raise HarnessError("Xvfb closed its display pipe; see " + self._xvfb_log.name)
-                number += chunk
+            self.display = ":" + self._read_display_number(read_fd, scaled(self.START_TIMEOUT))
+            self._check_own_server()
+        except BaseException:
+            self.close()
+            raise
         finally:
             os.close(read_fd)
-        self.display = ":" + number.decode().strip()
         runtime = os.path.join(self.tmpdir, "runtime")
         os.mkdir(runtime, 0o700)
         self.env = {
@@ -224,7 +258,49 @@ class XSession:
             for key, value in os.environ.items()
             if not key.startswith(("QT_", "WAYLAND_")) and key not in ("DISPLAY", "XAUTHORITY")
         }
-        self.env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
+        self.env.update(
+            DISPLAY=self.display, XAUTHORITY=self.authority, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb"
+        )
+
+    def _read_display_number(self, read_fd, timeout):
+        """The number Xvfb writes once it accepts clients."""
+        number = b""
+        deadline = time.monotonic() + timeout
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise HarnessError(f"Xvfb named no display within {timeout:.0f} s; see {self._xvfb_log.name}")
+            ready, _, _ = select.select([read_fd], [], [], left)
+            if not ready:
+                continue
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                raise HarnessError(
+                    f"Xvfb ended ({self.xvfb.poll()}) before it named its display; see {self._xvfb_log.name}"
+                )
+            number += chunk
+        text = number.decode(errors="replace").strip()
+        if not text.isdigit():
+            raise HarnessError(f"Xvfb named the display {text!r}; see {self._xvfb_log.name}")
+        return text
+
+    def _check_own_server(self):
+        """A client with this session's cookie is let in, by this session's Xvfb."""
+        try:
+            with self.connect() as display:
+                pid = display.server_pid()
+        except (xlib.XlibError, OSError) as e:
+            raise HarnessError(f"the new server on {self.display} does not answer: {e}; see {self._xvfb_log.name}")
+        if pid != self.xvfb.pid:
+            raise HarnessError(
+                f"display {self.display} is served by process {pid}, not by this session's Xvfb ({self.xvfb.pid})"
+            )
+
+    def connect(self):
+        """An Xlib connection to this session's server, with its cookie (an xlib.Display)."""
+        if self.xvfb.poll() is not None:
+            raise xlib.XlibError(f"the X server of {self.display} has ended ({self.xvfb.returncode})")
+        return xlib.Display(self.display, self.cookie)
 
     def close(self):
         if self.xvfb.poll() is None:
@@ -244,6 +320,8 @@ class XSession:
 
     def run(self, *args, timeout=10, check=True):
         """Runs an X client on this display; returns its standard output."""
+        if self.xvfb.poll() is not None:
+            raise HarnessError(f"{' '.join(args)}: the X server of {self.display} has ended ({self.xvfb.returncode})")
         try:
             done = subprocess.run(
                 list(args),
@@ -324,7 +402,7 @@ class XSession:
         built with libX11.
         """
         try:
-            with xlib.Display(self.display) as display:
+            with self.connect() as display:
                 display.send_delete_window(window)
         except xlib.XlibError as e:
             raise HarnessError(str(e)) from e
