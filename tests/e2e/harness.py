@@ -9,11 +9,13 @@ ImageMagick's import, and libX11 through ctypes (xlib.py) for the close request.
 """
 
 import argparse
+import contextlib
 import json
 import os
 import re
 import select
 import shutil
+import socket
 import struct
 import subprocess
 import sys
@@ -406,6 +408,31 @@ class XSession:
                 display.send_delete_window(window)
         except xlib.XlibError as e:
             raise HarnessError(str(e)) from e
+
+
+@contextlib.contextmanager
+def absent_display(first=99):
+    """A display number that no X server serves, nor can take while the block runs.
+
+    The number's abstract socket name, which every local X server on this
+    machine binds (chroots included), is held here without listening: a
+    server that tries the number passes it over, and a client that tries it
+    is refused and finds no socket file after that. A number with a socket
+    or lock file in /tmp is passed over.
+    """
+    for number in range(first, first + 1000):
+        if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+            continue
+        holder = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            holder.bind(f"\0/tmp/.X11-unix/X{number}")
+        except OSError:
+            holder.close()
+            continue
+        with holder:
+            yield f":{number}"
+        return
+    raise HarnessError(f"no display number from {first} to {first + 999} is free")
 
 
 # --------------------------------------------------------------- Wayland session
