@@ -47,6 +47,8 @@ class LostDisplayTest(DisplayTestCase):
             with self.subTest(state):
                 if self.session.xvfb.poll() is not None:  # the last case's server is gone
                     self.session.close()
+                    if not self.keep_artifacts:
+                        shutil.rmtree(self.session.tmpdir, ignore_errors=True)
                     self.session = harness.XSession()
                 self.program = harness.Program(self.session, ARGS.binary)
                 main = self.session.wait_for_window(TITLE_REGEX, process=self.program.process)
