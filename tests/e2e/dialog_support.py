@@ -22,6 +22,8 @@ import harness  # noqa: E402
 
 RED = (255, 0, 0)
 DARK_RED = (128, 0, 0)
+# How long a dialog may take to go, on an idle machine; scaled whenever used.
+WINDOW_GONE_WAIT = 10
 
 
 class DialogLayout:
@@ -57,7 +59,7 @@ class DialogLayout:
         return left + width // 2, top + height // 2
 
 
-def find_dialog(session, title_regex, program, timeout=15):
+def find_dialog(session, title_regex, program, timeout=None):
     """The dialog's window once it is visible."""
     return session.wait_for_window(title_regex, pid=program.pid, timeout=timeout, process=program.process)
 
@@ -85,8 +87,9 @@ def wait_until(probe, timeout, interval=0.05):
         time.sleep(interval)
 
 
-def window_gone(session, title_regex, program, timeout=10):
+def window_gone(session, title_regex, program, timeout=None):
     """True once no visible window of the program has a title matching the regex."""
+    timeout = harness.scaled(WINDOW_GONE_WAIT) if timeout is None else timeout
     return wait_until(lambda: True if not session.find_windows(title_regex, program.pid) else None, timeout) is True
 
 

@@ -65,6 +65,14 @@ def scaled(seconds):
     return seconds * machine_factor()
 
 
+# Limits on an idle machine, for the calls below that are given none: one
+# run of a tool, a window coming up, a screenshot, and a picture painted.
+TOOL_TIMEOUT = 10
+WINDOW_TIMEOUT = 15
+SHOT_TIMEOUT = 20
+PAINT_TIMEOUT = 10
+
+
 # --------------------------------------------------------------- images
 
 
@@ -320,8 +328,12 @@ class XSession:
     def __exit__(self, *exc):
         self.close()
 
-    def run(self, *args, timeout=10, check=True):
-        """Runs an X client on this display; returns its standard output."""
+    def run(self, *args, timeout=None, check=True):
+        """Runs an X client on this display; returns its standard output.
+
+        `timeout` is in seconds as given; by default a limit scaled to the machine.
+        """
+        timeout = scaled(TOOL_TIMEOUT) if timeout is None else timeout
         if self.xvfb.poll() is not None:
             raise HarnessError(f"{' '.join(args)}: the X server of {self.display} has ended ({self.xvfb.returncode})")
         try:
@@ -333,7 +345,7 @@ class XSession:
                 timeout=timeout,
             )
         except subprocess.TimeoutExpired as e:
-            raise HarnessError(f"{' '.join(args)} did not finish within {timeout} s") from e
+            raise HarnessError(f"{' '.join(args)} did not finish within {timeout:.0f} s") from e
         if check and done.returncode != 0:
             raise HarnessError(
                 f"{' '.join(args)} failed ({done.returncode}): {done.stderr.decode(errors='replace')}"
@@ -350,7 +362,8 @@ class XSession:
         out = self.run(*args, check=False)
         return [int(w) for w in out.split()]
 
-    def wait_for_window(self, name_regex, pid=None, timeout=15, process=None):
+    def wait_for_window(self, name_regex, pid=None, timeout=None, process=None):
+        timeout = scaled(WINDOW_TIMEOUT) if timeout is None else timeout
         deadline = time.monotonic() + timeout
         while True:
             windows = self.find_windows(name_regex, pid)
@@ -359,7 +372,7 @@ class XSession:
             if process is not None and process.poll() is not None:
                 raise HarnessError(f"the program ended ({process.returncode}) before its window came up")
             if time.monotonic() > deadline:
-                raise HarnessError(f"no visible window named /{name_regex}/ within {timeout} s")
+                raise HarnessError(f"no visible window named /{name_regex}/ within {timeout:.0f} s")
             time.sleep(0.1)
 
     def window_title(self, window):
@@ -376,7 +389,8 @@ class XSession:
         return set(re.findall(r"\b[A-Z_]+\b", out.split(":", 1)[1])) if ":" in out else set()
 
     def screenshot(self, window):
-        return Image.from_pnm(self.run("import", "-window", str(window), "-depth", "8", "ppm:-", timeout=20))
+        shot = self.run("import", "-window", str(window), "-depth", "8", "ppm:-", timeout=scaled(SHOT_TIMEOUT))
+        return Image.from_pnm(shot)
 
     # ---- input
 
@@ -390,7 +404,7 @@ class XSession:
         self.focus(window)
         self.run("xdotool", "key", *keys)
 
-    def resize(self, window, width, height, timeout=10):
+    def resize(self, window, width, height, timeout=None):
         """Resizes the window (its X window, the part inside any decorations)."""
         if self.window_size(window) == (width, height):
             return
@@ -447,7 +461,9 @@ class WestonSession:
     headless backend has no seat, so no input reaches a client.
     """
 
-    def __init__(self, width=1280, height=1024, timeout=20):
+    START_TIMEOUT = 20
+
+    def __init__(self, width=1280, height=1024, timeout=None):
         for tool in ("weston", "weston-screenshooter", "weston-debug", "convert"):
             if shutil.which(tool) is None:
                 raise HarnessError(f"{tool} is not installed (scripts/deps.sh installs it)")
@@ -470,7 +486,7 @@ class WestonSession:
             stdout=self._log,
             stderr=subprocess.STDOUT,
         )
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + (scaled(self.START_TIMEOUT) if timeout is None else timeout)
         # Ready once its shell has put the background on the screen.
         while "background for output" not in self._scene_graph_or_empty():
             if self.weston.poll() is not None or time.monotonic() > deadline:
@@ -487,13 +503,14 @@ class WestonSession:
                 self.weston.wait()
         self._log.close()
 
-    def run(self, *args, timeout=10, cwd=None):
+    def run(self, *args, timeout=None, cwd=None):
+        timeout = scaled(TOOL_TIMEOUT) if timeout is None else timeout
         try:
             done = subprocess.run(
                 list(args), env=self.env, stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout, cwd=cwd
             )
         except subprocess.TimeoutExpired as e:
-            raise HarnessError(f"{' '.join(args)} did not finish within {timeout} s") from e
+            raise HarnessError(f"{' '.join(args)} did not finish within {timeout:.0f} s") from e
         if done.returncode != 0:
             raise HarnessError(f"{' '.join(args)} failed ({done.returncode}): {done.stderr.decode(errors='replace')}")
         return done.stdout
@@ -532,7 +549,7 @@ class WestonSession:
     def screenshot(self):
         """The whole screen, as weston composites it."""
         shots = tempfile.mkdtemp(prefix="shot-", dir=self.tmpdir)
-        self.run("weston-screenshooter", cwd=shots, timeout=20)
+        self.run("weston-screenshooter", cwd=shots, timeout=scaled(SHOT_TIMEOUT))
         names = sorted(os.listdir(shots))
         if not names:
             raise HarnessError("weston-screenshooter wrote no picture")
@@ -740,7 +757,7 @@ def render_reference(plotref, width, height, directory):
     return Image.load(path)
 
 
-def wait_for_picture(session, window, plotref, tmpdir, expected_size=None, timeout=10):
+def wait_for_picture(session, window, plotref, tmpdir, expected_size=None, timeout=None):
     """Screenshots the window until its client shows the reference plot.
 
     Painting follows mapping and resizing asynchronously, so the picture is
@@ -756,7 +773,7 @@ def wait_for_picture(session, window, plotref, tmpdir, expected_size=None, timeo
 
     # The plot's colours do not depend on the size; any reference gives them.
     palette = reference_for(320, 240).colours()
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + (scaled(PAINT_TIMEOUT) if timeout is None else timeout)
     while True:
         shot = session.screenshot(window)
         try:
