@@ -97,7 +97,7 @@ void WebDriver::WindowCreated(HWND hwnd) {
   const bool isClient = core::IsFrameClient(hwnd);
   const PageWindow w = DescribeWindow(view);
   // The top-level window that owns it, which it stays in front of.
-  const HWND owner = view.owner != NULLHANDLE ? TopLevelOf(view.owner) : NULLHANDLE;
+  const HWND owner = view.owner != NULLHANDLE ? core::TopLevelOf(view.owner) : NULLHANDLE;
   if (w.topLevel)
     vib_create_top(hwnd, w.kind, w.titleBar, w.closeButton, w.minimiseButton, w.maximiseButton, w.sizeBorder,
                    w.dialogBorder, w.shellSized, owner);
