@@ -113,6 +113,7 @@ void WebDriver::WindowCreated(HWND hwnd) {
 
 void WebDriver::WindowDestroyed(HWND hwnd) {
   menus_.erase(hwnd);
+  canvasSizes_.erase(hwnd);
   vib_destroy(hwnd);
 }
 
@@ -170,8 +171,15 @@ void WebDriver::SurfacePainted(HWND hwnd, const RECTL& rect) {
   WindowView view;
   if (!core::QueryWindow(hwnd, &view) || !view.surface) return;
   const Surface& s = *view.surface;
-  const LONG x0 = std::clamp<LONG>(rect.xLeft, 0, s.cx), x1 = std::clamp<LONG>(rect.xRight, 0, s.cx);
-  const LONG y0 = std::clamp<LONG>(rect.yBottom, 0, s.cy), y1 = std::clamp<LONG>(rect.yTop, 0, s.cy);
+  // A canvas that has just taken its size is blank: the parts this paint
+  // left alone are the surface's background all the same, and go with it,
+  // so that it shows what any canvas of that window shows.
+  auto& shown = canvasSizes_[hwnd];
+  const bool blank = shown != std::pair{s.cx, s.cy};
+  shown = {s.cx, s.cy};
+  const RECTL part = blank ? RECTL{0, 0, s.cx, s.cy} : rect;
+  const LONG x0 = std::clamp<LONG>(part.xLeft, 0, s.cx), x1 = std::clamp<LONG>(part.xRight, 0, s.cx);
+  const LONG y0 = std::clamp<LONG>(part.yBottom, 0, s.cy), y1 = std::clamp<LONG>(part.yTop, 0, s.cy);
   const std::size_t need = static_cast<std::size_t>(std::max<LONG>(s.cx, 0)) * std::max<LONG>(s.cy, 0);
   if (x1 <= x0 || y1 <= y0 || s.pixels.size() < need) {
     vib_paint(hwnd, nullptr, 0, 0, 0, 0, s.cx, s.cy);  // sizes the canvas all the same
@@ -229,6 +237,11 @@ bool WebDriver::TakeInputs() {
         // takes it from the core now.
         Place(hwnd);
         PlaceChildren(hwnd);
+        break;
+      case InputKind::Scale:
+        // A new devicePixelRatio: the font the page measures now has other
+        // device pixels, and the core lays the dialogs out for it.
+        core::InputScaleChanged();
         break;
       case InputKind::Close:
         core::InputCloseRequest(hwnd);

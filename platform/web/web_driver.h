@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/core/core.h"
@@ -55,6 +57,9 @@ class WebDriver final : public Driver {
 
   std::set<HWND> menus_;                // frames whose menu the page has
   std::vector<std::uint32_t> staging_;  // RGBA bytes of the part being shown
+  // The size of each painted window's canvas as last copied to. A canvas of
+  // a new size holds nothing, so its first copy is of the whole surface.
+  std::map<HWND, std::pair<LONG, LONG>> canvasSizes_;
 };
 
 }  // namespace pm::web

@@ -104,7 +104,7 @@ InputKind InputKindNamed(std::string_view name) {
   constexpr std::pair<std::string_view, InputKind> kinds[] = {
       {"menu", InputKind::Menu},     {"key", InputKind::Key},       {"click", InputKind::Click},
       {"scroll", InputKind::Scroll}, {"resize", InputKind::Resize}, {"close", InputKind::Close},
-      {"focus", InputKind::Focus},
+      {"focus", InputKind::Focus},   {"scale", InputKind::Scale},
   };
   for (const auto& [n, kind] : kinds)
     if (name == n) return kind;

@@ -49,7 +49,7 @@ struct PageMenuItem {
 PageMenuItem DescribeMenuItem(const MENUITEMDEF& item);
 
 // What the page reports.
-enum class InputKind { Unknown, Menu, Key, Click, Scroll, Resize, Close, Focus };
+enum class InputKind { Unknown, Menu, Key, Click, Scroll, Resize, Scale, Close, Focus };
 
 InputKind InputKindNamed(std::string_view name);
 

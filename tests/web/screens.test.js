@@ -2,8 +2,9 @@
 // The page on any screen: phones and tablets in either orientation, a page
 // that shrinks while open, and a device scale that changes under the plot
 // (zoom, another monitor). Every control stays on the page and is large
-// enough for a finger, the page never scrolls sideways, and the plot is the
-// reference plot at the device size it is shown at.
+// enough for a finger, the page never scrolls sideways, the plot is the
+// reference plot at the device size it is shown at, and the dialogs and the
+// weight are those of a page loaded at that scale.
 'use strict';
 
 const { test } = require('node:test');
@@ -211,6 +212,71 @@ test('a new device scale under the open page redraws the plot in the new device 
         assert.ok(await page.locator('.vib-frame').evaluate((e) => e.classList.contains('vib-maximised')),
                   `${where}: a page too small for the window maximises it`);
       }
+      await assertFits(page, where, false);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
+// What the open dialogs show: each one's size and every part's box in it
+// (CSS pixels), and the weight's canvas.
+async function dialogsShown(page) {
+  const layout = await page.evaluate(() => {
+    const out = {};
+    for (const w of document.querySelectorAll('.vib-dialog:not([hidden])')) {
+      const body = w.querySelector('.vib-body'), b = body.getBoundingClientRect();
+      const parts = [];
+      for (const e of body.querySelectorAll('*')) {
+        if (!e.getClientRects().length) continue;
+        const r = e.getBoundingClientRect();
+        parts.push(`${e.getAttribute('aria-label') || e.className} at ${r.left - b.left},${r.top - b.top} ${r.width} x ${r.height}`);
+      }
+      out[w.getAttribute('aria-label')] = { size: `${b.width} x ${b.height}`, parts };
+    }
+    return out;
+  });
+  return { layout, weight: await s.canvasRgb(page, '.vib-dialog canvas') };
+}
+
+async function step(page, times) {
+  for (let n = 0; n < times; n++) {
+    await page.getByRole('button', { name: 'Step', exact: true }).click();
+    await s.settle(page);
+  }
+}
+
+test('a new device scale lays the open dialogs out anew and draws the weight in the new device pixels', async () => {
+  // from scale, to scale; steps of the animation before and after the change
+  for (const [from, to, before, after] of [[1, 2, 3, 2], [3, 1, 4, 0], [1, 1.5, 0, 5]]) {
+    const where = `from scale ${from} to ${to}`;
+    // The reference: a page loaded at the new scale, as far into the run.
+    const fresh = await s.open(env.browser, env.server.url, { deviceScaleFactor: to });
+    let want;
+    try {
+      await openEverything(fresh.page);
+      await step(fresh.page, before + after);
+      want = await dialogsShown(fresh.page);
+      assert.deepEqual(fresh.errors, []);
+    } finally {
+      await fresh.context.close();
+    }
+
+    const { context, page, errors } = await s.open(env.browser, env.server.url, { deviceScaleFactor: from });
+    try {
+      await openEverything(page);
+      await step(page, before);
+      await rescale(context, page, 1280, 900, to);
+      await s.waitFor(page, () => {
+        const c = document.querySelector('.vib-dialog canvas');
+        return Math.abs(c.width - c.getBoundingClientRect().width * devicePixelRatio) < 1;
+      }, `${where}: a weight of the new device pixels`);
+      await s.settle(page);
+      await step(page, after);
+      const shown = await dialogsShown(page);
+      assert.deepEqual(shown.layout, want.layout, `${where}: the dialogs laid out as at that scale`);
+      s.assertSamePicture(shown.weight, want.weight, `${where}: the weight`);
       await assertFits(page, where, false);
       assert.deepEqual(errors, []);
     } finally {

@@ -79,7 +79,8 @@ TEST(WebPageInputs, NamesBecomeKindsAndScrollCommands) {
   const std::pair<const char*, InputKind> kinds[] = {
       {"menu", InputKind::Menu},     {"key", InputKind::Key},       {"click", InputKind::Click},
       {"scroll", InputKind::Scroll}, {"resize", InputKind::Resize}, {"close", InputKind::Close},
-      {"focus", InputKind::Focus},   {"Key", InputKind::Unknown},   {"", InputKind::Unknown},
+      {"focus", InputKind::Focus},   {"scale", InputKind::Scale},   {"Key", InputKind::Unknown},
+      {"", InputKind::Unknown},
   };
   for (const auto& [name, kind] : kinds) EXPECT_EQ(pm::web::InputKindNamed(name), kind) << name;
 

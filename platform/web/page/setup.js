@@ -31,7 +31,8 @@ VibPage.Desktop = class {
       this.menus.pointerDown(e.target);
     });
     // A turn, a new window size or zoom: the windows fit the page anew. A
-    // new devicePixelRatio also redraws the plot in the new device pixels.
+    // new devicePixelRatio also redraws the plot and lays the dialogs out in
+    // the new device pixels.
     this.listen('resize', () => {
       this.menus.close();
       this.windows.refit();
@@ -57,6 +58,7 @@ VibPage.Desktop = class {
       if (dpr !== this.dpr) {
         this.dpr = dpr;
         this.windows.rescale(dpr);
+        this.queue.push({ kind: 'scale', window: 0 });
         this.windows.refit();
       }
       this.watchScale();

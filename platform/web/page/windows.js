@@ -236,15 +236,15 @@ VibPage.Windows = class {
 
   // A new devicePixelRatio (zoom, another monitor): frames keep their size
   // on the page and ask the core for a client of the new device pixels, so
-  // the plot is drawn afresh at the new scale. A dialog keeps the layout it
-  // was made with.
+  // the plot is drawn afresh at the new scale. The core lays the dialogs out
+  // anew for the font's new device pixels (the 'scale' input the desktop
+  // reports), and their pictures are drawn afresh in them.
   rescale(dpr) {
     for (const r of this.all.values()) {
-      // Its pictures, of the old device pixels, are shown sharp, not blurred.
-      if (r.top) r.el.classList.toggle('vib-rescaled', r.dpr !== dpr && r.kind !== 'frame');
-      if (!r.top || r.kind !== 'frame' || r.dpr === dpr) continue;
+      if (!r.top || r.dpr === dpr) continue;
       const old = r.dpr;
       r.dpr = dpr;
+      if (r.kind !== 'frame') continue;
       if (r.restore) {
         r.restore.cx = Math.round(r.restore.cx * dpr / old);
         r.restore.cy = Math.round(r.restore.cy * dpr / old);
@@ -378,6 +378,9 @@ VibPage.Windows = class {
     Object.assign(r, { x, y, cx, cy });
     if (r.top) {
       this.placeTop(r);
+      // A dialog laid out anew (a new scale) is fitted to the page at its
+      // new size.
+      if (r.kind !== 'frame' && r.shownOnce) this.fit(r);
       return;
     }
     if (r.ctx && (r.el.width !== cx || r.el.height !== cy)) {
