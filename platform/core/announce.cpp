@@ -25,7 +25,10 @@ void Note(Window& w) {
     s.accessibleChanged.push_back(w.hwnd);
 }
 
-BOOL SetText(HWND hwnd, PCSZ text, std::string Window::*field) {
+// Named, so that every clang-format release lays the parameter out alike.
+using TextField = std::string Window::*;
+
+BOOL SetText(HWND hwnd, PCSZ text, TextField field) {
   Window* w = Get(hwnd);
   if (!w) return FALSE;
   const std::string_view t = text ? std::string_view(text) : std::string_view();

@@ -224,10 +224,20 @@ class AccessibilityTest(harness.SessionTestCase):
 
     def test_menu_items_are_named_by_what_their_rows_show(self):
         frame = next(w for w in a11y.children(self.app) if a11y.role(w) == "frame")
-        file_menu = a11y.find(a11y.find(frame, "menu bar"), "menu item", "File")
-        items = [" ".join(a11y.name(k).split()) for k in a11y.descendants(file_menu) if a11y.role(k) == "menu item"]
-        # Its text first, then the key its row shows beside it.
-        self.assertEqual(items, ["Exit F3", "About"])
+        menu_bar = a11y.find(frame, "menu bar")
+        file_menu = a11y.find(menu_bar, "menu item", "File")
+        # Its text first, then the key its row shows beside it, one space
+        # apart; the File item by its own text alone. Word for word: a tab or
+        # a doubled space is not what the row shows.
+        self.assertEqual([a11y.name(m) for m in a11y.children(menu_bar)], ["File", "F5=Animate", "F6=Parms"])
+        items = {a11y.name(k): k for k in a11y.descendants(file_menu) if a11y.role(k) == "menu item"}
+        self.assertEqual(list(items), ["Exit F3", "About"])
+
+        # The item named so is still the one that does the work.
+        a11y.press(items["About"])
+        about = a11y.window(self.app, "dialog", "Vibrelo")
+        a11y.press(a11y.find(about, "push button", "Thanks!"))
+        self.wait_gone(about, "Thanks! pressed through AT-SPI")
         self.end_run()
 
     def test_current_time_is_read_and_the_animation_driven_through_atspi(self):

@@ -251,20 +251,107 @@ TEST_F(QtDriverTest, MenuBarShowsTheMenuWithQtMnemonics) {
   EXPECT_FALSE(sub[3]->isEnabled());
   // The key named in the text is the core's accelerator, not a Qt shortcut.
   EXPECT_TRUE(sub[0]->shortcut().isEmpty());
+}
 
-  // A reader hears each item by what its row shows, its text first and the
-  // key after it (Qt keeps the tab of its shortcut column between them);
-  // the File item by its own text, not its drop-down's.
-  auto heard = [](QAction* a, QWidget* in) {
-    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(in);
-    for (int i = 0; menu && i < menu->childCount(); ++i)
-      if (QAccessibleInterface* item = menu->child(i); item && item->object() == a)
-        return item->text(QAccessible::Name).simplified();
-    return QStringLiteral("<none>");
+// What a reader finds in the menu, as Qt's accessibility walks it from the
+// bar down.
+QAccessibleInterface* MenuItemIn(QWidget* menu, QAction* action) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(menu);
+  for (int i = 0; iface && i < iface->childCount(); ++i)
+    if (QAccessibleInterface* item = iface->child(i); item && item->object() == action) return item;
+  return nullptr;
+}
+
+TEST_F(QtDriverTest, MenuItemsAreHeardByWhatTheirRowsShow) {
+  CreateMainWindow(kMainFlags);
+  auto* bar = driver_->WidgetFor(frame_)->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  QMenu* file = bar->actions()[0]->menu();
+  ASSERT_NE(file, nullptr);
+  const QList<QAction*> sub = file->actions();
+
+  // Its text first, the key its row shows after one space; the File item
+  // by its own text, not its drop-down's; no mnemonic marker anywhere.
+  const struct {
+    QWidget* in;
+    QAction* action;
+    const char* name;
+  } cases[] = {
+      {bar, bar->actions()[0], "File"},
+      {bar, bar->actions()[1], "F5=Animate"},
+      {bar, bar->actions()[2], "Save & Go"},
+      {file, sub[0], "Exit F3"},
+      {file, sub[2], "About"},
+      {file, sub[3], "Gone"},
   };
-  EXPECT_EQ(heard(items[0], bar), "File");
-  EXPECT_EQ(heard(sub[0], file), "Exit F3");
-  EXPECT_EQ(heard(sub[2], file), "About");
+  // Asked at once, before the event loop has run, a reader hears the same.
+  for (const bool settled : {false, true}) {
+    if (settled) QCoreApplication::processEvents();
+    for (const auto& c : cases) {
+      QAccessibleInterface* item = MenuItemIn(c.in, c.action);
+      ASSERT_NE(item, nullptr) << c.name;
+      EXPECT_EQ(item->text(QAccessible::Name).toStdString(), c.name) << (settled ? "settled" : "at once");
+      EXPECT_EQ(item->role(), QAccessible::MenuItem) << c.name;
+      EXPECT_EQ(item->parent()->object(), c.in) << c.name;
+    }
+  }
+
+  QAccessibleInterface* separator = MenuItemIn(file, sub[1]);
+  ASSERT_NE(separator, nullptr);
+  EXPECT_EQ(separator->role(), QAccessible::Separator);
+  EXPECT_TRUE(separator->actionInterface()->actionNames().isEmpty());
+  EXPECT_TRUE(MenuItemIn(file, sub[3])->state().disabled);
+  EXPECT_FALSE(MenuItemIn(file, sub[0])->state().disabled);
+
+  // The File item holds its drop-down, whose own parent is that item.
+  QAccessibleInterface* fileItem = MenuItemIn(bar, bar->actions()[0]);
+  ASSERT_EQ(fileItem->childCount(), 1);
+  QAccessibleInterface* dropDown = fileItem->child(0);
+  ASSERT_NE(dropDown, nullptr);
+  EXPECT_EQ(dropDown->object(), file);
+  EXPECT_EQ(dropDown->role(), QAccessible::PopupMenu);
+  EXPECT_EQ(dropDown->parent(), fileItem);
+  EXPECT_EQ(fileItem->indexOfChild(dropDown), 0);
+  EXPECT_EQ(fileItem->actionInterface()->actionNames(),
+            QStringList{QAccessibleActionInterface::showMenuAction()});
+
+  // An item lies where the bar shows it, on the screen.
+  EXPECT_EQ(fileItem->rect(),
+            bar->actionGeometry(bar->actions()[0]).translated(bar->mapToGlobal(QPoint(0, 0))));
+}
+
+// A reader's press chooses the item as a click does; a disabled item
+// stays silent.
+TEST_F(QtDriverTest, PressingAMenuItemThroughAccessibilitySendsItsCommand) {
+  CreateMainWindow(kMainFlags);
+  auto* bar = driver_->WidgetFor(frame_)->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  QMenu* file = bar->actions()[0]->menu();
+  const struct {
+    QWidget* in;
+    QAction* action;
+    int sent;  // the command sent, or -1 for none
+  } cases[] = {
+      {file, file->actions()[0], kCmdExit},
+      {bar, bar->actions()[1], kCmdAnimate},
+      {file, file->actions()[3], -1},
+  };
+  for (const auto& c : cases) {
+    QAccessibleInterface* item = MenuItemIn(c.in, c.action);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->actionInterface(), nullptr);
+    g_log.clear();
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    pm::core::PumpReady();
+    const auto commands = Logged(WM_COMMAND);
+    if (c.sent < 0) {
+      EXPECT_TRUE(commands.empty()) << c.action->text().toStdString();
+      continue;
+    }
+    ASSERT_EQ(commands.size(), 1u) << c.action->text().toStdString();
+    EXPECT_EQ(commands[0].mp1 & 0xFFFF, static_cast<ULONG>(c.sent));
+    EXPECT_EQ(commands[0].mp2 & 0xFFFF, CMDSRC_MENU);
+  }
 }
 
 TEST_F(QtDriverTest, ChoosingAMenuItemSendsItsCommandToTheClient) {
