@@ -156,6 +156,10 @@ struct Soak {
         driver->Click(play);
       } else {
         driver->AdvanceTime(ANIM_TIMER_MS);
+        // The headless driver logs every hand-over to a screen reader for
+        // the tests that read it; that log is the test's, not the program's
+        // memory.
+        driver->announcements.clear();
         ++ticksSeen;
       }
       TickOn(play, rewind, view);
