@@ -20,7 +20,8 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # Debian packages, each named by a file it installs, asked of apt only when
 # one is missing.
 need=(emscripten:/usr/bin/emcc cmake:/usr/bin/cmake ninja-build:/usr/bin/ninja googletest:/usr/src/googletest
-  python3:/usr/bin/python3 gzip:/bin/gzip)
+  python3:/usr/bin/python3 gzip:/bin/gzip
+  librsvg2-bin:/usr/bin/rsvg-convert)
 if [[ $mode == test ]]; then
   need+=(chromium:/usr/bin/chromium npm:npm fonts-dejavu-core:/usr/share/fonts/truetype/dejavu)
 fi
