@@ -44,28 +44,27 @@
     // Whether the page was under a worker before: a first visit's worker
     // takes the page when it has installed, which brings nothing new.
     let controlled = workers.controller !== null;
-    let asked = false;
     const offer = () => {
       update.hidden = false;
     };
     workers.addEventListener('controllerchange', () => {
-      if (asked) {
-        location.reload();
-      } else if (controlled) {
-        // Another window started the new version: this page still runs the
-        // one it loaded.
-        offer();
-      }
+      // Another window started the new version: this page still runs the
+      // one it loaded.
+      if (controlled) offer();
       controlled = true;
     });
     document.getElementById('update-now').addEventListener('click', () => {
-      const waiting = registration && registration.waiting;
-      if (waiting) {
-        asked = true;
-        waiting.postMessage('take-over');
-      } else {
+      const next = registration && registration.waiting;
+      if (!next) {
         location.reload();
+        return;
       }
+      // Loaded again only once the new worker is active, so that it alone
+      // answers the load.
+      next.addEventListener('statechange', () => {
+        if (next.state === 'activated' || next.state === 'redundant') location.reload();
+      });
+      next.postMessage('take-over');
     });
     workers.register('sw.js').then((r) => {
       registration = r;
