@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "anim/dorvananim.h"
 
+#include <cmath>
+
 #include "resources/ids.h"
 #include "shared/appstate.h"
 #include "shared/coordinate.h"
@@ -33,12 +35,34 @@ void Create(HWND hwnd) {
   st.rclWeightOld = st.rclWeight;
 }
 
+// The time, in its read-out and, with its unit, as the read-out's value.
+void ShowTime() {
+  SetWindowDouble(st.animTime, st.hwndReadout);
+  SetAccessibleDouble(st.animTime, "seconds", st.hwndReadout);
+}
+
+void Describe(HWND hwnd) {
+  WinSetAccessibleDescription(hwnd, WeightDescription().c_str());
+}
+
+void Start(HWND hwnd) {
+  WinStartTimer(appState.hab, hwnd, ANIM_TIMER_ID, ANIM_TIMER_MS);
+  st.playing = true;
+  Describe(hwnd);
+}
+
+void Stop(HWND hwnd) {
+  WinStopTimer(appState.hab, hwnd, ANIM_TIMER_ID);
+  st.playing = false;
+  Describe(hwnd);
+}
+
 void Bind(MPARAM mp1, MPARAM mp2, bool yAxis) {
   const auto* terms = static_cast<const OscillatorTerms*>(PVOIDFROMMP(mp1));
   (yAxis ? st.pTermsY : st.pTermsX) = terms;
   st.hwndReadout = WinWindowFromID(HWNDFROMMP(mp2), IDC_ANIM_TIME);
   st.animTime = 0.0;
-  SetWindowDouble(st.animTime, st.hwndReadout);
+  ShowTime();
   if (!terms) return;
   if (yAxis)
     st.yPixelsPerUnit = static_cast<double>(st.cyTravel) / (terms->amplitude * 2.0);
@@ -52,8 +76,11 @@ void Bind(MPARAM mp1, MPARAM mp2, bool yAxis) {
 // AnimControlTest.PastTheLimitStartTicksOnceAndStepKeepsGoing).
 void Tick(HWND hwnd) {
   st.animTime = ANIM_TIME_STEP + st.animTime;
-  if (st.animTime > ANIM_TIME_LIMIT) WinStopTimer(appState.hab, hwnd, ANIM_TIMER_ID);
-  SetWindowDouble(st.animTime, st.hwndReadout);
+  if (st.animTime > ANIM_TIME_LIMIT) {
+    WinStopTimer(appState.hab, hwnd, ANIM_TIMER_ID);
+    st.playing = false;
+  }
+  ShowTime();
   WinInvalidateRect(hwnd, &st.rclBounds, FALSE);
 }
 
@@ -89,6 +116,7 @@ void Paint(HWND hwnd) {
   GpiBox(hps, DRO_FILL, &pt, 0, 0);
   st.rclWeightOld = st.rclWeight;
   WinEndPaint(hps);
+  Describe(hwnd);
 }
 
 }  // namespace
@@ -105,19 +133,19 @@ MRESULT DorvanAnimWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       Bind(mp1, mp2, true);
       return nullptr;
     case SAM_RESET:
-      WinStopTimer(appState.hab, hwnd, ANIM_TIMER_ID);
+      Stop(hwnd);
       st.animTime = 0.0;
-      SetWindowDouble(st.animTime, st.hwndReadout);
+      ShowTime();
       WinInvalidateRect(hwnd, &st.rclBounds, FALSE);
       return nullptr;
     case SAM_STOP:
-      WinStopTimer(appState.hab, hwnd, ANIM_TIMER_ID);
+      Stop(hwnd);
       return nullptr;
     case SAM_START:
-      WinStartTimer(appState.hab, hwnd, ANIM_TIMER_ID, ANIM_TIMER_MS);
+      Start(hwnd);
       return nullptr;
     case SAM_STEP:
-      WinStopTimer(appState.hab, hwnd, ANIM_TIMER_ID);
+      Stop(hwnd);
       Tick(hwnd);
       return nullptr;
     case WM_TIMER:
@@ -130,4 +158,29 @@ MRESULT DorvanAnimWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
+}
+
+namespace {
+
+// Where the weight stands on one axis, from its edge against its resting
+// edge: the share of the way from the middle to the end of its travel.
+std::string Place(LONG edge, LONG rest, LONG travel, const char* ahead, const char* behind,
+                  const char* across) {
+  const double half = static_cast<double>(travel) / 2.0;
+  const double share = half > 0.0 ? static_cast<double>(edge - rest) / half : 0.0;
+  const long long percent = std::llround(std::fabs(share) * 100.0);
+  if (percent == 0) return std::string("in the middle ") + across;
+  return std::to_string(percent) + " % of the way to the " + (share > 0.0 ? ahead : behind);
+}
+
+}  // namespace
+
+std::string WeightDescription() {
+  const std::string time = SpokenDouble(st.animTime, "seconds");
+  if (st.playing) return "Playing, at " + time + ".";
+  const std::string x =
+      Place(st.rclWeight.xLeft, st.xRest, st.cxTravel, "right", "left", "from side to side");
+  const std::string y =
+      Place(st.rclWeight.yBottom, st.yRest, st.cyTravel, "top", "bottom", "from top to bottom");
+  return "Stopped at " + time + ". The weight stands " + x + " and " + y + ".";
 }

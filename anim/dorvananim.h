@@ -3,6 +3,8 @@
 // right and the Y axis up and down, at one shared animation time.
 #pragma once
 
+#include <string>
+
 #include "model/oscillator.h"
 #include "platform/pmwin.h"
 
@@ -36,6 +38,7 @@ struct DorvanAnimState {
   HWND hwndReadout;
   RECTL rclWeightOld;  // the weight last drawn, erased by the next paint
   double animTime;     // seconds
+  bool playing;        // its timer runs: a screen reader hears it as moving
 };
 
 extern DorvanAnimState dorvanAnimState;
@@ -44,3 +47,8 @@ extern DorvanAnimState dorvanAnimState;
 void ResetDorvanAnimState();
 
 MRESULT DorvanAnimWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// What the control shows, in words for a screen reader: playing and the
+// time, or stopped, the time and where the weight stands, from the last
+// paint's weight.
+std::string WeightDescription();

@@ -63,6 +63,8 @@ MRESULT DorvanWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       GpiErase(hps);
       PaintPlot(hps, hwnd);
       WinEndPaint(hps);
+      // The paint derived the terms anew: the words follow what it drew.
+      WinSetAccessibleDescription(hwnd, PlotDescription().c_str());
       return nullptr;
     }
     default:

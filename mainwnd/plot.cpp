@@ -6,6 +6,7 @@
 #include "model/oscillator.h"
 #include "shared/appstate.h"
 #include "shared/coordinate.h"
+#include "shared/readout.h"
 
 namespace {
 
@@ -84,4 +85,51 @@ void PaintPlot(HPS hps, HWND hwnd) {
     cy.Column(hps, CLR_DARKBLUE, appState.termsY, t, x, S, M);
     t += dt;
   }
+}
+
+namespace {
+
+// A share of the amplitude in whole percent, or finer below 1 %.
+std::string Percent(double share) {
+  const double p = share * 100.0;
+  if (p >= 0.95) return std::to_string(static_cast<long long>(std::llround(p))) + " %";
+  if (p >= 0.095) {
+    const long long tenths = std::llround(p * 10.0);
+    return "0." + std::to_string(tenths % 10) + " %";
+  }
+  return "less than 0.1 %";
+}
+
+std::string Seconds(double t) {
+  if (std::isfinite(t) && t == std::floor(t) && std::fabs(t) < 1e9)
+    return std::to_string(static_cast<long long>(t)) + " seconds";
+  return SpokenDouble(t, "seconds");
+}
+
+// How the swing stands at `span` seconds against its amplitude: the
+// envelope of the one formula of motion.
+std::string Decay(const OscillatorTerms& t, double span) {
+  if (!std::isfinite(t.omega)) return "its motion is not defined, as its period is 0";
+  const double rate = t.damping / (t.mass * 2.0);
+  if (std::isnan(rate)) return "its motion is not defined, as its mass and damping are 0";
+  const double share = std::exp(-rate * span);
+  const std::string by = " by " + Seconds(span);
+  if (share >= 1.0) return "its swing keeps its whole amplitude" + by;
+  if (share == 0.0) return "its swing has died away" + by;
+  return "its swing decays to " + Percent(share) + " of its amplitude" + by;
+}
+
+std::string Axis(const char* name, const OscillatorTerms& t, double span) {
+  return std::string(name) + ": period " + SpokenDouble(t.period, "seconds") + ", mass " +
+         SpokenDouble(t.mass, nullptr) + ", damping " + SpokenDouble(t.damping, nullptr) + ", phase " +
+         SpokenDouble(t.phase, "radians") + "; " + Decay(t, span) + ".";
+}
+
+}  // namespace
+
+std::string PlotDescription() {
+  const double span = appState.paramsX.timeSpan;
+  return "Displacement of the X axis (dark red) and the Y axis (dark blue) against time over " +
+         Seconds(span) + ". " + Axis("X axis", appState.termsX, span) + " " +
+         Axis("Y axis", appState.termsY, span);
 }

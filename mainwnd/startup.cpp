@@ -6,6 +6,7 @@
 #include "mainwnd/mainwnd.h"
 #include "model/oscillator.h"
 #include "resources/ids.h"
+#include "resources/resources.h"
 #include "shared/appstate.h"
 
 AppHandles AppStart() {
@@ -13,6 +14,7 @@ AppHandles AppStart() {
   SetDefaultParams(appState.paramsX);
   SetDefaultParams(appState.paramsY);
 
+  PmSetModuleResources(ProgramResources());
   appState.hab = WinInitialize(0);
   AppHandles app{};
   app.hmq = WinCreateMsgQueue(appState.hab, 0);

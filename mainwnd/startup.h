@@ -14,13 +14,15 @@ struct AppHandles {
   HWND client;  // the client as creation returned it; the program itself reads hwndClient
 };
 
-// Sets both axes to their defaults, then initialises the window system,
-// creates the message queue, registers "Dorvan" and "DorvanAnim" and creates
-// the main window, shown. Its first paint waits for the loop.
+// Sets both axes to their defaults, hands the platform the program's
+// resources, then initialises the window system, creates the message queue,
+// registers "Dorvan" and "DorvanAnim" and creates the main window, shown. Its
+// first paint waits for the loop.
 AppHandles AppStart();
 
 // Destroys the main window, then the queue, then ends the window system.
 void AppEnd(const AppHandles& app);
 
-// AppMain (platform/pmwin.h): AppStart, the message loop until WM_QUIT,
-// AppEnd; returns 0.
+// The program: AppStart, the message loop until WM_QUIT, AppEnd; returns 0.
+// Each platform's process entry (startup/) runs it.
+int AppMain();

@@ -14,6 +14,9 @@ struct AxisParams {
   double timeSpan;  // seconds shown across the plot
 };
 
+// One value of AxisParams, as a row of a table names the value it edits.
+using AxisField = double AxisParams::*;
+
 // The evaluation terms of one axis, in this order (not that of AxisParams).
 struct OscillatorTerms {
   double mass;

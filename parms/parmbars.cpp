@@ -55,6 +55,8 @@ void SetParamScrollBars(HWND dialog, const AxisParams& x, const AxisParams& y) {
 
 void ShowParamValues(HWND dialog, const AxisParams& x, const AxisParams& y) {
   for (const ParamRow& row : kParamRows) {
-    SetWindowDouble(RowRecord(row, x, y).*row.field, WinWindowFromID(dialog, row.readoutId));
+    const double value = RowRecord(row, x, y).*row.field;
+    SetWindowDouble(value, WinWindowFromID(dialog, row.readoutId));
+    SetAccessibleDouble(value, row.unit, WinWindowFromID(dialog, row.scrollBarId));
   }
 }

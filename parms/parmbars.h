@@ -12,27 +12,29 @@
 #include "resources/ids.h"
 
 // One edited value: its scroll bar, its read-out, the axis and field it
-// belongs to and its scale.
+// belongs to, its scale, and the unit a screen reader speaks after it
+// (nullptr: a plain number).
 struct ParamRow {
   USHORT scrollBarId;
   USHORT readoutId;
   bool yAxis;
-  double AxisParams::*field;
+  AxisField field;
   double scale;
+  const char* unit;
 };
 
 // The eight edited values, in the order every operation visits them. The Y
 // axis's damping bar is 295 and its phase bar 294, not the reverse
 // (ScalesWindowTest.EachBarBelongsToItsOwnValue).
 inline constexpr std::array<ParamRow, 8> kParamRows{{
-    {IDC_PARM_XPERIOD, IDC_PARM_XPERIODVAL, false, &AxisParams::period, kPeriodScale},
-    {IDC_PARM_XMASS, IDC_PARM_XMASSVAL, false, &AxisParams::mass, kMassScale},
-    {IDC_PARM_XDAMPING, IDC_PARM_XDAMPINGVAL, false, &AxisParams::damping, kDampingScale},
-    {IDC_PARM_XPHASE, IDC_PARM_XPHASEVAL, false, &AxisParams::phase, kPhaseScale},
-    {IDC_PARM_YPERIOD, IDC_PARM_YPERIODVAL, true, &AxisParams::period, kPeriodScale},
-    {IDC_PARM_YMASS, IDC_PARM_YMASSVAL, true, &AxisParams::mass, kMassScale},
-    {IDC_PARM_YDAMPING, IDC_PARM_YDAMPINGVAL, true, &AxisParams::damping, kDampingScale},
-    {IDC_PARM_YPHASE, IDC_PARM_YPHASEVAL, true, &AxisParams::phase, kPhaseScale},
+    {IDC_PARM_XPERIOD, IDC_PARM_XPERIODVAL, false, &AxisParams::period, kPeriodScale, "seconds"},
+    {IDC_PARM_XMASS, IDC_PARM_XMASSVAL, false, &AxisParams::mass, kMassScale, nullptr},
+    {IDC_PARM_XDAMPING, IDC_PARM_XDAMPINGVAL, false, &AxisParams::damping, kDampingScale, nullptr},
+    {IDC_PARM_XPHASE, IDC_PARM_XPHASEVAL, false, &AxisParams::phase, kPhaseScale, "radians"},
+    {IDC_PARM_YPERIOD, IDC_PARM_YPERIODVAL, true, &AxisParams::period, kPeriodScale, "seconds"},
+    {IDC_PARM_YMASS, IDC_PARM_YMASSVAL, true, &AxisParams::mass, kMassScale, nullptr},
+    {IDC_PARM_YDAMPING, IDC_PARM_YDAMPINGVAL, true, &AxisParams::damping, kDampingScale, nullptr},
+    {IDC_PARM_YPHASE, IDC_PARM_YPHASEVAL, true, &AxisParams::phase, kPhaseScale, "radians"},
 }};
 
 // Reads all eight scroll bars of the parameters dialog into the period,
@@ -50,5 +52,6 @@ void ReadMovedParamScrollBars(HWND dialog, AxisParams& x, AxisParams& y);
 void SetParamScrollBars(HWND dialog, const AxisParams& x, const AxisParams& y);
 
 // Writes the period, mass, damping and phase of `x` and `y` into the eight
-// read-outs.
+// read-outs, and gives each bar the same value in words, with its unit, for
+// a screen reader ("2.5000 seconds").
 void ShowParamValues(HWND dialog, const AxisParams& x, const AxisParams& y);

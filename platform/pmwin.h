@@ -310,8 +310,9 @@ struct RESOURCETABLE {
   std::size_t dialogCount;
 };
 
-// Defined by the program: the resources built into its own file (module 0).
-const RESOURCETABLE& PmModuleResources();
+// The program hands the platform the resources built into its own file
+// (module 0) before it loads any of them; until then that module holds none.
+void PmSetModuleResources(const RESOURCETABLE& resources);
 
 // -------------------------------------------------------- colours
 inline constexpr LONG CLR_BLACK = -1;
@@ -351,6 +352,13 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 HWND WinWindowFromID(HWND parent, ULONG id);
 BOOL WinSetWindowText(HWND hwnd, PCSZ text);
 LONG WinQueryWindowText(HWND hwnd, LONG bufferLength, char* buffer);
+// What a screen reader hears of a window beyond its name: its value in words
+// (a scroll bar's "2.5000 seconds"; without one a bar is heard by its
+// position) and a description of what it shows, in code page 437. An empty
+// text or none takes either away. Readers hear of changes no more often than
+// they can follow: the last text of a burst of changes is what they get.
+BOOL WinSetAccessibleValue(HWND hwnd, PCSZ text);
+BOOL WinSetAccessibleDescription(HWND hwnd, PCSZ text);
 BOOL WinQueryWindowRect(HWND hwnd, RECTL* rect);
 BOOL WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags);
 BOOL WinSetFocus(HWND desktop, HWND hwnd);
@@ -379,7 +387,3 @@ BOOL GpiSetColor(HPS hps, LONG color);
 BOOL GpiMove(HPS hps, const POINTL* point);
 LONG GpiLine(HPS hps, const POINTL* point);
 LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG hRound, LONG vRound);
-
-// ------------------------------------------------------------ entry
-// Defined by the program: its start-up, run by the platform's process entry.
-int AppMain();

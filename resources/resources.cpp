@@ -4,8 +4,9 @@
 // corners, y upward.
 #include <iterator>
 
-#include "platform/pmwin.h"
+#include "resources/resources.h"
 
+#include "platform/pmwin.h"
 #include "resources/ids.h"
 
 namespace {
@@ -56,7 +57,10 @@ constexpr DLGITEMDEF kAnimateItems[] = {
     {"DorvanAnim", "DorvanAnim", IDC_ANIM_VIEW, 32, 51, 92, 69, WS_VISIBLE},
 };
 
-constexpr ULONG kBar = WS_VISIBLE | SBS_HORZ;
+// Each bar is a tab stop, so that every value can be set from the keyboard
+// alone; in template order, the X axis's four come first and take the focus
+// when the dialog opens.
+constexpr ULONG kBar = WS_VISIBLE | WS_TABSTOP | SBS_HORZ;
 
 constexpr DLGITEMDEF kParmsItems[] = {
     {WC_STATIC, "X Axis", IDC_PARM_XGROUP, 4, 105, 206, 56, WS_VISIBLE | SS_GROUPBOX | WS_GROUP},
@@ -111,6 +115,6 @@ constexpr RESOURCETABLE kResources{kMenus,   std::size(kMenus),  kAccelTables, s
 
 }  // namespace
 
-const RESOURCETABLE& PmModuleResources() {
+const RESOURCETABLE& ProgramResources() {
   return kResources;
 }

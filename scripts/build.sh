@@ -10,22 +10,12 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 preset=$1
 shift
 
-jobs=$(nproc)
-if ((jobs > 8)); then
-  jobs=8
-fi
+source scripts/jobs.sh
 
 if [[ "$preset" == plain ]]; then
   cmake -B build/plain -DCMAKE_BUILD_TYPE=Release
   cmake --build build/plain -j "$jobs" "$@"
   exit 0
-fi
-
-# A preset's folder that an older layout configured from another source
-# folder is configured afresh.
-cache=build/$preset/CMakeCache.txt
-if [[ -f "$cache" ]] && ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" "$cache"; then
-  rm -rf "$cache" "build/$preset/CMakeFiles"
 fi
 
 # The Debian package is built as Debian builds its own: with the compiler and

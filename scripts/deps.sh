@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs the Debian 12 packages that Vibrelo needs, in three sets:
-#   scripts/deps.sh run     building and running the program (scripts/run.sh)
-#   scripts/deps.sh test    the run set and everything the tests use (scripts/test.sh)
-#   scripts/deps.sh fresh   the test set and what the fresh-machine test needs
-#                           (tests/fresh/fresh_machine.sh)
+# Installs the Debian packages that Vibrelo needs, by the same names on
+# Debian 12 and Debian 13, in these sets:
+#   scripts/deps.sh run       building and running the program (scripts/run.sh)
+#   scripts/deps.sh web       building the browser page (scripts/web.sh)
+#   scripts/deps.sh web-test  the web set and what the browser tests use
+#                             (scripts/web.sh test)
+#   scripts/deps.sh test      the run and web-test sets and everything the
+#                             other tests use (scripts/test.sh)
+#   scripts/deps.sh fresh     the test set and what the fresh-machine test
+#                             needs (tests/fresh/fresh_machine.sh)
 # Without an argument it installs the test set. Does nothing (and asks apt
 # nothing) when all of a set's packages are present.
 set -euo pipefail
@@ -21,8 +26,9 @@ run_packages=(
 # Testing, on top of the run set. One package or one group a line, so that
 # additions merge without conflict.
 test_packages=(
-  # Formatting, and clang for the fuzzer with its runtimes (libFuzzer).
-  clang clang-format libclang-rt-14-dev
+  # Formatting, and clang for the fuzzer with its runtimes (libFuzzer), by
+  # the names that follow the release's clang.
+  clang clang-format libclang-rt-dev
   # Unit tests and benchmarks.
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # The end-to-end tests: a virtual X server, input, window queries and screenshots.
@@ -42,6 +48,21 @@ test_packages=(
   qt6-wayland weston
 )
 
+# The browser page: emscripten with its node, the build tools and the
+# tests' sources (GoogleTest, compiled to WebAssembly with the rest), and
+# gzip for the page's compressed copies, and the SVG renderer for its icons.
+web_packages=(
+  emscripten cmake ninja-build googletest python3 gzip
+  librsvg2-bin
+)
+
+# The browser tests, on top of the web set: chromium, driven through
+# playwright-core, which npm fetches over https, and the font the page's
+# text is compared in.
+web_test_packages=(
+  chromium npm ca-certificates fonts-dejavu-core
+)
+
 # The fresh-machine test, on top of the test set: a minimal Debian root.
 fresh_packages=(
   debootstrap
@@ -50,16 +71,32 @@ fresh_packages=(
 set_name=${1:-test}
 case "$set_name" in
   run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-  fresh) packages=("${run_packages[@]}" "${test_packages[@]}" "${fresh_packages[@]}") ;;
+  web) packages=("${web_packages[@]}") ;;
+  web-test) packages=("${web_packages[@]}" "${web_test_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}" "${web_packages[@]}" "${web_test_packages[@]}") ;;
+  fresh)
+    packages=("${run_packages[@]}" "${test_packages[@]}" "${web_packages[@]}" "${web_test_packages[@]}"
+      "${fresh_packages[@]}")
+    ;;
   *)
-    echo "usage: scripts/deps.sh [run|test|fresh]" >&2
+    echo "usage: scripts/deps.sh [run|web|web-test|test|fresh]" >&2
     exit 2
     ;;
 esac
 
+# A node from outside Debian brings its own npm, which Debian's npm package
+# would conflict with: a working npm on PATH counts as the package.
+declare -A command_for=([npm]=npm)
+
 missing=()
+declare -A seen=()
 for pkg in "${packages[@]}"; do
+  # Sets share packages (cmake, say): each is asked about once.
+  [[ -z "${seen[$pkg]:-}" ]] || continue
+  seen[$pkg]=1
+  if [[ -n "${command_for[$pkg]:-}" ]] && command -v "${command_for[$pkg]}" >/dev/null; then
+    continue
+  fi
   status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
   if [[ "$status" != "installed" ]]; then
     missing+=("$pkg")
@@ -80,4 +117,6 @@ if ((EUID != 0)); then
 fi
 echo "deps.sh: installing ${missing[*]}" >&2
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+# Another install that holds dpkg's lock (unattended upgrades, say) is waited for.
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -o DPkg::Lock::Timeout=600 \
+  --no-install-recommends "${missing[@]}"

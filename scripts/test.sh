@@ -6,18 +6,15 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-# Parallel test jobs: the machine's cores, at most 8.
-jobs=$(nproc)
-if ((jobs > 8)); then
-  jobs=8
-fi
+# Parallel test jobs.
+source scripts/jobs.sh
 
 scripts/deps.sh test
 # What a newcomer without root or sudo is told, and that the run set holds no test tool.
 tests/deps/test_deps.sh
 
 # Every C++ source as the project's .clang-format lays it out.
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+scripts/format.sh check
 
 scripts/build.sh debug
 ctest --preset debug -j "$jobs"

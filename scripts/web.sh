@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Vibrelo in the browser: installs what is missing (Debian's emscripten; for
-# the tests also chromium and npm), builds the web preset and then
+# Vibrelo in the browser: installs what is missing (scripts/deps.sh web, for
+# the tests web-test), builds the web preset and then
 #   scripts/web.sh [serve] [PORT]  installs the page into build/web-page/ and
 #                                  serves that on 127.0.0.1 (port 8000)
 #   scripts/web.sh build           only builds
@@ -17,32 +17,11 @@ mode=${1:-serve}
 # on PATH that is not Debian's would not look there.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-# Debian packages, each named by a file it installs, asked of apt only when
-# one is missing.
-need=(emscripten:/usr/bin/emcc cmake:/usr/bin/cmake ninja-build:/usr/bin/ninja googletest:/usr/src/googletest
-  python3:/usr/bin/python3 gzip:/bin/gzip
-  librsvg2-bin:/usr/bin/rsvg-convert)
+# What the page's build needs, and for the tests also chromium and npm.
 if [[ $mode == test ]]; then
-  need+=(chromium:/usr/bin/chromium npm:npm fonts-dejavu-core:/usr/share/fonts/truetype/dejavu)
-fi
-missing=()
-for entry in "${need[@]}"; do
-  pkg=${entry%%:*} file=${entry#*:}
-  if [[ $file == /* ]]; then
-    [[ -e $file ]] || missing+=("$pkg")
-  else
-    command -v "$file" >/dev/null || missing+=("$pkg")
-  fi
-done
-if ((${#missing[@]})); then
-  echo "web.sh: installing ${missing[*]}" >&2
-  sudo=()
-  if ((EUID != 0)); then
-    sudo=(sudo)
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}"
+  scripts/deps.sh web-test
+else
+  scripts/deps.sh web
 fi
 
 # The preset names emscripten's toolchain itself (what emcmake would pass),
@@ -65,10 +44,7 @@ case $mode in
     cmake --install build/web --prefix "${2:?web.sh install DIR}"
     ;;
   test)
-    jobs=$(nproc)
-    if ((jobs > 8)); then
-      jobs=8
-    fi
+    source scripts/jobs.sh
     ctest --preset web -j "$jobs"
     # playwright-core only: it drives the system's chromium and downloads
     # no browser of its own.

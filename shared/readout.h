@@ -3,7 +3,15 @@
 // parameters dialog shows its eight values so, the animation its time.
 #pragma once
 
+#include <string>
+
 #include "platform/pmwin.h"
 
 // Sets the text of `window` to the read-out form of `value`.
 void SetWindowDouble(double value, HWND window);
+
+// The read-out form of `value` without its leading spaces, then `unit`
+// after a space when there is one: "2.5000 seconds".
+std::string SpokenDouble(double value, const char* unit);
+// Gives `window` that text as its value for a screen reader.
+void SetAccessibleDouble(double value, const char* unit, HWND window);

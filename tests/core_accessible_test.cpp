@@ -179,6 +179,24 @@ TEST(AccessibleWords, SpokenLabelsAndSymbolFaces) {
   for (const auto& c : faces) EXPECT_EQ(pm::core::SymbolName(c.face), c.word) << '"' << c.face << '"';
 }
 
+// A menu item is named by what its row shows, in that order: its text, then
+// the key beside it; the mnemonic marker is no part of it.
+TEST(AccessibleWords, MenuItemsAreNamedByWhatTheirRowsShow) {
+  const struct {
+    const char* text;
+    const char* name;
+  } cases[] = {
+      {"E~xit\tF3", "Exit F3"},
+      {"A~bout", "About"},
+      {"~File", "File"},
+      {"F5=~Animate", "F5=Animate"},
+      {"Save\t\tCtrl+S ", "Save Ctrl+S"},
+      {"  ~Open  file\t", "Open file"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pm::core::MenuItemName(c.text), c.name) << c.text;
+}
+
 // ---------------------------------------------------------- the program's own windows
 
 class ProgramNames : public ProgramFixture {};

@@ -152,4 +152,61 @@ TEST_F(CoreControlsWindow, FocusedBarReportsKeysAsScrollCommands) {
   }
 }
 
+// The focus mark: steady dots on an outline two pixels inside the thumb,
+// every other one, and nothing on a thumb too small to hold an outline.
+TEST(FocusMark, DotsEveryOtherPixelOfAnInsetOutline) {
+  const struct {
+    LONG cx, cy;
+    std::size_t dots;  // half the outline's pixels, rounded up
+  } cases[] = {{16, 9, 15}, {17, 10, 17}, {7, 7, 4}, {6, 20, 0}, {30, 6, 0}, {0, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.cx << " x " << c.cy);
+    const std::vector<POINTL> dots = pm::core::FocusMarkPixels(c.cx, c.cy);
+    EXPECT_EQ(dots.size(), c.dots);
+    if (dots.empty()) continue;
+    EXPECT_EQ(dots.front().x, 2);
+    EXPECT_EQ(dots.front().y, 2);
+    const LONG right = c.cx - 3, bottom = c.cy - 3;
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+      const POINTL& p = dots[i];
+      const bool onEdge = ((p.x == 2 || p.x == right) && p.y >= 2 && p.y <= bottom) ||
+                          ((p.y == 2 || p.y == bottom) && p.x >= 2 && p.x <= right);
+      EXPECT_TRUE(onEdge) << "dot " << i << " at " << p.x << ", " << p.y;
+      for (std::size_t j = 0; j < i; ++j) {
+        const LONG dx = dots[j].x - p.x, dy = dots[j].y - p.y;
+        EXPECT_FALSE(dx == 0 && dy == 0) << "dot " << i << " twice";
+        EXPECT_FALSE(dx * dx + dy * dy == 1) << "dots " << j << " and " << i << " touch";
+      }
+    }
+  }
+}
+
+// A window shows where its focus is from the first key typed into it; until
+// then it looks as it always did, whichever control holds the focus.
+TEST_F(CoreControlsWindow, TheFocusShowsFromTheFirstKeyOn) {
+  const HWND a = Child(WC_SCROLLBAR, "", SBS_HORZ | WS_TABSTOP, 31);
+  const HWND b = Child(WC_SCROLLBAR, "", SBS_HORZ | WS_TABSTOP, 32);
+  const HWND other = Probe(HWND_DESKTOP, WS_VISIBLE);
+  auto shows = [](HWND h) {
+    pm::WindowView v;
+    return pm::core::QueryWindow(h, &v) && v.showsFocus;
+  };
+  WinSetFocus(HWND_DESKTOP, a);
+  EXPECT_FALSE(shows(a)) << "no key yet";
+  WinSetFocus(HWND_DESKTOP, other);
+  driver_->PressKey(other, VK_F1);  // into another window
+  WinSetFocus(HWND_DESKTOP, a);
+  EXPECT_FALSE(shows(a));
+  // The release of a key pressed elsewhere, as of the key that opened a dialog.
+  pm::core::InputKey(top_, VK_F1, 0, KC_KEYUP);
+  pm::core::PumpReady();
+  EXPECT_FALSE(shows(a));
+  driver_->PressKey(top_, VK_F1);
+  EXPECT_TRUE(shows(a));
+  EXPECT_FALSE(shows(b));
+  pm::core::InputFocus(b);  // as a driver reports a click
+  EXPECT_FALSE(shows(a));
+  EXPECT_TRUE(shows(b));
+}
+
 }  // namespace

@@ -6,15 +6,6 @@ namespace {
 
 using namespace core_test;
 
-class TokenDriver : public pm::HeadlessDriver {
- public:
-  void StartTimer(std::uint64_t token, ULONG ms) override {
-    tokens.push_back(token);
-    HeadlessDriver::StartTimer(token, ms);
-  }
-  std::vector<std::uint64_t> tokens;
-};
-
 TEST_F(CoreTimers, TimerTicksOncePerPeriod) {
   const struct {
     ULONG ms;
@@ -35,19 +26,13 @@ TEST_F(CoreTimers, TimerTicksOncePerPeriod) {
 }
 
 TEST_F(CoreTimers, TicksCoalescePerWindowAndIdWhileTheLoopIsBusy) {
-  auto owned = std::make_unique<TokenDriver>();
-  TokenDriver& d = *owned;
-  pm::core::SetDriver(std::move(owned));
-  driver_ = &d;
   const HWND a = Probe();
   const HWND b = Probe();
   WinStartTimer(hab_, a, 1, 50);
   WinStartTimer(hab_, a, 2, 50);
   WinStartTimer(hab_, b, 1, 50);
-  ASSERT_EQ(d.tokens.size(), 3u);
 
-  for (int period = 0; period < 5; ++period)
-    for (std::uint64_t t : d.tokens) pm::core::InputTimerFired(t);
+  driver_->PassTimeWhileBusy(5 * 50);
   pm::core::PumpReady();
   std::multiset<ULONG> idsOfA;
   for (const Msg& m : Messages(a, WM_TIMER)) idsOfA.insert(Lo(m.mp1));
@@ -56,8 +41,7 @@ TEST_F(CoreTimers, TicksCoalescePerWindowAndIdWhileTheLoopIsBusy) {
 
   // A stopped timer's waiting tick is not delivered.
   Rec().log.clear();
-  pm::core::InputTimerFired(d.tokens[0]);
-  pm::core::InputTimerFired(d.tokens[1]);
+  driver_->PassTimeWhileBusy(50);
   ASSERT_TRUE(WinStopTimer(hab_, a, 2));
   pm::core::PumpReady();
   const auto ticks = Messages(a, WM_TIMER);
@@ -66,7 +50,7 @@ TEST_F(CoreTimers, TicksCoalescePerWindowAndIdWhileTheLoopIsBusy) {
 
   // A restart counts the new period from now: a tick that was waiting goes.
   Rec().log.clear();
-  pm::core::InputTimerFired(d.tokens[2]);
+  driver_->PassTimeWhileBusy(50);
   WinStartTimer(hab_, b, 1, 50);
   pm::core::PumpReady();
   EXPECT_EQ(Count(b, WM_TIMER), 0);
@@ -100,7 +84,6 @@ TEST_F(CoreTimers, RestartReplacesTheTimerWithANewPeriod) {
   driver_->AdvanceTime(30);
   WinStartTimer(hab_, w, 1, 100);  // from t = 30: ticks at 130, 230, ...
   EXPECT_EQ(pm::core::ActiveTimerCount(), 1u);
-  EXPECT_EQ(driver_->RunningTimers(), 1u);
 
   driver_->AdvanceTime(70);  // t = 100: the old period would have ticked twice
   EXPECT_EQ(Count(w, WM_TIMER), 0);
@@ -120,7 +103,7 @@ TEST_F(CoreTimers, StoppingTwiceIsHarmless) {
   EXPECT_FALSE(WinStopTimer(hab_, NULLHANDLE, 2));
   EXPECT_FALSE(pm::core::HasActiveTimer(w, 1));
   EXPECT_TRUE(pm::core::HasActiveTimer(w, 2));
-  EXPECT_EQ(driver_->RunningTimers(), 1u);
+  EXPECT_EQ(pm::core::ActiveTimerCount(), 1u);
 
   driver_->AdvanceTime(100);
   std::vector<ULONG> ids;
@@ -138,7 +121,6 @@ TEST_F(CoreTimers, DestroyingAWindowStopsItsTimersAndItsChildrens) {
   ASSERT_TRUE(WinDestroyWindow(parent));
 
   EXPECT_EQ(pm::core::ActiveTimerCount(), 1u);
-  EXPECT_EQ(driver_->RunningTimers(), 1u);
   EXPECT_EQ(WinStartTimer(hab_, parent, 1, 50), 0u) << "a timer for a destroyed window";
   EXPECT_EQ(pm::core::ActiveTimerCount(), 1u);
   driver_->AdvanceTime(200);

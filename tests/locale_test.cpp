@@ -27,28 +27,7 @@ namespace {
 // directory that LOCPATH points at, so nothing of the system changes.
 class CommaLocale {
  public:
-  CommaLocale() {
-    if (const char* old = std::getenv("LOCPATH")) oldLocPath_ = old;
-    if (Enter()) return;
-#ifndef __EMSCRIPTEN__  // a browser has no programs to run and no locales to make
-    char pattern[] = "/tmp/vibrelo-locale-XXXXXX";
-    if (!mkdtemp(pattern)) return;
-    dir_ = pattern;
-    const std::string out = dir_ + "/" + kName;
-    std::vector<std::string> args = {"localedef", "-i", "de_DE", "-f", "UTF-8", out};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "localedef", nullptr, nullptr, argv.data(), environ) != 0) return;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return;
-    // localedef reports warnings with a status of 1 and still writes the
-    // locale; whether setlocale takes it is what counts.
-    setenv("LOCPATH", dir_.c_str(), 1);
-    Enter();
-#endif
-  }
+  CommaLocale();
 
   ~CommaLocale() {
     std::setlocale(LC_ALL, "C");
@@ -65,9 +44,7 @@ class CommaLocale {
   CommaLocale(const CommaLocale&) = delete;
   CommaLocale& operator=(const CommaLocale&) = delete;
 
-  bool active() const {
-    return active_;
-  }
+  bool active() const { return active_; }
 
  private:
   static constexpr const char* kName = "de_DE.UTF-8";
@@ -84,6 +61,29 @@ class CommaLocale {
   std::string dir_;
   bool active_ = false;
 };
+
+CommaLocale::CommaLocale() {
+  if (const char* old = std::getenv("LOCPATH")) oldLocPath_ = old;
+  if (Enter()) return;
+#ifndef __EMSCRIPTEN__  // a browser has no programs to run and no locales to make
+  char pattern[] = "/tmp/vibrelo-locale-XXXXXX";
+  if (!mkdtemp(pattern)) return;
+  dir_ = pattern;
+  const std::string out = dir_ + "/" + kName;
+  std::vector<std::string> args = {"localedef", "-i", "de_DE", "-f", "UTF-8", out};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "localedef", nullptr, nullptr, argv.data(), environ) != 0) return;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return;
+  // localedef reports warnings with a status of 1 and still writes the
+  // locale; whether setlocale takes it is what counts.
+  setenv("LOCPATH", dir_.c_str(), 1);
+  Enter();
+#endif
+}
 
 class CommaLocaleTest : public ProgramFixture {
  protected:

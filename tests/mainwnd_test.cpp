@@ -189,9 +189,10 @@ TEST_F(MainWndTest, AboutThanksClickedThroughTheDriverFromIdleReturns) {
 
 TEST_F(MainWndTest, ParmsAndAnimateLoadANewDialogEachTime) {
   driver->Pump();
+  using DialogSlot = HWND AppState::*;
   struct Kind {
     USHORT command;
-    HWND AppState::*field;
+    DialogSlot field;
     USHORT templateId;
   };
   for (const Kind& k : {Kind{IDM_PARMS, &AppState::hwndParmsDlg, IDD_PARMS},
@@ -252,7 +253,6 @@ TEST_F(MainWndTest, ExitStopsARunningAnimationAndLeavesItsDialogOpen) {
 
   driver->PressKey(frame, VK_F3);
   EXPECT_EQ(pm::core::ActiveTimerCount(), 0u);
-  EXPECT_EQ(driver->RunningTimers(), 0u);
   EXPECT_TRUE(WinIsWindowVisible(anim));
   EXPECT_FALSE(pm::core::PumpReady());
 }

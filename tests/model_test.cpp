@@ -22,7 +22,7 @@ AxisParams Defaults() {
   return p;
 }
 
-AxisParams With(double AxisParams::*field, double value) {
+AxisParams With(AxisField field, double value) {
   AxisParams p = Defaults();
   p.*field = value;
   return p;

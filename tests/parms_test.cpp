@@ -139,7 +139,7 @@ TEST_F(ParmsOpenTest, DefaultsOnBarsAndReadouts) {
   ASSERT_NE(dlg, NULLHANDLE);
   EXPECT_TRUE(WinIsWindowVisible(dlg));
   ExpectDefaultRows(dlg);
-  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), Item(dlg, IDC_PARM_OK));  // the first tab stop
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), Item(dlg, IDC_PARM_XPERIOD));  // the first tab stop
   EXPECT_FALSE(Checked(Item(dlg, IDC_PARM_SYNC)));
 }
 
@@ -292,6 +292,98 @@ TEST_F(ParmsOpenTest, HomeAndEndKeysOnABar) {
   driver->PressKey(dlg, VK_LEFT);
   EXPECT_EQ(Pos(bar), 0);
   EXPECT_EQ(Text(Item(dlg, IDC_PARM_XDAMPINGVAL)), " 0.0000");
+}
+
+// The keyboard alone reaches every control: Tab walks the tab stops in the
+// template's order, bars included, and wraps; Shift+Tab walks back.
+TEST_F(ParmsOpenTest, TabWalksEveryControlInTemplateOrder) {
+  const HWND dlg = OpenParms();
+  const USHORT order[] = {IDC_PARM_XPERIOD,  IDC_PARM_XMASS,  IDC_PARM_XDAMPING, IDC_PARM_XPHASE,
+                          IDC_PARM_OK,       IDC_PARM_CANCEL, IDC_PARM_YPERIOD,  IDC_PARM_YMASS,
+                          IDC_PARM_YDAMPING, IDC_PARM_YPHASE, IDC_PARM_COPYXTOY, IDC_PARM_COPYYTOX,
+                          IDC_PARM_SYNC};
+  const std::size_t n = std::size(order);
+  ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), Item(dlg, order[0]));
+  for (std::size_t i = 1; i <= n; ++i) {
+    driver->PressKey(dlg, VK_TAB);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), Item(dlg, order[i % n])) << "Tab number " << i;
+  }
+  for (std::size_t i = 1; i <= n; ++i) {
+    driver->PressKey(dlg, VK_BACKTAB);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), Item(dlg, order[(n - i) % n])) << "Shift+Tab number " << i;
+  }
+  // Walking the focus changes no value.
+  ExpectDefaultRows(dlg);
+}
+
+// A bar reached by Tab takes the keys as a clicked one does, each through
+// the dialog's own scroll handling.
+TEST_F(ParmsOpenTest, KeysMoveABarReachedByTab) {
+  const HWND dlg = OpenParms();
+  for (int i = 0; i < 8; ++i) driver->PressKey(dlg, VK_TAB);  // X's four, OK, Cancel, Y period, Y mass
+  const HWND bar = Item(dlg, IDC_PARM_YDAMPING);
+  ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), bar);
+  const HWND view = StartAnimation();
+  WinSetFocus(HWND_DESKTOP, bar);
+  const struct {
+    const char* key;
+    USHORT vk;
+    SHORT position;
+    const char* readout;
+  } steps[] = {
+      {"Right", VK_RIGHT, 11, " 0.8800"},
+      {"Page Down", VK_PAGEDOWN, 21, " 1.6800"},
+      {"Left", VK_LEFT, 20, " 1.6000"},
+      {"Page Up", VK_PAGEUP, 10, " 0.8000"},
+      {"End", VK_END, 100, " 8.0000"},
+      {"Home", VK_HOME, 0, " 0.0000"},
+      {"Left at the first", VK_LEFT, 0, " 0.0000"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.key);
+    driver->PressKey(dlg, s.vk);
+    EXPECT_EQ(Pos(bar), s.position);
+    EXPECT_EQ(Text(Item(dlg, IDC_PARM_YDAMPINGVAL)), s.readout);
+    EXPECT_EQ(appState.paramsY.damping, ValueAt(s.position, 8.0));
+  }
+  EXPECT_FALSE(pm::core::HasActiveTimer(view, 0));  // the keys stopped the animation
+  // Enter on a bar presses the default button, OK, which keeps the values.
+  driver->PressKey(dlg, VK_ENTER);
+  EXPECT_FALSE(WinIsWindowVisible(dlg));
+  EXPECT_EQ(appState.paramsY.damping, 0.0);
+}
+
+// Each bar's value reaches a screen reader as its read-out with its unit,
+// and follows every change.
+TEST_F(ParmsOpenTest, EachBarSpeaksItsValueWithItsUnit) {
+  auto spoken = [](HWND dlg, USHORT bar) {
+    pm::core::FlushAccessibleTexts();
+    pm::WindowView v;
+    return pm::core::QueryWindow(Item(dlg, bar), &v) ? std::string(v.accessibleValue) : "?";
+  };
+  const HWND dlg = OpenParms();
+  const struct {
+    USHORT bar;
+    const char* atOpening;
+    const char* afterScroll;  // X period one step right, then Y phase to 50
+  } rows[] = {
+      {IDC_PARM_XPERIOD, "2.5000 seconds", "2.5500 seconds"},
+      {IDC_PARM_XMASS, "1.0000", "0.9900"},
+      {IDC_PARM_XDAMPING, "0.8000", "0.8000"},
+      {IDC_PARM_XPHASE, "0.0000 radians", "0.0000 radians"},
+      {IDC_PARM_YPERIOD, "2.5000 seconds", "2.5000 seconds"},
+      {IDC_PARM_YMASS, "1.0000", "0.9900"},
+      {IDC_PARM_YDAMPING, "0.8000", "0.8000"},
+      {IDC_PARM_YPHASE, "0.0000 radians", "3.1416 radians"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(spoken(dlg, r.bar), r.atOpening) << "bar " << r.bar;
+  driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_LINERIGHT, 0);
+  driver->Scroll(Item(dlg, IDC_PARM_YPHASE), SB_SLIDERPOSITION, 50);
+  for (const auto& r : rows) EXPECT_EQ(spoken(dlg, r.bar), r.afterScroll) << "bar " << r.bar;
+  // A copy sets every bar anew: the Y axis speaks the X values.
+  driver->Click(Item(dlg, IDC_PARM_COPYXTOY));
+  EXPECT_EQ(spoken(dlg, IDC_PARM_YPERIOD), "2.5500 seconds");
+  EXPECT_EQ(spoken(dlg, IDC_PARM_YPHASE), "0.0000 radians");
 }
 
 // ------------------------------------------------------------ copies

@@ -17,12 +17,6 @@
 #include "platform/pmwin.h"
 #include "platform/qt/qt_driver.h"
 
-// This executable holds no resources of its own.
-const RESOURCETABLE& PmModuleResources() {
-  static const RESOURCETABLE none{};
-  return none;
-}
-
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -392,7 +392,7 @@ def main():
         # A window that goes away between two calls is an ordinary event
         # here, not an error that ends the process.
         xlib.ignore_errors()
-        x11 = xlib.Display(session.display)
+        x11 = session.connect()
         try:
             size = None
             if "startup" in wanted:

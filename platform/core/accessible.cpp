@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/core/accessible.h"
 
+#include <algorithm>
+
 #include "platform/core/core.h"
 
 namespace pm::core {
@@ -80,6 +82,17 @@ std::string SpokenLabel(std::string_view cp437) {
   return Trim(s);
 }
 
+std::string MenuItemName(std::string_view cp437) {
+  std::string s = Cp437ToUtf8(cp437);
+  std::erase(s, '~');
+  std::replace(s.begin(), s.end(), '\t', ' ');
+  // One space between the words, as they read on the screen.
+  std::string out;
+  for (const char c : s)
+    if (c != ' ' || (!out.empty() && out.back() != ' ')) out.push_back(c);
+  return Trim(out);
+}
+
 std::string SymbolName(std::string_view face) {
   for (const char c : face)
     if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return {};
@@ -110,17 +123,19 @@ std::vector<AccessibleText> AccessibleTexts(HWND topLevel) {
   }
   for (Item& item : items) item.group = InnermostGroup(item, items);
 
-  AccessibleText self{topLevel, {}, {}, false};
+  AccessibleText self{topLevel, {}, {}, {}, false};
   if (top.kind == WindowKind::Dialog && SpokenLabel(top.text).empty())
     for (const Item& item : items)
       if (item.view.kind == WindowKind::StaticText && !item.spoken.empty()) {
         self.name = item.spoken;
         break;
       }
+  if (!top.accessibleDescription.empty()) self.description = Cp437ToUtf8(top.accessibleDescription);
+  self.value = Cp437ToUtf8(top.accessibleValue);
   out.push_back(self);
 
   for (const Item& item : items) {
-    AccessibleText t{item.view.hwnd, {}, {}, false};
+    AccessibleText t{item.view.hwnd, {}, {}, {}, false};
     switch (item.view.kind) {
       case WindowKind::ScrollBar:
         t.name = Context(item, items);
@@ -151,6 +166,9 @@ std::vector<AccessibleText> AccessibleTexts(HWND topLevel) {
       default:
         break;
     }
+    if (!item.view.accessibleDescription.empty())
+      t.description = Cp437ToUtf8(item.view.accessibleDescription);
+    t.value = Cp437ToUtf8(item.view.accessibleValue);
     out.push_back(std::move(t));
   }
   return out;

@@ -17,12 +17,19 @@ struct AccessibleText {
   HWND hwnd = NULLHANDLE;
   std::string name;         // empty: the element's own words name it
   std::string description;  // empty: none
+  std::string value;        // the value in words; empty: a bar is heard by its position
   bool live = false;        // a read-out, whose changes are announced
 };
 
 // A label's text as it is spoken (UTF-8): no mnemonic marker, no trailing
 // colon.
 std::string SpokenLabel(std::string_view cp437);
+
+// A menu item's name as it is spoken (UTF-8): its visible text in the order
+// it shows, the key shown beside it after a space ("Exit F3"), no mnemonic
+// marker. A submenu's item is named by its own text alone, never by the
+// texts of its drop-down.
+std::string MenuItemName(std::string_view cp437);
 
 // The word for a button face made of symbols only ("Play", "Down"), or "".
 std::string SymbolName(std::string_view utf8Face);
@@ -34,6 +41,9 @@ std::string SymbolName(std::string_view utf8Face);
 // by it. A painted window's own text names it, the part after a tab
 // describes it; a main window's client without one is named after the
 // window. A dialog without a title is known by its first line of text.
+// A value text or description the program gave a window
+// (WinSetAccessibleValue, WinSetAccessibleDescription) is its value and
+// takes the place of the description the layout gives.
 std::vector<AccessibleText> AccessibleTexts(HWND topLevel);
 
 }  // namespace pm::core

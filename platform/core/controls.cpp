@@ -21,6 +21,24 @@ void ReportScroll(Window& bar, USHORT command, SHORT pos) {
 
 }  // namespace
 
+std::vector<POINTL> FocusMarkPixels(LONG cx, LONG cy) {
+  constexpr LONG kInset = 2;
+  std::vector<POINTL> dots;
+  const LONG left = kInset, top = kInset, right = cx - 1 - kInset, bottom = cy - 1 - kInset;
+  if (right - left < 2 || bottom - top < 2) return dots;
+  // Walk the outline once, clockwise from the top-left corner; every other
+  // pixel of the walk is set, so the dots run on evenly round the corners.
+  LONG step = 0;
+  auto visit = [&](LONG x, LONG y) {
+    if (step++ % 2 == 0) dots.push_back(POINTL{x, y});
+  };
+  for (LONG x = left; x < right; ++x) visit(x, top);
+  for (LONG y = top; y < bottom; ++y) visit(right, y);
+  for (LONG x = right; x > left; --x) visit(x, bottom);
+  for (LONG y = bottom; y > top; --y) visit(left, y);
+  return dots;
+}
+
 QMSG ButtonCommand(const Window& button) {
   return QMSG{button.owner, WM_COMMAND, MPFROMSHORT(button.id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE), 0,
               POINTL{0, 0}};

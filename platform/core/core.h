@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/accessible.h"
 #include "platform/core/driver.h"
 #include "platform/pmwin.h"
 
@@ -71,6 +72,14 @@ struct WindowView {
   bool isDefault = false;  // push button with BS_DEFAULT
   bool checked = false;    // check box
   SHORT scrollPos = 0, scrollFirst = 0, scrollLast = 0;
+  // Holds the keyboard focus, and its window shows where the focus is (from
+  // the first key typed into it): a scroll bar then shows its focus mark.
+  bool showsFocus = false;
+  // What a screen reader is told beyond the name (WinSetAccessibleValue,
+  // WinSetAccessibleDescription), code page 437: the texts last handed to
+  // the driver, which may lag behind the program's latest by a moment.
+  std::string_view accessibleValue;
+  std::string_view accessibleDescription;
 };
 
 namespace core {
@@ -99,6 +108,25 @@ bool QueryWindow(HWND hwnd, WindowView* view);
 std::vector<HWND> Children(HWND hwnd);  // in creation order
 std::vector<HWND> TopLevelWindows();    // live, in handle-table order
 HWND FrameClient(HWND frame);
+// The top-level window that holds `hwnd` (itself for a top-level window),
+// or NULLHANDLE for a handle that names no window.
+HWND TopLevelOf(HWND hwnd);
+// True for a frame's client, also while the frame is still creating it and
+// has not been told its client yet (then its painted child is the client).
+bool IsFrameClient(HWND hwnd);
+
+// A window's place as a screen counts: from the top-left corner of its
+// parent (of the screen, for a top-level window), y growing downward.
+struct Placement {
+  LONG x = 0, y = 0, cx = 0, cy = 0;
+};
+bool QueryPlacement(HWND hwnd, Placement* placement);
+
+// The accessible texts (accessible.h) of every top-level window whose
+// windows, texts or places changed since the last call: a driver that shows
+// names to a screen reader asks once per wait, however many read-outs one
+// scroll rewrote or items a dialog's loading created.
+std::vector<AccessibleText> TakeChangedAccessibleTexts();
 std::size_t LiveWindowCount();
 std::size_t QueuedMessageCount();
 bool HasActiveTimer(HWND hwnd, ULONG id);
@@ -124,12 +152,28 @@ void InputResized(HWND topLevel, LONG cx, LONG cy);
 void InputCloseRequest(HWND topLevel);
 // The host moved the keyboard focus to `hwnd` (a control or a top-level).
 void InputFocus(HWND hwnd);
-// A driver timer fired.
-void InputTimerFired(std::uint64_t token);
+// The same, where the user moved the focus with a key the host handled
+// itself (Tab among a dialog's widgets): the window shows its focus from then
+// on, as after any key typed into it.
+void InputFocusByKey(HWND hwnd);
 
-// Runs every message that is ready (posted, paints, due timer ticks)
-// without waiting. Returns false if WM_QUIT was taken; the quit is then
-// kept pending so that the program's own loop still sees it.
+// Hands the accessible texts changed since the last hand-over to the driver
+// now, as the loop does before it waits, ending any quiet gap: for tests and
+// tools that run no loop of their own.
+void FlushAccessibleTexts();
+
+// ---- time: the core keeps every timer's due time on the driver's clock
+// When the next running timer falls due, or kNoDeadline without one.
+std::uint64_t NextTimerDue();
+// Every timer due by `now` gets its one waiting tick; true if one did.
+// The loop does this itself; a driver whose clock is its own (headless)
+// calls it to let time pass while the program is busy.
+bool TickDueTimers(std::uint64_t now);
+
+// Runs every message that is ready (posted, paints, ticks of timers due by
+// the driver's clock now) without waiting. Returns false if WM_QUIT was
+// taken; the quit is then kept pending so that the program's own loop still
+// sees it.
 bool PumpReady();
 
 // ---- drawing trace, for tests: every drawing call in order.
@@ -143,6 +187,13 @@ void SetGpiTrace(std::vector<GpiCall>* trace);  // nullptr stops tracing
 // reference pictures; erases to `background` (0xRRGGBB, drawn opaque).
 HPS CreateMemoryPS(Surface* surface, std::uint32_t background);
 void DestroyMemoryPS(HPS hps);
+
+// The focus mark of a scroll bar that shows its focus (WindowView::
+// showsFocus), the same in every driver: a dotted
+// outline two pixels inside the bar's thumb of cx x cy pixels, every other
+// pixel set, starting at the top-left corner (y down). A thumb too small to
+// hold it gets none. Steady, never blinking.
+std::vector<POINTL> FocusMarkPixels(LONG cx, LONG cy);
 
 // The one conversion of dialog units to pixels.
 RECTL DialogUnitsToPixels(SHORT x, SHORT y, SHORT cx, SHORT cy, const FontMetrics& font);

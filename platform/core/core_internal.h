@@ -54,6 +54,7 @@ struct Window {
   bool visible = false;
   std::vector<HWND> children;
   std::uint32_t timerCount = 0;  // running timers of this window
+  bool namesStale = false;       // top-level: its accessible texts are to be made anew
 
   // Painting.
   bool painted = false;
@@ -71,6 +72,14 @@ struct Window {
   const MENUDEF* menu = nullptr;
   const ACCELTABLEDEF* accel = nullptr;
   HWND client = NULLHANDLE;
+  // Top-level windows: a key was typed into it, so it shows where the focus
+  // is. Until then a pointer user sees it as it always looked.
+  bool focusCues = false;
+
+  // What a screen reader hears beyond the name: the program's latest texts,
+  // and those last handed to the driver.
+  std::string accessibleValue, accessibleDescription;
+  std::string announcedValue, announcedDescription;
 
   // Controls.
   bool isDefault = false;
@@ -78,11 +87,14 @@ struct Window {
   SHORT scrollPos = 0, scrollFirst = 0, scrollLast = 0;
 };
 
+// A running timer. It falls due on the driver's clock every `interval` ms,
+// each due time reckoned from the last one, so that ticks do not drift.
 struct Timer {
   HWND hwnd;
   ULONG id;
-  std::uint64_t token;
-  bool pending;
+  ULONG interval;
+  std::uint64_t due;
+  bool pending;  // fell due; its WM_TIMER waits in the loop
 };
 
 // One entry of the queue. What the user did is kept as the driver reported
@@ -108,16 +120,23 @@ struct State {
   std::vector<std::unique_ptr<WindowClass>> classes;
   std::deque<Queued> queue;
   std::vector<Timer> timers;
-  std::uint64_t nextTimerToken = 1;
   std::size_t timerCursor = 0;  // round robin among pending timers
   std::vector<HWND> invalidWindows;
   std::vector<HWND> dismissedDialogs;  // hidden, to be reclaimed
+  std::vector<HWND> staleNames;        // top-level windows with namesStale
+  std::size_t staleNamesLimit = 64;    // when to drop the ones that went
+  // Windows whose accessible texts changed since they were last handed to
+  // the driver, and when the quiet gap after a hand-over ends (driver's
+  // clock; 0: no gap).
+  std::vector<HWND> accessibleChanged;
+  std::uint64_t announceGapEnds = 0;
   // A dismissal or a stopped timer since the last look at them: only then
   // can a dismissed dialog have become free to go.
   bool reclaimDue = false;
   HWND focus = NULLHANDLE;
   HWND modalDialog = NULLHANDLE;
-  const RESOURCETABLE* resources = nullptr;  // override for tests
+  const RESOURCETABLE* moduleResources = nullptr;  // the program's own
+  const RESOURCETABLE* resources = nullptr;        // override for tests
   std::size_t liveCount = 0;
   ULONG clock = 0;  // message time stamps
   // Surfaces of more pixels fail as if memory had run out (tests).
@@ -135,7 +154,6 @@ void ReleaseWindowSlot(HWND hwnd);
 // The live window behind a handle, or nullptr for null, stale or
 // never-issued handles.
 Window* Get(HWND hwnd);
-HWND TopLevelOf(HWND hwnd);
 bool IsAncestor(HWND ancestor, HWND hwnd);
 bool IsShowing(const Window& w);  // it and all its ancestors are visible
 const RESOURCETABLE& Resources();
@@ -153,6 +171,11 @@ void ResizeWindow(Window& w, LONG cx, LONG cy);
 // Resizes a window and, for a frame, its client to the same size.
 void ResizeFrame(Window& w, LONG cx, LONG cy);
 void SetFocusWindow(HWND hwnd, bool fromDriver);
+// From the first key typed into a top-level window on, it shows where its
+// focus is (ShowsFocusCues); the focused scroll bar is drawn anew with its
+// mark.
+void ShowFocusCues(HWND topLevel);
+bool ShowsFocusCues(const Window& w);
 void RegisterBuiltInClasses();
 
 // queue.cpp
@@ -180,11 +203,25 @@ void SurfaceResize(Surface& s, LONG cx, LONG cy, std::uint32_t fill);
 
 // timers.cpp
 void ForgetTimersOf(Window& w);  // stops every timer of the window
+// The driver's clock, or 0 without a driver.
+std::uint64_t ClockNow();
 // True when a window of the tree below `hwnd`, or it, runs a timer.
 bool RunsATimer(HWND hwnd);
 
 // dialog.cpp
 void ReclaimDismissedDialogs();
+
+// views.cpp
+// Names follow windows, texts and places: a change to any of them in
+// `hwnd` makes its top-level window's names stale.
+void NamesChanged(HWND hwnd);
+// announce.cpp
+// Hands the accessible texts changed since the last hand-over to the driver,
+// unless the quiet gap after that hand-over still runs; WinGetMsg calls it
+// before it waits.
+void AnnounceAccessibleChanges();
+// When the quiet gap ends, for the loop to wake then, or kNoDeadline.
+std::uint64_t AnnounceDue();
 
 // controls.cpp: the built-in procedures.
 MRESULT FrameWndProc(HWND, ULONG, MPARAM, MPARAM);

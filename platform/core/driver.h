@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The interface between the Qt-free core and a host driver.
 //
-// The core owns all window state. A driver mirrors it on a real screen (Qt)
-// or nowhere (headless), provides timers and the wait for events, and
-// reports the user's actions back to the core through the Input* entry
-// points of core.h.
+// The core owns all window state and decides every rule: timers' due times,
+// placement, which names change. A driver mirrors that state on a real
+// screen (Qt, a web page) or nowhere (headless), offers a clock and the wait
+// for events, and reports the user's actions back to the core through the
+// Input* entry points of core.h.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,9 @@
 #include "platform/pmwin.h"
 
 namespace pm {
+
+// A wait without a deadline: no timer runs.
+inline constexpr std::uint64_t kNoDeadline = ~std::uint64_t{0};
 
 struct FontMetrics {
   LONG avgCharWidth;
@@ -49,14 +53,16 @@ class Driver {
   virtual void FocusChanged(HWND hwnd) = 0;
   // A modal dialog's loop begins or ends.
   virtual void ModalStateChanged(HWND dialog, bool modal) = 0;
+  // The value texts or descriptions the program gave windows of `topLevel`
+  // changed (WindowView::accessibleValue, accessibleDescription). Told when
+  // the loop is about to wait, and no more often than a reader can follow.
+  virtual void AccessibleTextsChanged(HWND /*topLevel*/) {}
 
-  // Timers: the driver calls core::InputTimerFired(token) every `ms`
-  // milliseconds until stopped. Starting a running token restarts it.
-  virtual void StartTimer(std::uint64_t token, ULONG ms) = 0;
-  virtual void StopTimer(std::uint64_t token) = 0;
-
-  // Block until at least one event has reached the core. Never spins.
-  virtual void WaitForEvents() = 0;
+  // A monotonic clock in milliseconds, on which the core reckons its timers.
+  virtual std::uint64_t Now() = 0;
+  // Block until at least one event has reached the core or the clock reads
+  // `until` (kNoDeadline: no limit). Never spins.
+  virtual void WaitForEvents(std::uint64_t until) = 0;
   // WinTerminate: the run is over.
   virtual void Shutdown() = 0;
 };

@@ -120,31 +120,31 @@ void SetResourcesForTests(const RESOURCETABLE* resources) {
 }
 
 const RESOURCETABLE& Resources() {
-  return S().resources ? *S().resources : PmModuleResources();
+  static constexpr RESOURCETABLE kNone{};
+  const State& s = S();
+  if (s.resources) return *s.resources;
+  return s.moduleResources ? *s.moduleResources : kNone;
 }
 
 // What goes: every window (the driver hears of each), class, timer, queued
 // message and pending paint, the focus, the modal box, the handle table with
 // its generations (so handles are issued from 1 again, the same from one run
 // to the next), the surface limit and the drawing trace. What stays: the
-// driver and its factory and a resource override, which belong to whoever
-// runs the window system rather than to one run of it; the next timer token,
-// so that a tick the driver still delivers for a timer of the last run
-// matches no timer of the next; the message clock, so that time stamps
-// never go backwards; and the timers' round-robin cursor, which only says
-// where the next look for a fired timer starts.
+// driver and its factory, the program's resources and a resource override,
+// which belong to whoever runs the window system rather than to one run of
+// it; the message clock, so
+// that time stamps never go backwards; and the timers' round-robin cursor,
+// which only says where the next look for a fired timer starts.
 void ResetWindowSystem() {
   State& s = S();
   // Windows first, while the driver can still hear of them.
   for (std::size_t i = 0; i < s.slots.size(); ++i)
     if (s.slots[i].live && s.slots[i].parent == HWND_DESKTOP) DestroyWindowTree(s.slots[i].hwnd);
-  for (const Timer& t : s.timers)
-    if (s.driver) s.driver->StopTimer(t.token);
   State fresh;
   fresh.driver = std::move(s.driver);
   fresh.factory = std::move(s.factory);
+  fresh.moduleResources = s.moduleResources;
   fresh.resources = s.resources;
-  fresh.nextTimerToken = s.nextTimerToken;
   fresh.clock = s.clock;
   fresh.timerCursor = s.timerCursor;
   s = std::move(fresh);
@@ -158,6 +158,10 @@ void SetSurfaceLimitForTests(std::size_t pixels) {
 }  // namespace pm::core
 
 using namespace pm::core;
+
+void PmSetModuleResources(const RESOURCETABLE& resources) {
+  S().moduleResources = &resources;
+}
 
 HAB WinInitialize(ULONG) {
   State& s = S();

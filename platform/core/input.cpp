@@ -42,6 +42,8 @@ bool RouteInput(QMSG& m) {
     case WM_CHAR:
       m.hwnd = KeyTarget(m.hwnd);
       if (m.hwnd == NULLHANDLE) return false;
+      // A key pressed here, not the release of the key that opened it.
+      if (!(SHORT1FROMMP(m.mp1) & KC_KEYUP)) ShowFocusCues(TopLevelOf(m.hwnd));
       TranslateAccel(m);
       return true;
     case BM_CLICK: {
@@ -112,6 +114,12 @@ void InputCloseRequest(HWND topLevel) {
 void InputFocus(HWND hwnd) {
   if (hwnd != NULLHANDLE && !Get(hwnd)) return;
   SetFocusWindow(hwnd, true);
+}
+
+void InputFocusByKey(HWND hwnd) {
+  if (!Get(hwnd)) return;
+  InputFocus(hwnd);
+  ShowFocusCues(TopLevelOf(hwnd));
 }
 
 }  // namespace pm::core

@@ -125,7 +125,9 @@ BOOL WinGetMsg(HAB, QMSG* qmsg, HWND, ULONG, ULONG) {
       m = QMSG{NULLHANDLE, WM_QUIT, nullptr, nullptr, 0, POINTL{0, 0}};
       break;
     }
-    s.driver->WaitForEvents();
+    if (TickDueTimers(s.driver->Now())) continue;
+    AnnounceAccessibleChanges();
+    s.driver->WaitForEvents(std::min(NextTimerDue(), AnnounceDue()));
   }
   if (qmsg) *qmsg = m;
   return m.msg == WM_QUIT ? FALSE : TRUE;
@@ -148,9 +150,12 @@ MRESULT WinDispatchMsg(HAB, const QMSG* qmsg) {
 bool pm::core::PumpReady() {
   State& s = S();
   QMSG m{};
+  // Only what is due by now: with a real clock, handling the ticks takes
+  // time, and a short period would otherwise keep the pump going for ever.
+  const std::uint64_t now = ClockNow();
   for (;;) {
     if (!s.queue.empty() && s.queue.front().msg.msg == WM_QUIT) return false;
-    if (!TakeReady(&m)) return true;
+    if (!TakeReady(&m) && !(TickDueTimers(now) && TakeReady(&m))) return true;
     if (m.msg == WM_QUIT) {
       s.queue.push_front(Queued{m, false});
       return false;

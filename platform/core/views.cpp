@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // What drivers and tests read of the core: a window's view and the lists and
 // counts behind it.
+#include <algorithm>
+#include <iterator>
+
 #include "platform/core/core_internal.h"
 
 namespace pm::core {
@@ -29,6 +32,9 @@ bool QueryWindow(HWND hwnd, WindowView* v) {
       .scrollPos = w->scrollPos,
       .scrollFirst = w->scrollFirst,
       .scrollLast = w->scrollLast,
+      .showsFocus = S().focus == hwnd && ShowsFocusCues(*w),
+      .accessibleValue = w->announcedValue,
+      .accessibleDescription = w->announcedDescription,
   };
   return true;
 }
@@ -48,6 +54,59 @@ std::vector<HWND> TopLevelWindows() {
 HWND FrameClient(HWND frame) {
   Window* w = Get(frame);
   return w ? w->client : NULLHANDLE;
+}
+
+bool IsFrameClient(HWND hwnd) {
+  const Window* w = Get(hwnd);
+  const Window* frame = w ? Get(w->parent) : nullptr;
+  if (!frame || frame->kind != WindowKind::Frame) return false;
+  return frame->client == hwnd || (frame->client == NULLHANDLE && w->kind == WindowKind::Painted);
+}
+
+bool QueryPlacement(HWND hwnd, Placement* out) {
+  const Window* w = Get(hwnd);
+  if (!w || !out) return false;
+  LONG height = 0;  // of what the window stands in
+  if (w->parent == HWND_DESKTOP) {
+    LONG cx = 1024;
+    height = 768;
+    if (Driver* d = S().driver.get()) d->ScreenSize(&cx, &height);
+  } else if (const Window* p = Get(w->parent)) {
+    height = p->rect.yTop - p->rect.yBottom;
+  } else {
+    return false;
+  }
+  const RECTL& r = w->rect;
+  *out = Placement{r.xLeft, height - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom};
+  return true;
+}
+
+void NamesChanged(HWND hwnd) {
+  Window* top = Get(TopLevelOf(hwnd));
+  if (!top || top->namesStale) return;
+  top->namesStale = true;
+  State& s = S();
+  // A driver without a screen never asks: windows that went leave the list
+  // whenever it has doubled, so it stays in line with the windows there are.
+  if (s.staleNames.size() >= s.staleNamesLimit) {
+    std::erase_if(s.staleNames, [](HWND h) { return !Get(h); });
+    s.staleNamesLimit = std::max<std::size_t>(64, 2 * s.staleNames.size());
+  }
+  s.staleNames.push_back(top->hwnd);
+}
+
+std::vector<AccessibleText> TakeChangedAccessibleTexts() {
+  std::vector<HWND> tops;
+  tops.swap(S().staleNames);
+  std::vector<AccessibleText> texts;
+  for (const HWND top : tops) {
+    Window* w = Get(top);
+    if (!w || !w->namesStale) continue;  // gone meanwhile
+    w->namesStale = false;
+    std::vector<AccessibleText> more = AccessibleTexts(top);
+    texts.insert(texts.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  }
+  return texts;
 }
 
 std::size_t LiveWindowCount() {

@@ -55,6 +55,7 @@ HWND CreateWindowRecord(HWND parent, PCSZ className, PCSZ text, ULONG style, con
 
   const HWND hwnd = w.hwnd;
   if (s.driver) s.driver->WindowCreated(hwnd);
+  NamesChanged(hwnd);
   // The window has its final size before it hears of its creation.
   if (Window* cw = Get(hwnd); cw && cw->proc && !isDialog) {
     MRESULT r = cw->proc(hwnd, WM_CREATE, nullptr, nullptr);
@@ -140,6 +141,26 @@ void SetFocusWindow(HWND hwnd, bool fromDriver) {
   const HWND old = s.focus;
   s.focus = hwnd;
   if (old != hwnd && !fromDriver && s.driver) s.driver->FocusChanged(hwnd);
+  // A scroll bar shows whether it holds the focus: both ends of the move
+  // are drawn anew.
+  if (old != hwnd && s.driver)
+    for (const HWND h : {old, hwnd})
+      if (const Window* w = Get(h); w && w->kind == WindowKind::ScrollBar) s.driver->ControlStateChanged(h);
+}
+
+void ShowFocusCues(HWND topLevel) {
+  Window* top = Get(topLevel);
+  if (!top || top->focusCues) return;
+  top->focusCues = true;
+  State& s = S();
+  if (const Window* f = Get(s.focus);
+      f && f->kind == WindowKind::ScrollBar && TopLevelOf(s.focus) == topLevel && s.driver)
+    s.driver->ControlStateChanged(s.focus);
+}
+
+bool ShowsFocusCues(const Window& w) {
+  const Window* top = Get(TopLevelOf(w.hwnd));
+  return top && top->focusCues;
 }
 
 void RegisterBuiltInClasses() {
@@ -211,6 +232,7 @@ HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, ULONG* frameFlags, PCSZ c
     for (std::size_t i = 0; i < res.accelTableCount; ++i)
       if (res.accelTables[i].id == resourceId) fw->accel = &res.accelTables[i];
   if (s.driver) s.driver->WindowGeometryChanged(frame);  // the menu is known now
+  NamesChanged(frame);
 
   HWND client = NULLHANDLE;
   if (clientClass) {
@@ -258,6 +280,7 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
   if (!w) return FALSE;
   w->text = text ? text : "";
   if (S().driver) S().driver->WindowTextChanged(hwnd);
+  NamesChanged(hwnd);
   return TRUE;
 }
 
@@ -288,6 +311,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
   }
   if (flags & SWP_SIZE) ResizeFrame(*w, cx, cy);
   if (Window* again = Get(hwnd); again && S().driver) S().driver->WindowGeometryChanged(hwnd);
+  NamesChanged(hwnd);
   return TRUE;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/headless/headless_driver.h"
 
-#include <limits>
+#include <algorithm>
 
 namespace pm {
 
@@ -12,32 +12,16 @@ HeadlessDriver& HeadlessDriver::Install() {
   return ref;
 }
 
-void HeadlessDriver::StartTimer(std::uint64_t token, ULONG ms) {
-  timers[token] = Due{now + ms, ms};
-}
-
-void HeadlessDriver::StopTimer(std::uint64_t token) {
-  timers.erase(token);
-}
-
-void HeadlessDriver::WaitForEvents() {
+void HeadlessDriver::WaitForEvents(std::uint64_t until) {
   if (onIdle) {
     inWait = true;
     const bool acted = onIdle(*this);
     inWait = false;
     if (acted) return;
   }
-  if (!timers.empty()) {
-    std::uint64_t next = std::numeric_limits<std::uint64_t>::max();
-    for (auto& [token, due] : timers) next = std::min(next, due.at);
-    // Inside the program's loop: fire what falls due and let the loop
-    // deliver the ticks.
-    now = next;
-    for (auto& [token, due] : timers)
-      if (due.at <= now) {
-        due.at += due.ms ? due.ms : 1;
-        core::InputTimerFired(token);
-      }
+  if (until != kNoDeadline) {
+    // The virtual clock runs to the next timer; the loop ticks it.
+    now = std::max(now, until);
     return;
   }
   starved = true;
@@ -46,22 +30,17 @@ void HeadlessDriver::WaitForEvents() {
 
 void HeadlessDriver::AdvanceTime(std::uint64_t ms) {
   const std::uint64_t end = now + ms;
-  for (;;) {
-    std::uint64_t next = std::numeric_limits<std::uint64_t>::max();
-    std::uint64_t which = 0;
-    for (auto& [token, due] : timers)
-      if (due.at < next) {
-        next = due.at;
-        which = token;
-      }
-    if (timers.empty() || next > end) break;
-    now = next;
-    Due& d = timers[which];
-    d.at += d.ms ? d.ms : 1;  // periodic, without drift
-    core::InputTimerFired(which);
+  for (std::uint64_t next = core::NextTimerDue(); next <= end; next = core::NextTimerDue()) {
+    now = std::max(now, next);
+    core::TickDueTimers(now);
     Pump();
   }
   now = end;
+}
+
+void HeadlessDriver::PassTimeWhileBusy(std::uint64_t ms) {
+  now += ms;
+  core::TickDueTimers(now);
 }
 
 void HeadlessDriver::ChooseMenu(HWND frame, USHORT id) {

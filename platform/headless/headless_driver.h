@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 
 #include "platform/core/core.h"
@@ -37,10 +36,10 @@ class HeadlessDriver : public Driver {
   void SurfacePainted(HWND, const RECTL&) override { ++paintsEnded; }
   void FocusChanged(HWND) override {}
   void ModalStateChanged(HWND, bool) override {}
+  void AccessibleTextsChanged(HWND topLevel) override { announcements.push_back({now, topLevel}); }
 
-  void StartTimer(std::uint64_t token, ULONG ms) override;
-  void StopTimer(std::uint64_t token) override;
-  void WaitForEvents() override;
+  std::uint64_t Now() override { return now; }
+  void WaitForEvents(std::uint64_t until) override;
   void Shutdown() override { ++shutdowns; }
 
   // ---- the test acting as the user; each runs the ready messages after.
@@ -54,14 +53,14 @@ class HeadlessDriver : public Driver {
   // Moves the virtual clock on; every timer that falls due ticks, and each
   // tick is handled before the next one falls due.
   void AdvanceTime(std::uint64_t ms);
+  // Moves the virtual clock on while the program is busy: every timer that
+  // fell due meanwhile has one tick waiting, which the loop takes later.
+  void PassTimeWhileBusy(std::uint64_t ms);
   // Runs the ready messages, unless the program's own loop is waiting for
   // this very action: then that loop delivers them.
   void Pump() {
     if (!inWait) core::PumpReady();
   }
-
-  std::uint64_t Now() const { return now; }
-  std::size_t RunningTimers() const { return timers.size(); }
 
   // Called when the program's loop has nothing to do; it acts as the user
   // and returns true, or returns false to let the virtual clock run to the
@@ -74,15 +73,16 @@ class HeadlessDriver : public Driver {
   LONG screenCx = 1280, screenCy = 1024;
   std::string programTitle = "vibrelo";
   int paintsEnded = 0;
+  // Each hand-over of changed accessible texts: when, and for which window.
+  struct Announcement {
+    std::uint64_t at;
+    HWND topLevel;
+  };
+  std::vector<Announcement> announcements;
   int shutdowns = 0;
   bool starved = false;
 
  private:
-  struct Due {
-    std::uint64_t at;
-    ULONG ms;
-  };
-  std::map<std::uint64_t, Due> timers;  // by token
   bool inWait = false;
   std::uint64_t now = 0;
 };

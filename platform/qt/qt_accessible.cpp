@@ -3,7 +3,16 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStyle>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 #include "platform/core/accessible.h"
 #include "platform/core/core.h"
@@ -13,7 +22,174 @@ namespace pm::qt {
 
 namespace {
 
+// The spoken name of a menu item, as the core gives it, kept on its action.
+constexpr char kSpokenName[] = "pmSpokenName";
+
+// The menu or menu bar of ours that shows `action`, or nullptr.
+QWidget* MenuShowing(const QAction* action) {
+  for (QObject* o : action->associatedObjects()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || !(qobject_cast<QMenu*>(w) || qobject_cast<QMenuBar*>(w)) || !w->actions().contains(action))
+      continue;
+    // A drop-down hangs from the bar of a main window.
+    for (const QWidget* up = w; up; up = up->parentWidget())
+      if (dynamic_cast<const TopLevelWidget*>(up)) return w;
+  }
+  return nullptr;
+}
+
+// Qt names a menu item by its action's text, which holds the tab before the
+// key column ("Exit\tF3"); a reader is to hear the row as it reads. The
+// item is otherwise what Qt makes of it: its place, states and actions.
+class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  explicit MenuItemAccessible(QAction* action) : action_(action) {}
+
+  bool isValid() const override { return action_ && owner(); }
+  QObject* object() const override { return action_; }
+
+  QWindow* window() const override {
+    QWidget* own = owner();
+    return own ? own->window()->windowHandle() : nullptr;
+  }
+
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(owner()); }
+
+  // A submenu's item holds its drop-down.
+  QAccessibleInterface* child(int index) const override {
+    QMenu* sub = action_ ? action_->menu() : nullptr;
+    return index == 0 && sub ? QAccessible::queryAccessibleInterface(sub) : nullptr;
+  }
+  int childCount() const override { return action_ && action_->menu() ? 1 : 0; }
+  int indexOfChild(const QAccessibleInterface* c) const override {
+    return c && action_ && action_->menu() && c->object() == action_->menu() ? 0 : -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    QAccessibleInterface* sub = child(0);
+    return sub && sub->rect().contains(x, y) ? sub : nullptr;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (!action_) return {};
+    switch (t) {
+      case QAccessible::Name:
+        return SpokenName();
+      case QAccessible::Accelerator:
+        return QKeySequence::mnemonic(action_->text()).toString(QKeySequence::NativeText);
+      default:
+        return {};
+    }
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+
+  QRect rect() const override {
+    QWidget* own = owner();
+    QRect r;
+    if (auto* bar = qobject_cast<QMenuBar*>(own))
+      r = bar->actionGeometry(action_);
+    else if (auto* menu = qobject_cast<QMenu*>(own))
+      r = menu->actionGeometry(action_);
+    else
+      return {};
+    return r.translated(own->mapToGlobal(QPoint(0, 0)));
+  }
+
+  QAccessible::Role role() const override {
+    return action_ && action_->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    QWidget* own = owner();
+    if (!action_ || !own) return s;
+    s.invisible = !own->isVisible() || !action_->isVisible();
+    QAction* active = nullptr;
+    if (auto* bar = qobject_cast<QMenuBar*>(own))
+      active = bar->activeAction();
+    else if (auto* menu = qobject_cast<QMenu*>(own))
+      active = menu->activeAction();
+    s.focused = active == action_;
+    s.hotTracked = own->style()->styleHint(QStyle::SH_Menu_MouseTracking, nullptr, own) != 0;
+    s.disabled = action_->isSeparator() || !action_->isEnabled();
+    s.checkable = action_->isCheckable();
+    s.checked = action_->isChecked();
+    return s;
+  }
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+
+  QStringList actionNames() const override {
+    if (!action_ || action_->isSeparator()) return {};
+    return {action_->menu() ? showMenuAction() : pressAction()};
+  }
+
+  void doAction(const QString& name) override {
+    if (!action_ || !action_->isEnabled()) return;
+    if (name == pressAction() && !action_->menu()) {
+      action_->trigger();
+    } else if (name == showMenuAction() && action_->menu()) {
+      // Opens the drop-down as a click on its item does, or closes it.
+      if (action_->menu()->isVisible()) {
+        action_->menu()->hide();
+      } else if (auto* bar = qobject_cast<QMenuBar*>(owner())) {
+        bar->setActiveAction(action_);
+      } else if (auto* menu = qobject_cast<QMenu*>(owner())) {
+        menu->setActiveAction(action_);
+      }
+    }
+  }
+
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  QWidget* owner() const { return action_ ? MenuShowing(action_) : nullptr; }
+
+  QString SpokenName() const {
+    const QVariant named = action_->property(kSpokenName);
+    if (named.isValid()) return named.toString();
+    // Not yet named by the core: the row's words, without Qt's mnemonic
+    // markers or its key column's tab.
+    QString s;
+    const QString text = action_->text();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (text[i] == QLatin1Char('&') && ++i == text.size()) break;
+      s += text[i] == QLatin1Char('\t') ? QLatin1Char(' ') : text[i];
+    }
+    return s.simplified();
+  }
+
+  QPointer<QAction> action_;
+};
+
+// The menu was built item for item from its template, separators included.
+void NameMenuItems(const QList<QAction*>& actions, const MENUITEMDEF* items, std::size_t count) {
+  const std::size_t n = std::min(count, static_cast<std::size_t>(actions.size()));
+  for (std::size_t i = 0; i < n; ++i) {
+    QAction* action = actions[static_cast<qsizetype>(i)];
+    const MENUITEMDEF& item = items[i];
+    if (action->isSeparator() != ((item.style & MIS_SEPARATOR) != 0)) return;  // not that template
+    if (item.text) {
+      const QString name = QString::fromStdString(core::MenuItemName(item.text));
+      if (action->property(kSpokenName).toString() != name) {
+        action->setProperty(kSpokenName, name);
+        if (QAccessible::isActive()) {
+          QAccessibleEvent event(action, QAccessible::NameChanged);
+          QAccessible::updateAccessibility(&event);
+        }
+      }
+    }
+    if (action->menu() && item.submenu)
+      NameMenuItems(action->menu()->actions(), item.submenu, item.submenuCount);
+  }
+}
+
 QAccessibleInterface* RoleFactory(const QString& key, QObject* object) {
+  if (key == QLatin1String("QAction")) {
+    auto* action = qobject_cast<QAction*>(object);
+    return action && MenuShowing(action) ? new MenuItemAccessible(action) : nullptr;
+  }
   // The mirrors have no meta-object of their own, so Qt asks by the class
   // they derive from.
   if (key != QLatin1String("QWidget")) return nullptr;
@@ -42,10 +218,11 @@ void InstallAccessibleFactory() {
   (void)installed;
 }
 
-void UpdateAccessibleTexts(HWND topLevel, const std::function<QWidget*(HWND)>& widgetFor) {
+void UpdateAccessibleTexts(const std::vector<core::AccessibleText>& texts,
+                           const std::function<QWidget*(HWND)>& widgetFor) {
   // The names come from the core, which reads them off the window's layout;
   // Qt is told only what it cannot see itself.
-  for (const core::AccessibleText& t : core::AccessibleTexts(topLevel)) {
+  for (const core::AccessibleText& t : texts) {
     QWidget* w = widgetFor(t.hwnd);
     WindowView view;
     if (!w || !core::QueryWindow(t.hwnd, &view)) continue;
@@ -56,7 +233,10 @@ void UpdateAccessibleTexts(HWND topLevel, const std::function<QWidget*(HWND)>& w
         SetName(w, name);
         break;
       case WindowKind::ScrollBar:
+        // Qt gives a bar's position as its value; its value in words, with
+        // its unit, is what a reader speaks after the name.
         SetName(w, name);
+        SetDescription(w, QString::fromStdString(t.value));
         break;
       case WindowKind::Painted:
         SetName(w, name);
@@ -70,6 +250,10 @@ void UpdateAccessibleTexts(HWND topLevel, const std::function<QWidget*(HWND)>& w
       case WindowKind::StaticText:
         // A read-out: its text is its name, its row says what it shows.
         SetDescription(w, description);
+        break;
+      case WindowKind::Frame:
+        if (auto* top = dynamic_cast<TopLevelWidget*>(w); top && top->menuBar() && view.menu)
+          NameMenuItems(top->menuBar()->actions(), view.menu->items, view.menu->count);
         break;
       default:
         break;

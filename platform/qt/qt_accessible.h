@@ -5,19 +5,24 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
+#include "platform/core/accessible.h"
 #include "platform/pmwin.h"
 
 class QWidget;
 
 namespace pm::qt {
 
-// Gives painted windows the role of a picture and top-level windows the role
-// of a frame or a dialog. Installed once per process; later calls do nothing.
+// Gives painted windows the role of a picture, top-level windows the role
+// of a frame or a dialog, and the items of their menus the names their rows
+// read as. Installed once per process; later calls do nothing.
 void InstallAccessibleFactory();
 
-// Sets the accessible names and descriptions of `topLevel` and every window
-// in it, as core::AccessibleTexts (platform/core/accessible.h) gives them.
-void UpdateAccessibleTexts(HWND topLevel, const std::function<QWidget*(HWND)>& widgetFor);
+// Sets the accessible names and descriptions of the windows in `texts`, as
+// the core gives them (platform/core/accessible.h), and the names of a main
+// window's menu items, as core::MenuItemName gives them.
+void UpdateAccessibleTexts(const std::vector<core::AccessibleText>& texts,
+                           const std::function<QWidget*(HWND)>& widgetFor);
 
 }  // namespace pm::qt

@@ -4,21 +4,19 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
-#include <QGroupBox>
-#include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
 #include <QTimerEvent>
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/core.h"
 #include "platform/qt/qt_accessible.h"
+#include "platform/qt/qt_mirror.h"
 #include "platform/qt/qt_session.h"
 #include "platform/qt/qt_widgets.h"
 
@@ -26,101 +24,30 @@ namespace pm::qt {
 
 namespace {
 
-// Receives the driver's timers and the application's focus changes.
+// Receives the application's focus changes, and wakes the wait when the
+// core's next timer falls due.
 class Hub : public QObject {
  public:
-  void start(std::uint64_t token, ULONG ms) {
-    stop(token);
-    const int id = startTimer(static_cast<int>(std::min<ULONG>(ms, 0x7FFFFFFF)), Qt::PreciseTimer);
-    if (id == 0) return;
-    byToken_[token] = id;
-    byId_[id] = token;
+  void wakeIn(std::uint64_t ms) {
+    stopWake();
+    wake_ = startTimer(static_cast<int>(std::min<std::uint64_t>(ms, 0x7FFFFFFF)), Qt::PreciseTimer);
   }
 
-  void stop(std::uint64_t token) {
-    const auto it = byToken_.find(token);
-    if (it == byToken_.end()) return;
-    killTimer(it->second);
-    byId_.erase(it->second);
-    byToken_.erase(it);
-  }
-
-  void stopAll() {
-    for (const auto& [token, id] : byToken_) killTimer(id);
-    byToken_.clear();
-    byId_.clear();
+  void stopWake() {
+    if (wake_ != 0) killTimer(wake_);
+    wake_ = 0;
   }
 
  protected:
+  // The event itself is the wake: the core looks at its timers when the
+  // wait returns.
   void timerEvent(QTimerEvent* event) override {
-    const auto it = byId_.find(event->timerId());
-    if (it == byId_.end()) return;
-    InputScope scope;
-    core::InputTimerFired(it->second);
+    if (event->timerId() == wake_) stopWake();
   }
 
  private:
-  std::unordered_map<std::uint64_t, int> byToken_;
-  std::unordered_map<int, std::uint64_t> byId_;
+  int wake_ = 0;
 };
-
-LONG Width(const RECTL& r) {
-  return std::max<LONG>(r.xRight - r.xLeft, 0);
-}
-LONG Height(const RECTL& r) {
-  return std::max<LONG>(r.yTop - r.yBottom, 0);
-}
-
-Qt::WindowFlags TopLevelFlags(bool dialog, ULONG fcf) {
-  const Qt::WindowFlags type = dialog ? Qt::Dialog : Qt::Window;
-  if (!(fcf & FCF_TITLEBAR)) return type | Qt::FramelessWindowHint;
-  Qt::WindowFlags f = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  if (fcf & FCF_SYSMENU) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (fcf & FCF_MINBUTTON) f |= Qt::WindowMinimizeButtonHint;
-  if (fcf & FCF_MAXBUTTON) f |= Qt::WindowMaximizeButtonHint;
-  return f;
-}
-
-Qt::Alignment LabelAlignment(ULONG style) {
-  Qt::Alignment a = Qt::AlignLeft;
-  if (style & DT_RIGHT)
-    a = Qt::AlignRight;
-  else if (style & DT_CENTER)
-    a = Qt::AlignHCenter;
-  if (style & DT_VCENTER)
-    a |= Qt::AlignVCenter;
-  else if (style & DT_BOTTOM)
-    a |= Qt::AlignBottom;
-  else
-    a |= Qt::AlignTop;
-  return a;
-}
-
-template <typename Container>
-void AddMenuItems(Container* container, HWND frame, const MENUITEMDEF* items, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const MENUITEMDEF& item = items[i];
-    if (item.style & MIS_SEPARATOR) {
-      container->addSeparator();
-      continue;
-    }
-    const QString text = MenuItemText(item.text ? item.text : "");
-    QAction* action = nullptr;
-    if (item.style & MIS_SUBMENU) {
-      QMenu* sub = container->addMenu(text);
-      AddMenuItems(sub, frame, item.submenu, item.submenu ? item.submenuCount : 0);
-      action = sub->menuAction();
-    } else {
-      action = container->addAction(text);
-      const USHORT id = item.id;
-      QObject::connect(action, &QAction::triggered, action, [frame, id] {
-        InputScope scope;
-        core::InputMenuCommand(frame, id);
-      });
-    }
-    action->setEnabled(!(item.attribute & MIA_DISABLED));
-  }
-}
 
 }  // namespace
 
@@ -131,8 +58,8 @@ struct QtDriver::Impl {
   std::unordered_map<HWND, QPointer<QWidget>> widgets;
   // Widgets whose window went while a Qt handler of theirs may still run.
   std::vector<QPointer<QWidget>> retired;
-  // Top-level windows whose accessible names are to be made anew.
-  std::vector<HWND> staleNames;
+  // A renaming waits for the event loop's next run.
+  bool renamePosted = false;
   // The window to activate when the event loop next runs. Qt tells every
   // top-level window of each activation, so keys that open a thousand
   // dialogs at once activate only the last, not each in turn.
@@ -151,138 +78,29 @@ struct QtDriver::Impl {
 
   TopLevelWidget* FindTop(HWND hwnd) const { return dynamic_cast<TopLevelWidget*>(Find(hwnd)); }
 
-  // The screen's height in device pixels, the core's.
-  static LONG ScreenHeight() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return DevicePixels(screen ? screen->size().height() : 768, DeviceScale());
-  }
-
-  // The frame's client, also while the core is still creating it.
-  static bool IsFrameClient(const WindowView& view, const WindowView& parent) {
-    if (parent.kind != WindowKind::Frame) return false;
-    const HWND client = core::FrameClient(parent.hwnd);
-    return client == view.hwnd || (client == NULLHANDLE && view.kind == WindowKind::Painted);
-  }
-
-  QWidget* CreateTopLevel(const WindowView& view) {
-    QWidget* ownerWidget = nullptr;
-    if (QWidget* o = Find(view.owner)) ownerWidget = o->window();
-    const bool dialog = view.kind != WindowKind::Frame;
-    auto* top = new TopLevelWidget(view.hwnd, !dialog, ownerWidget, TopLevelFlags(dialog, view.frameFlags));
-    top->setAttribute(Qt::WA_DeleteOnClose, false);
-    // A dialog without a title bar shows its dialog border itself.
-    top->setDrawnBorder(!(view.frameFlags & FCF_TITLEBAR) && (view.style & FS_DLGBORDER));
-    top->setWindowTitle(PlainText(view.text));
-    return top;
-  }
-
-  QWidget* CreateChild(const WindowView& view, QWidget* parent, HWND frame) {
-    const bool tabStop = (view.style & WS_TABSTOP) != 0;
-    switch (view.kind) {
-      case WindowKind::Painted: {
-        // Until the core's surface covers it, the area shows what the core
-        // erases to.
-        auto* w = new PaintedWidget(view.hwnd, frame, view.background, parent);
-        // The main window's client takes keys, so that its accelerators work.
-        w->setFocusPolicy(frame != NULLHANDLE ? Qt::StrongFocus : Qt::NoFocus);
-        return w;
-      }
-      case WindowKind::PushButton: {
-        auto* w = new PushButtonWidget(view.hwnd, parent);
-        w->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-        return w;
-      }
-      case WindowKind::CheckBox: {
-        auto* w = new CheckBoxWidget(view.hwnd, parent);
-        w->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-        return w;
-      }
-      case WindowKind::StaticText: {
-        auto* w = new QLabel(parent);
-        w->setTextFormat(Qt::PlainText);
-        w->setAlignment(LabelAlignment(view.style));
-        w->setProperty(kHwndProperty, QVariant::fromValue(static_cast<uint>(view.hwnd)));
-        return w;
-      }
-      case WindowKind::GroupBox: {
-        auto* w = new QGroupBox(parent);
-        w->setFocusPolicy(Qt::NoFocus);
-        w->setProperty(kHwndProperty, QVariant::fromValue(static_cast<uint>(view.hwnd)));
-        return w;
-      }
-      case WindowKind::ScrollBar: {
-        auto* w = new ScrollBarWidget(view.hwnd, parent);
-        w->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-        return w;
-      }
-      case WindowKind::Frame:
-      case WindowKind::Dialog:
-        break;
-    }
-    // A frame inside a window: shown as a plain area.
-    auto* w = new QWidget(parent);
-    w->setProperty(kHwndProperty, QVariant::fromValue(static_cast<uint>(view.hwnd)));
-    return w;
+  // The window a new top-level window is transient for: its owner's.
+  QWidget* OwnerWindow(HWND owner) const {
+    QWidget* o = Find(owner);
+    return o ? o->window() : nullptr;
   }
 
   std::uint32_t DialogBackground() const {
     return QApplication::palette().color(QPalette::Window).rgb() & 0xFFFFFFu;
   }
 
-  void ApplyText(QWidget* w, const WindowView& view) {
-    if (w->isWindow()) {
-      w->setWindowTitle(PlainText(view.text));
-      return;
-    }
-    switch (view.kind) {
-      case WindowKind::PushButton:
-      case WindowKind::CheckBox:
-        static_cast<QAbstractButton*>(w)->setText(MnemonicText(view.text));
-        break;
-      case WindowKind::StaticText:
-        static_cast<QLabel*>(w)->setText(PlainText(view.text));
-        break;
-      case WindowKind::GroupBox:
-        static_cast<QGroupBox*>(w)->setTitle(MnemonicText(view.text));
-        break;
-      default:
-        break;
-    }
-  }
-
-  void ApplyState(QWidget* w, const WindowView& view) {
-    if (auto* b = dynamic_cast<PushButtonWidget*>(w)) {
-      // The look of the default button only: its Enter goes to the core.
-      b->setDefault(view.isDefault);
-    } else if (auto* c = dynamic_cast<CheckBoxWidget*>(w)) {
-      const QSignalBlocker block(c);
-      c->setChecked(view.checked);
-    } else if (auto* s = dynamic_cast<ScrollBarWidget*>(w)) {
-      s->setFromCore(view.scrollPos, view.scrollFirst, view.scrollLast);
-    }
-  }
-
-  void EnsureMenu(TopLevelWidget* top, const WindowView& view) {
-    if (!top->isFrame() || top->menuBar() || !view.menu) return;
-    auto* bar = new QMenuBar(top);
-    bar->setNativeMenuBar(false);  // the menu belongs inside the window
-    AddMenuItems(bar, view.hwnd, view.menu->items, view.menu->count);
-    top->setMenuBar(bar);
-    bar->show();
-  }
-
   // Sizes a main window so that its client has the core's size.
   void SizeFrame(TopLevelWidget* top, const WindowView& frame) {
-    WindowView client;
-    RECTL r = frame.rect;
+    core::Placement place, size;
+    if (!core::QueryPlacement(frame.hwnd, &place)) return;
+    size = place;
     const HWND ch = core::FrameClient(frame.hwnd);
-    if (ch != NULLHANDLE && core::QueryWindow(ch, &client)) r = client.rect;
+    if (ch != NULLHANDLE) core::QueryPlacement(ch, &size);
     // The shell's first size is a logical one; the window reports its device
     // pixels to the core once it is shown.
     const bool shellSize = (frame.frameFlags & FCF_SHELLPOSITION) && !top->isVisible() && !top->shownOnce();
     const qreal scale = shellSize ? 1.0 : DeviceScale();
-    const int cx = RoundLogical(Width(r), scale);
-    const int cy = RoundLogical(Height(r), scale) + top->menuHeightFor(cx);
+    const int cx = RoundLogical(size.cx, scale);
+    const int cy = RoundLogical(size.cy, scale) + top->menuHeightFor(cx);
     if (frame.frameFlags & FCF_SIZEBORDER) {
       if (top->size() != QSize(cx, cy)) top->resize(cx, cy);
     } else {
@@ -290,7 +108,7 @@ struct QtDriver::Impl {
     }
     if (!(frame.frameFlags & FCF_SHELLPOSITION)) {
       const qreal s = DeviceScale();
-      top->move(FloorLogical(frame.rect.xLeft, s), FloorLogical(ScreenHeight() - frame.rect.yTop, s));
+      top->move(FloorLogical(place.x, s), FloorLogical(place.y, s));
     }
   }
 
@@ -299,8 +117,9 @@ struct QtDriver::Impl {
       SizeFrame(top, view);
       return;
     }
-    const QRect g = CoveringLogicalRect(view.rect.xLeft, ScreenHeight() - view.rect.yTop, view.rect.xRight,
-                                        ScreenHeight() - view.rect.yBottom, DeviceScale());
+    core::Placement p;
+    if (!core::QueryPlacement(view.hwnd, &p)) return;
+    const QRect g = CoveringLogicalRect(p.x, p.y, p.x + p.cx, p.y + p.cy, DeviceScale());
     QSize size = g.size();
     if (auto* top = dynamic_cast<TopLevelWidget*>(w))
       size.setWidth(std::max(size.width(), top->titleWidth()));
@@ -308,17 +127,17 @@ struct QtDriver::Impl {
     w->setGeometry(QRect(g.topLeft(), size));
   }
 
-  // Places a child by its rectangle in the parent's pixels, y up.
+  // Places a child where the core has it; a frame's client sizes its frame.
   void PlaceChild(QWidget* w, const WindowView& view) {
-    WindowView parent;
-    if (!core::QueryWindow(view.parent, &parent)) return;
-    if (IsFrameClient(view, parent)) {
-      if (TopLevelWidget* top = FindTop(view.parent)) SizeFrame(top, parent);
+    if (core::IsFrameClient(view.hwnd)) {
+      WindowView parent;
+      TopLevelWidget* top = FindTop(view.parent);
+      if (top && core::QueryWindow(view.parent, &parent)) SizeFrame(top, parent);
       return;
     }
-    const LONG ph = Height(parent.rect);
-    w->setGeometry(CoveringLogicalRect(view.rect.xLeft, ph - view.rect.yTop, view.rect.xRight,
-                                       ph - view.rect.yBottom, DeviceScale()));
+    core::Placement p;
+    if (core::QueryPlacement(view.hwnd, &p))
+      w->setGeometry(CoveringLogicalRect(p.x, p.y, p.x + p.cx, p.y + p.cy, DeviceScale()));
   }
 
   void Place(QWidget* w, const WindowView& view) {
@@ -365,31 +184,16 @@ struct QtDriver::Impl {
     core::InputFocus(hwnd);
   }
 
-  static HWND TopLevelOf(HWND hwnd) {
-    WindowView view;
-    for (int depth = 0; depth < 64 && core::QueryWindow(hwnd, &view); ++depth) {
-      if (view.parent == HWND_DESKTOP) return hwnd;
-      hwnd = view.parent;
-    }
-    return NULLHANDLE;
-  }
-
-  // Names follow texts and places, so a change of either renames the
-  // window's controls: once, when the event loop next runs, however many
-  // read-outs one scroll rewrites or items a dialog's loading creates.
-  void RefreshAccessible(HWND hwnd) {
-    const HWND top = TopLevelOf(hwnd);
-    if (top == NULLHANDLE || !hub) return;
-    if (std::find(staleNames.begin(), staleNames.end(), top) == staleNames.end()) staleNames.push_back(top);
-    if (staleNames.size() == 1)
-      QMetaObject::invokeMethod(
-          hub.get(), [this] { RenameStale(); }, Qt::QueuedConnection);
-  }
-
-  void RenameStale() {
-    std::vector<HWND> tops;
-    tops.swap(staleNames);
-    for (const HWND top : tops) UpdateAccessibleTexts(top, [this](HWND h) { return Find(h); });
+  // The core says whose names changed; they are given to Qt when its event
+  // loop next runs, once for any number of changes before.
+  void RefreshAccessible() {
+    if (renamePosted || !hub) return;
+    renamePosted = true;
+    const auto rename = [this] {
+      renamePosted = false;
+      UpdateAccessibleTexts(core::TakeChangedAccessibleTexts(), [this](HWND h) { return Find(h); });
+    };
+    QMetaObject::invokeMethod(hub.get(), rename, Qt::QueuedConnection);
   }
 
   void DeleteAllWidgets() {
@@ -461,26 +265,25 @@ void QtDriver::WindowCreated(HWND hwnd) {
   HWND frame = NULLHANDLE;
   if (view.parent == HWND_DESKTOP) {
     w = (view.kind == WindowKind::Frame || view.kind == WindowKind::Dialog)
-            ? d_->CreateTopLevel(view)
-            : d_->CreateChild(view, nullptr, NULLHANDLE);
+            ? CreateTopLevelWidget(view, d_->OwnerWindow(view.owner))
+            : CreateChildWidget(view, nullptr, NULLHANDLE);
   } else {
     QWidget* parent = d_->Find(view.parent);
-    WindowView parentView;
-    if (!parent || !core::QueryWindow(view.parent, &parentView)) return;
-    if (Impl::IsFrameClient(view, parentView)) frame = view.parent;
-    w = d_->CreateChild(view, parent, frame);
+    if (!parent) return;
+    if (core::IsFrameClient(hwnd)) frame = view.parent;
+    w = CreateChildWidget(view, parent, frame);
   }
   d_->widgets[hwnd] = w;
-  if (auto* top = dynamic_cast<TopLevelWidget*>(w)) d_->EnsureMenu(top, view);
-  d_->ApplyText(w, view);
-  d_->ApplyState(w, view);
+  if (auto* top = dynamic_cast<TopLevelWidget*>(w)) EnsureMenu(top, view);
+  ApplyText(w, view);
+  ApplyState(w, view);
   w->setEnabled(!(view.style & WS_DISABLED));
   if (frame != NULLHANDLE) {
     if (TopLevelWidget* top = d_->FindTop(frame)) top->setClient(w);
   }
   d_->Place(w, view);
   w->setVisible(view.visible);
-  d_->RefreshAccessible(hwnd);
+  d_->RefreshAccessible();
 }
 
 void QtDriver::WindowDestroyed(HWND hwnd) {
@@ -509,24 +312,24 @@ void QtDriver::WindowTextChanged(HWND hwnd) {
   QWidget* w = d_->Find(hwnd);
   WindowView view;
   if (!w || !core::QueryWindow(hwnd, &view)) return;
-  d_->ApplyText(w, view);
-  d_->RefreshAccessible(hwnd);
+  ApplyText(w, view);
+  d_->RefreshAccessible();
 }
 
 void QtDriver::WindowGeometryChanged(HWND hwnd) {
   QWidget* w = d_->Find(hwnd);
   WindowView view;
   if (!w || !core::QueryWindow(hwnd, &view)) return;
-  if (auto* top = dynamic_cast<TopLevelWidget*>(w)) d_->EnsureMenu(top, view);
+  if (auto* top = dynamic_cast<TopLevelWidget*>(w)) EnsureMenu(top, view);
   d_->Place(w, view);
   d_->PlaceChildren(hwnd);
-  d_->RefreshAccessible(hwnd);
+  d_->RefreshAccessible();
 }
 
 void QtDriver::ControlStateChanged(HWND hwnd) {
   QWidget* w = d_->Find(hwnd);
   WindowView view;
-  if (w && core::QueryWindow(hwnd, &view)) d_->ApplyState(w, view);
+  if (w && core::QueryWindow(hwnd, &view)) ApplyState(w, view);
 }
 
 void QtDriver::SurfacePainted(HWND hwnd, const RECTL& rect) {
@@ -553,15 +356,18 @@ void QtDriver::ModalStateChanged(HWND dialog, bool modal) {
   if (shown) w->show();
 }
 
-void QtDriver::StartTimer(std::uint64_t token, ULONG ms) {
-  if (d_->hub) d_->hub->start(token, ms);
+void QtDriver::AccessibleTextsChanged(HWND topLevel) {
+  // The core has paced these already: told at once, so a reader hears them.
+  if (d_->hub) UpdateAccessibleTexts(core::AccessibleTexts(topLevel), [this](HWND h) { return d_->Find(h); });
 }
 
-void QtDriver::StopTimer(std::uint64_t token) {
-  if (d_->hub) d_->hub->stop(token);
+std::uint64_t QtDriver::Now() {
+  using namespace std::chrono;
+  return static_cast<std::uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void QtDriver::WaitForEvents() {
+void QtDriver::WaitForEvents(std::uint64_t until) {
   if (!d_->hub) return;
   if (InputScope::Depth() == 0) {
     // No Qt handler is running now, so nothing deleted here is in use.
@@ -569,13 +375,19 @@ void QtDriver::WaitForEvents() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   d_->ActivatePending();
+  if (until != kNoDeadline) {
+    const std::uint64_t now = Now();
+    if (until <= now) return;
+    d_->hub->wakeIn(until - now);
+  }
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  d_->hub->stopWake();
 }
 
 void QtDriver::Shutdown() {
   if (!d_->hub) return;
   d_->DeleteAllWidgets();
-  d_->hub->stopAll();
+  d_->hub->stopWake();
   if (d_->ownApp) {
     EndSession();
     d_->hub.reset();

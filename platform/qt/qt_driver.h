@@ -36,11 +36,10 @@ class QtDriver final : public Driver {
   void SurfacePainted(HWND hwnd, const RECTL& rect) override;
   void FocusChanged(HWND hwnd) override;
   void ModalStateChanged(HWND dialog, bool modal) override;
+  void AccessibleTextsChanged(HWND topLevel) override;
 
-  void StartTimer(std::uint64_t token, ULONG ms) override;
-  void StopTimer(std::uint64_t token) override;
-
-  void WaitForEvents() override;
+  std::uint64_t Now() override;
+  void WaitForEvents(std::uint64_t until) override;
   void Shutdown() override;
 
   // The widget that shows `hwnd`, or nullptr.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QString>
 #include <atomic>
@@ -92,7 +93,26 @@ QString StartFailure(const QString& fatal) {
   return line;
 }
 
+// A screen reader may ask about a window after it has closed; Qt 6.4 notes
+// the unknown object as a debug message of its AT-SPI bridge, Qt 6.8 as a
+// warning on every question. It stays a debug message, shown only when that
+// category's debug output is turned on (QT_LOGGING_RULES).
+bool IsAccessibleGoneNote(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  return type == QtWarningMsg && context.category &&
+         std::strcmp(context.category, "qt.accessibility.atspi") == 0 &&
+         message.startsWith(QLatin1String("Could not find accessible on path"));
+}
+
+const QLoggingCategory& AtspiCategory() {
+  static const QLoggingCategory category("qt.accessibility.atspi");
+  return category;
+}
+
 void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (IsAccessibleGoneNote(type, context, message)) {
+    if (AtspiCategory().isDebugEnabled() && g_qtHandler) g_qtHandler(QtDebugMsg, context, message);
+    return;
+  }
   // Qt gives up when no window system can be reached. Later fatal errors
   // stay Qt's (it aborts, which leaves a core to look at).
   if (type == QtFatalMsg && g_starting) Leave(StartFailure(message));

@@ -19,11 +19,11 @@ mergeInto(LibraryManager.library, {
   },
   vib_now: function () { return performance.now(); },
   vib_create_top: function (hwnd, kind, titleBar, closeButton, minimiseButton, maximiseButton, sizeBorder,
-                            dialogBorder, shellSized) {
+                            dialogBorder, shellSized, owner) {
     VibPage.desktop.windows.createTop(hwnd >>> 0, UTF8ToString(kind), {
       titleBar: !!titleBar, closeButton: !!closeButton, minimiseButton: !!minimiseButton,
       maximiseButton: !!maximiseButton, sizeBorder: !!sizeBorder, dialogBorder: !!dialogBorder, shellSized: !!shellSized
-    });
+    }, owner >>> 0);
   },
   vib_create: function (hwnd, kind, parent, isClient, background, disabled, align, verticalAlign) {
     VibPage.desktop.windows.create(hwnd >>> 0, UTF8ToString(kind), parent >>> 0, {
@@ -48,8 +48,9 @@ mergeInto(LibraryManager.library, {
   },
   vib_focus: function (hwnd) { VibPage.desktop.windows.focus(hwnd >>> 0); },
   vib_modal: function (dialog, modal) { VibPage.desktop.windows.setModal(dialog >>> 0, !!modal); },
-  vib_names: function (hwnd, name, description, live) {
-    VibPage.desktop.windows.names(hwnd >>> 0, UTF8ToString(name), UTF8ToString(description), !!live);
+  vib_names: function (hwnd, name, description, value, live) {
+    VibPage.desktop.windows.names(hwnd >>> 0, UTF8ToString(name), UTF8ToString(description), UTF8ToString(value),
+                                  !!live);
   },
   vib_wait: function (timeoutMs) {
     return Asyncify.handleSleep((wakeUp) => VibPage.desktop.queue.sleep(timeoutMs, wakeUp));

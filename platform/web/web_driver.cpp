@@ -17,7 +17,7 @@ void vib_font_metrics(int* avgCharWidth, int* charHeight);
 void vib_screen_size(int* cx, int* cy);
 double vib_now();
 void vib_create_top(HWND hwnd, const char* kind, int titleBar, int closeButton, int minimiseButton,
-                    int maximiseButton, int sizeBorder, int dialogBorder, int shellSized);
+                    int maximiseButton, int sizeBorder, int dialogBorder, int shellSized, HWND owner);
 void vib_create(HWND hwnd, const char* kind, HWND parent, int isClient, std::uint32_t background,
                 int disabled, const char* align, const char* verticalAlign);
 void vib_destroy(HWND hwnd);
@@ -29,7 +29,9 @@ void vib_menu_item(HWND frame, int level, int id, const char* utf8, int separato
 void vib_paint(HWND hwnd, const void* rgba, int x, int y, int cx, int cy, int surfaceCx, int surfaceCy);
 void vib_focus(HWND hwnd);
 void vib_modal(HWND dialog, int modal);
-void vib_names(HWND hwnd, const char* name, const char* description, int live);
+// What a screen reader hears of a window: its name, its description and its
+// value in words ("" for none of each), and whether it is a read-out.
+void vib_names(HWND hwnd, const char* name, const char* description, const char* value, int live);
 // Suspends the program until an input is queued or `timeoutMs` pass (< 0:
 // no limit).
 void vib_wait(double timeoutMs);
@@ -55,11 +57,8 @@ std::string Text(const char* field) {
   return text;
 }
 
-LONG Width(const RECTL& r) {
-  return std::max<LONG>(r.xRight - r.xLeft, 0);
-}
-LONG Height(const RECTL& r) {
-  return std::max<LONG>(r.yTop - r.yBottom, 0);
+void ShowNames(const core::AccessibleText& t) {
+  vib_names(t.hwnd, t.name.c_str(), t.description.c_str(), t.value.c_str(), t.live ? 1 : 0);
 }
 
 void AddMenuItems(HWND frame, int level, const MENUITEMDEF* items, std::size_t count) {
@@ -71,15 +70,6 @@ void AddMenuItems(HWND frame, int level, const MENUITEMDEF* items, std::size_t c
     if ((item.style & MIS_SUBMENU) && item.submenu)
       AddMenuItems(frame, level + 1, item.submenu, item.submenuCount);
   }
-}
-
-HWND TopLevelOf(HWND hwnd) {
-  WindowView view;
-  for (int depth = 0; depth < 64 && core::QueryWindow(hwnd, &view); ++depth) {
-    if (view.parent == HWND_DESKTOP) return hwnd;
-    hwnd = view.parent;
-  }
-  return NULLHANDLE;
 }
 
 }  // namespace
@@ -104,19 +94,13 @@ void WebDriver::ScreenSize(LONG* cx, LONG* cy) {
 void WebDriver::WindowCreated(HWND hwnd) {
   WindowView view;
   if (!core::QueryWindow(hwnd, &view)) return;
-  bool isClient = false;
-  if (view.parent != HWND_DESKTOP) {
-    WindowView parent;
-    if (!core::QueryWindow(view.parent, &parent)) return;
-    // The frame's client, also while the core is still creating it.
-    const HWND client = core::FrameClient(parent.hwnd);
-    isClient = parent.kind == WindowKind::Frame &&
-               (client == hwnd || (client == NULLHANDLE && view.kind == WindowKind::Painted));
-  }
+  const bool isClient = core::IsFrameClient(hwnd);
   const PageWindow w = DescribeWindow(view);
+  // The top-level window that owns it, which it stays in front of.
+  const HWND owner = view.owner != NULLHANDLE ? core::TopLevelOf(view.owner) : NULLHANDLE;
   if (w.topLevel)
     vib_create_top(hwnd, w.kind, w.titleBar, w.closeButton, w.minimiseButton, w.maximiseButton, w.sizeBorder,
-                   w.dialogBorder, w.shellSized);
+                   w.dialogBorder, w.shellSized, owner);
   else
     vib_create(hwnd, w.kind, view.parent == HWND_DESKTOP ? NULLHANDLE : view.parent, isClient,
                view.background, w.disabled, w.align, w.verticalAlign);
@@ -125,7 +109,6 @@ void WebDriver::WindowCreated(HWND hwnd) {
   ControlStateChanged(hwnd);
   Place(hwnd);
   vib_show(hwnd, view.visible ? 1 : 0);
-  RefreshNames(hwnd);
 }
 
 void WebDriver::WindowDestroyed(HWND hwnd) {
@@ -138,7 +121,7 @@ void WebDriver::WindowShown(HWND hwnd, bool visible) {
   if (visible) {
     // A dialog gets its focus before it is shown: the keys must reach it.
     const HWND focus = WinQueryFocus(HWND_DESKTOP);
-    if (focus != NULLHANDLE && TopLevelOf(focus) == hwnd) vib_focus(focus);
+    if (focus != NULLHANDLE && core::TopLevelOf(focus) == hwnd) vib_focus(focus);
   }
 }
 
@@ -146,7 +129,6 @@ void WebDriver::WindowTextChanged(HWND hwnd) {
   WindowView view;
   if (!core::QueryWindow(hwnd, &view)) return;
   vib_text(hwnd, core::Cp437ToUtf8(view.text).c_str());
-  RefreshNames(hwnd);
 }
 
 void WebDriver::WindowGeometryChanged(HWND hwnd) {
@@ -155,7 +137,6 @@ void WebDriver::WindowGeometryChanged(HWND hwnd) {
   EnsureMenu(view);
   Place(hwnd);
   PlaceChildren(hwnd);
-  RefreshNames(hwnd);
 }
 
 // The menu is known once the frame has taken it from the resources.
@@ -166,18 +147,8 @@ void WebDriver::EnsureMenu(const WindowView& view) {
 }
 
 void WebDriver::Place(HWND hwnd) {
-  WindowView view;
-  if (!core::QueryWindow(hwnd, &view)) return;
-  const LONG cx = Width(view.rect), cy = Height(view.rect);
-  if (view.parent == HWND_DESKTOP) {
-    LONG sx = 0, sy = 0;
-    ScreenSize(&sx, &sy);
-    vib_place(hwnd, view.rect.xLeft, sy - view.rect.yTop, cx, cy);
-    return;
-  }
-  WindowView parent;
-  if (!core::QueryWindow(view.parent, &parent)) return;
-  vib_place(hwnd, view.rect.xLeft, Height(parent.rect) - view.rect.yTop, cx, cy);
+  core::Placement p;
+  if (core::QueryPlacement(hwnd, &p)) vib_place(hwnd, p.x, p.y, p.cx, p.cy);
 }
 
 // Children hang from their parent's lower edge, so a new height moves them.
@@ -225,27 +196,8 @@ void WebDriver::ModalStateChanged(HWND dialog, bool modal) {
   vib_modal(dialog, modal ? 1 : 0);
 }
 
-void WebDriver::StartTimer(std::uint64_t token, ULONG ms) {
-  timers_[token] = Due{vib_now() + ms, ms};
-}
-
-void WebDriver::StopTimer(std::uint64_t token) {
-  timers_.erase(token);
-}
-
-bool WebDriver::FireDueTimers(double now) {
-  bool fired = false;
-  for (auto& [token, due] : timers_) {
-    if (due.at > now) continue;
-    // Periodic without drift, so that 200 ticks of 50 ms take 10 s; a tab in
-    // the background (timers held back to once a second) does not catch up
-    // with a burst: each tick stands for one step of its own time anyway.
-    due.at += due.ms ? due.ms : 1;
-    if (due.at <= now) due.at = now + (due.ms ? due.ms : 1);
-    core::InputTimerFired(token);
-    fired = true;
-  }
-  return fired;
+std::uint64_t WebDriver::Now() {
+  return static_cast<std::uint64_t>(std::max(vib_now(), 0.0));
 }
 
 bool WebDriver::TakeInputs() {
@@ -292,40 +244,23 @@ bool WebDriver::TakeInputs() {
   return any;
 }
 
-void WebDriver::WaitForEvents() {
+void WebDriver::WaitForEvents(std::uint64_t until) {
   for (;;) {
-    if (namesStale_) {
-      // Names follow texts and places: made anew once per wait, however many
-      // read-outs one scroll rewrote.
-      namesStale_ = false;
-      std::vector<HWND> tops;
-      tops.swap(staleTops_);
-      for (HWND top : tops)
-        for (const core::AccessibleText& t : core::AccessibleTexts(top))
-          vib_names(t.hwnd, t.name.c_str(), t.description.c_str(), t.live ? 1 : 0);
-    }
-    bool acted = TakeInputs();
-    acted = FireDueTimers(vib_now()) || acted;
-    if (acted) return;
-    double timeout = -1;
-    if (!timers_.empty()) {
-      double next = timers_.begin()->second.at;
-      for (const auto& [token, due] : timers_) next = std::min(next, due.at);
-      timeout = std::max(next - vib_now(), 0.0);
-    }
-    vib_wait(timeout);
+    for (const core::AccessibleText& t : core::TakeChangedAccessibleTexts()) ShowNames(t);
+    if (TakeInputs()) return;
+    const std::uint64_t now = Now();
+    if (until != kNoDeadline && until <= now) return;
+    vib_wait(until == kNoDeadline ? -1.0 : static_cast<double>(until - now));
   }
 }
 
-void WebDriver::RefreshNames(HWND hwnd) {
-  const HWND top = TopLevelOf(hwnd);
-  if (top == NULLHANDLE) return;
-  if (std::find(staleTops_.begin(), staleTops_.end(), top) == staleTops_.end()) staleTops_.push_back(top);
-  namesStale_ = true;
+// The core hands over value texts and descriptions only as often as a reader
+// can follow, when the loop is about to wait: the page takes them at once.
+void WebDriver::AccessibleTextsChanged(HWND topLevel) {
+  for (const core::AccessibleText& t : core::AccessibleTexts(topLevel)) ShowNames(t);
 }
 
 void WebDriver::Shutdown() {
-  timers_.clear();
   vib_shutdown();
 }
 

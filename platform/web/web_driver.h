@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <set>
 #include <vector>
 
@@ -38,34 +37,24 @@ class WebDriver final : public Driver {
   void SurfacePainted(HWND hwnd, const RECTL& rect) override;
   void FocusChanged(HWND hwnd) override;
   void ModalStateChanged(HWND dialog, bool modal) override;
+  void AccessibleTextsChanged(HWND topLevel) override;
 
-  void StartTimer(std::uint64_t token, ULONG ms) override;
-  void StopTimer(std::uint64_t token) override;
-  void WaitForEvents() override;
+  std::uint64_t Now() override;
+  void WaitForEvents(std::uint64_t until) override;
   void Shutdown() override;
 
   // The dialog colour, which the page's dialogs are drawn in too.
   static constexpr std::uint32_t kDialogBackground = 0xD4D0C8;
 
  private:
-  struct Due {
-    double at;  // the page's clock, ms
-    ULONG ms;
-  };
   // Hands every queued input of the page to the core; true if there was one.
   bool TakeInputs();
-  // Ticks every timer that has fallen due; true if one did.
-  bool FireDueTimers(double now);
   void EnsureMenu(const WindowView& view);
   void Place(HWND hwnd);
   void PlaceChildren(HWND hwnd);
-  void RefreshNames(HWND hwnd);
 
-  std::map<std::uint64_t, Due> timers_;
   std::set<HWND> menus_;                // frames whose menu the page has
   std::vector<std::uint32_t> staging_;  // RGBA bytes of the part being shown
-  bool namesStale_ = false;
-  std::vector<HWND> staleTops_;
 };
 
 }  // namespace pm::web

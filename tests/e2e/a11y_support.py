@@ -60,8 +60,14 @@ def run_on_private_bus():
 
 
 def program_environment(session):
-    """Makes Qt expose its accessibility tree without a screen reader asking for it first."""
+    """Makes Qt expose its accessibility tree without a screen reader asking for it first.
+
+    The AT-SPI bus is up before the program starts, as on a desktop: when the
+    program's own request starts it while the test's does, Qt may see the
+    bus's name get an owner it had already been told of, and warns of that.
+    """
     session.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    _atspi().Registry.getDesktop(0)
 
 
 def _atspi():
@@ -109,8 +115,29 @@ def descendants(acc):
         yield from descendants(child)
 
 
+def _role_names():
+    pyatspi = _atspi()
+    return {
+        int(value): key.removeprefix("ROLE_").lower().replace("_", " ")
+        for key, value in vars(pyatspi).items()
+        if key.startswith("ROLE_") and isinstance(value, int)
+    }
+
+
+_ROLE_NAMES = {}
+
+
 def role(acc):
-    return acc.getRoleName()
+    """The object's role, named after pyatspi's constant for its number ("push button" for ROLE_PUSH_BUTTON).
+
+    A screen reader gets the number; the words that libatspi has for one and
+    the same role differ between releases (at-spi2-core 2.46 says "push
+    button", 2.56 "button"), so they are not what a role is known by.
+    """
+    if not _ROLE_NAMES:
+        _ROLE_NAMES.update(_role_names())
+    number = int(acc.getRole())
+    return _ROLE_NAMES.get(number, f"role {number}")
 
 
 def name(acc):

@@ -13,6 +13,11 @@ import harness
 # Pure red, as the animation paints its weight.
 WEIGHT_RED = (255, 0, 0)
 
+# How long a window may take to come, go or take the focus, and a picture to
+# settle, on an idle machine; scaled to the machine whenever used.
+WINDOW_WAIT = 10
+SETTLE_WAIT = 5
+
 # The parameters dialog's template and its X period bar, by their ids.
 IDD_PARMS = 256
 IDC_PARM_XPERIOD = 258
@@ -55,23 +60,25 @@ def visible_windows(session, pid):
     return [int(w) for w in out.split()]
 
 
-def wait_for_new_window(session, pid, before, timeout=10):
+def wait_for_new_window(session, pid, before, timeout=None):
     """A window of the program that is mapped now and was not in `before`."""
 
     def new():
         fresh = [w for w in visible_windows(session, pid) if w not in before]
         return fresh[0] if fresh else None
 
-    return wait_until(new, timeout)
+    return wait_until(new, harness.scaled(WINDOW_WAIT) if timeout is None else timeout)
 
 
-def wait_gone(session, pid, window, timeout=10):
+def wait_gone(session, pid, window, timeout=None):
     """True once `window` is no longer mapped."""
+    timeout = harness.scaled(WINDOW_WAIT) if timeout is None else timeout
     return bool(wait_until(lambda: window not in visible_windows(session, pid), timeout))
 
 
-def wait_for_focus(session, window, timeout=10):
+def wait_for_focus(session, window, timeout=None):
     """True once `window` has the keyboard focus."""
+    timeout = harness.scaled(WINDOW_WAIT) if timeout is None else timeout
     return bool(wait_until(lambda: focused_window(session) == window, timeout))
 
 
@@ -100,10 +107,10 @@ def click_x_period_bar(session, parms, plotref):
     click(session, parms, int(width * (x + cx / 2) / units_cx), int(height * (1 - (y + cy / 2) / units_cy)))
 
 
-def settled_screenshot(session, window, timeout=5, interval=0.15):
+def settled_screenshot(session, window, timeout=None, interval=0.15):
     """A screenshot once two in a row agree: painting follows input asynchronously."""
     shot = session.screenshot(window)
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + (harness.scaled(SETTLE_WAIT) if timeout is None else timeout)
     while True:
         time.sleep(interval)
         again = session.screenshot(window)

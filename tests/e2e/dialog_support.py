@@ -22,6 +22,8 @@ import harness  # noqa: E402
 
 RED = (255, 0, 0)
 DARK_RED = (128, 0, 0)
+# How long a dialog may take to go, on an idle machine; scaled whenever used.
+WINDOW_GONE_WAIT = 10
 
 
 class DialogLayout:
@@ -57,7 +59,7 @@ class DialogLayout:
         return left + width // 2, top + height // 2
 
 
-def find_dialog(session, title_regex, program, timeout=15):
+def find_dialog(session, title_regex, program, timeout=None):
     """The dialog's window once it is visible."""
     return session.wait_for_window(title_regex, pid=program.pid, timeout=timeout, process=program.process)
 
@@ -85,16 +87,33 @@ def wait_until(probe, timeout, interval=0.05):
         time.sleep(interval)
 
 
-def window_gone(session, title_regex, program, timeout=10):
+def window_gone(session, title_regex, program, timeout=None):
     """True once no visible window of the program has a title matching the regex."""
+    timeout = harness.scaled(WINDOW_GONE_WAIT) if timeout is None else timeout
     return wait_until(lambda: True if not session.find_windows(title_regex, program.pid) else None, timeout) is True
 
 
 # --------------------------------------------------------------- pointer
 
 
+def pointer_place(session):
+    out = session.run("xdotool", "getmouselocation", "--shell").decode()
+    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return int(values["X"]), int(values["Y"])
+
+
 def move_pointer(session, window, x, y):
-    session.run("xdotool", "mousemove", "--window", str(window), "--sync", str(x), str(y))
+    """Moves the pointer to (x, y) of `window`, or of the screen for None, and waits until it is there.
+
+    The server keeps the pointer where the last program left it, and
+    xdotool's --sync waits for a motion that a pointer already in place
+    never makes.
+    """
+    wx, wy = window_position(session, window) if window is not None else (0, 0)
+    if pointer_place(session) == (wx + x, wy + y):
+        return
+    where = ["--window", str(window)] if window is not None else []
+    session.run("xdotool", "mousemove", *where, "--sync", str(x), str(y))
 
 
 def click(session, window, x, y):
@@ -170,8 +189,7 @@ def differing_columns(image, rect_a, rect_b):
 
 def park_pointer(session):
     """Moves the pointer onto the bare screen, so that no control shows a hover look."""
-    width = int(harness.SCREEN.split("x")[0])
-    session.run("xdotool", "mousemove", "--sync", str(width - 1), "0")
+    move_pointer(session, None, int(harness.SCREEN.split("x")[0]) - 1, 0)
 
 
 # --------------------------------------------------------------- test cases

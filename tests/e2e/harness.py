@@ -9,10 +9,14 @@ ImageMagick's import, and libX11 through ctypes (xlib.py) for the close request.
 """
 
 import argparse
+import contextlib
 import json
 import os
 import re
+import select
 import shutil
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -24,6 +28,24 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xlib  # noqa: E402
 
 SCREEN = "1280x1024x24"
+# The leak checker's suppressions for the toolkit's own blocks (a sanitizer
+# build of the program reads them; others ignore LSAN_OPTIONS).
+LSAN_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sanitizer", "lsan.supp")
+
+
+def _give_leak_checker_the_suppressions():
+    """Every program the tests start inherits the suppressions, with the full
+    unwinder that finds the toolkit's frames; a run that names its own
+    suppressions keeps them."""
+    options = os.environ.get("LSAN_OPTIONS", "")
+    if "suppressions=" in options:
+        return
+    path = os.path.normpath(LSAN_SUPPRESSIONS)
+    added = f'suppressions="{path}":print_suppressions=0:fast_unwind_on_malloc=0'
+    os.environ["LSAN_OPTIONS"] = f"{options}:{added}" if options else added
+
+
+_give_leak_checker_the_suppressions()
 
 
 class HarnessError(Exception):
@@ -59,6 +81,14 @@ def machine_factor():
 def scaled(seconds):
     """A time limit of `seconds` on an idle machine, scaled to this one as it is now."""
     return seconds * machine_factor()
+
+
+# Limits on an idle machine, for the calls below that are given none: one
+# run of a tool, a window coming up, a screenshot, and a picture painted.
+TOOL_TIMEOUT = 10
+WINDOW_TIMEOUT = 15
+SHOT_TIMEOUT = 20
+PAINT_TIMEOUT = 10
 
 
 # --------------------------------------------------------------- images
@@ -186,37 +216,69 @@ def find_client_area(shot, palette):
 # --------------------------------------------------------------- X session
 
 
+def write_authority(path, cookie):
+    """An Xauthority file with one MIT-MAGIC-COOKIE-1 for any display.
+
+    The entry names no host and no display number, so a client finds it
+    whatever display it is pointed at; a server that was not given this
+    cookie refuses the client.
+    """
+
+    def field(data):
+        return struct.pack(">H", len(data)) + data
+
+    family_wild = 0xFFFF
+    entry = struct.pack(">H", family_wild) + field(b"") + field(b"") + field(xlib.COOKIE_PROTOCOL) + field(cookie)
+    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
+    with os.fdopen(fd, "wb") as f:
+        f.write(entry)
+
+
 class XSession:
-    """A private Xvfb server on a free display, without a window manager."""
+    """A private Xvfb server on a free display, without a window manager.
+
+    The server picks the lowest display number whose socket nobody holds
+    (-displayfd), so sessions started at the same moment, by any process on
+    the machine, never share one. Only this session's clients can talk to
+    it: the server takes a cookie of its own (-auth), and the session's
+    environment names that cookie and no other, so a client that is pointed
+    at the number after this server has gone, when another server may have
+    taken it, is refused there. Before the session is handed out, a client
+    offering the cookie must reach a server run by this session's own Xvfb
+    process. The server does not reset when its last client leaves
+    (-noreset): a reset drops the clients that are just connecting, so a
+    program started as the last tool ends would find no display.
+    """
+
+    START_TIMEOUT = 20
 
     def __init__(self, screen=SCREEN):
         for tool in ("Xvfb", "xdotool", "xprop", "import", "convert"):
             if shutil.which(tool) is None:
                 raise HarnessError(f"{tool} is not installed (scripts/deps.sh installs it)")
         self.tmpdir = tempfile.mkdtemp(prefix="vibrelo-e2e-")
+        self.cookie = os.urandom(16)
+        self.authority = os.path.join(self.tmpdir, "xauthority")
+        write_authority(self.authority, self.cookie)
         self._xvfb_log = open(os.path.join(self.tmpdir, "xvfb.log"), "wb")
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_fd), "-auth", self.authority, "-noreset", "-nolisten", "tcp",
+             "-screen", "0", screen],
             pass_fds=(write_fd,),
             stdin=subprocess.DEVNULL,
             stdout=self._xvfb_log,
             stderr=subprocess.STDOUT,
         )
         os.close(write_fd)
-        number = b""
-        deadline = time.monotonic() + 20
         try:
-            while not number.endswith(b"\n"):
-                if time.monotonic() > deadline or self.xvfb.poll() is not None:
-                    raise HarnessError("Xvfb did not start; see " + self._xvfb_log.name)
-                chunk = os.read(read_fd, 16)
-                if not chunk:
-                    raise HarnessError("Xvfb closed its display pipe; see " + self._xvfb_log.name)
-                number += chunk
+            self.display = ":" + self._read_display_number(read_fd, scaled(self.START_TIMEOUT))
+            self._check_own_server()
+        except BaseException:
+            self.close()
+            raise
         finally:
             os.close(read_fd)
-        self.display = ":" + number.decode().strip()
         runtime = os.path.join(self.tmpdir, "runtime")
         os.mkdir(runtime, 0o700)
         self.env = {
@@ -224,7 +286,49 @@ class XSession:
             for key, value in os.environ.items()
             if not key.startswith(("QT_", "WAYLAND_")) and key not in ("DISPLAY", "XAUTHORITY")
         }
-        self.env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
+        self.env.update(
+            DISPLAY=self.display, XAUTHORITY=self.authority, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb"
+        )
+
+    def _read_display_number(self, read_fd, timeout):
+        """The number Xvfb writes once it accepts clients."""
+        number = b""
+        deadline = time.monotonic() + timeout
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise HarnessError(f"Xvfb named no display within {timeout:.0f} s; see {self._xvfb_log.name}")
+            ready, _, _ = select.select([read_fd], [], [], left)
+            if not ready:
+                continue
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                raise HarnessError(
+                    f"Xvfb ended ({self.xvfb.poll()}) before it named its display; see {self._xvfb_log.name}"
+                )
+            number += chunk
+        text = number.decode(errors="replace").strip()
+        if not text.isdigit():
+            raise HarnessError(f"Xvfb named the display {text!r}; see {self._xvfb_log.name}")
+        return text
+
+    def _check_own_server(self):
+        """A client with this session's cookie is let in, by this session's Xvfb."""
+        try:
+            with self.connect() as display:
+                pid = display.server_pid()
+        except (xlib.XlibError, OSError) as e:
+            raise HarnessError(f"the new server on {self.display} does not answer: {e}; see {self._xvfb_log.name}")
+        if pid != self.xvfb.pid:
+            raise HarnessError(
+                f"display {self.display} is served by process {pid}, not by this session's Xvfb ({self.xvfb.pid})"
+            )
+
+    def connect(self):
+        """An Xlib connection to this session's server, with its cookie (an xlib.Display)."""
+        if self.xvfb.poll() is not None:
+            raise xlib.XlibError(f"the X server of {self.display} has ended ({self.xvfb.returncode})")
+        return xlib.Display(self.display, self.cookie)
 
     def close(self):
         if self.xvfb.poll() is None:
@@ -242,8 +346,14 @@ class XSession:
     def __exit__(self, *exc):
         self.close()
 
-    def run(self, *args, timeout=10, check=True):
-        """Runs an X client on this display; returns its standard output."""
+    def run(self, *args, timeout=None, check=True):
+        """Runs an X client on this display; returns its standard output.
+
+        `timeout` is in seconds as given; by default a limit scaled to the machine.
+        """
+        timeout = scaled(TOOL_TIMEOUT) if timeout is None else timeout
+        if self.xvfb.poll() is not None:
+            raise HarnessError(f"{' '.join(args)}: the X server of {self.display} has ended ({self.xvfb.returncode})")
         try:
             done = subprocess.run(
                 list(args),
@@ -253,7 +363,7 @@ class XSession:
                 timeout=timeout,
             )
         except subprocess.TimeoutExpired as e:
-            raise HarnessError(f"{' '.join(args)} did not finish within {timeout} s") from e
+            raise HarnessError(f"{' '.join(args)} did not finish within {timeout:.0f} s") from e
         if check and done.returncode != 0:
             raise HarnessError(
                 f"{' '.join(args)} failed ({done.returncode}): {done.stderr.decode(errors='replace')}"
@@ -270,7 +380,8 @@ class XSession:
         out = self.run(*args, check=False)
         return [int(w) for w in out.split()]
 
-    def wait_for_window(self, name_regex, pid=None, timeout=15, process=None):
+    def wait_for_window(self, name_regex, pid=None, timeout=None, process=None):
+        timeout = scaled(WINDOW_TIMEOUT) if timeout is None else timeout
         deadline = time.monotonic() + timeout
         while True:
             windows = self.find_windows(name_regex, pid)
@@ -279,7 +390,7 @@ class XSession:
             if process is not None and process.poll() is not None:
                 raise HarnessError(f"the program ended ({process.returncode}) before its window came up")
             if time.monotonic() > deadline:
-                raise HarnessError(f"no visible window named /{name_regex}/ within {timeout} s")
+                raise HarnessError(f"no visible window named /{name_regex}/ within {timeout:.0f} s")
             time.sleep(0.1)
 
     def window_title(self, window):
@@ -296,7 +407,8 @@ class XSession:
         return set(re.findall(r"\b[A-Z_]+\b", out.split(":", 1)[1])) if ":" in out else set()
 
     def screenshot(self, window):
-        return Image.from_pnm(self.run("import", "-window", str(window), "-depth", "8", "ppm:-", timeout=20))
+        shot = self.run("import", "-window", str(window), "-depth", "8", "ppm:-", timeout=scaled(SHOT_TIMEOUT))
+        return Image.from_pnm(shot)
 
     # ---- input
 
@@ -310,7 +422,7 @@ class XSession:
         self.focus(window)
         self.run("xdotool", "key", *keys)
 
-    def resize(self, window, width, height, timeout=10):
+    def resize(self, window, width, height, timeout=None):
         """Resizes the window (its X window, the part inside any decorations)."""
         if self.window_size(window) == (width, height):
             return
@@ -324,10 +436,35 @@ class XSession:
         built with libX11.
         """
         try:
-            with xlib.Display(self.display) as display:
+            with self.connect() as display:
                 display.send_delete_window(window)
         except xlib.XlibError as e:
             raise HarnessError(str(e)) from e
+
+
+@contextlib.contextmanager
+def absent_display(first=99):
+    """A display number that no X server serves, nor can take while the block runs.
+
+    The number's abstract socket name, which every local X server on this
+    machine binds (chroots included), is held here without listening: a
+    server that tries the number passes it over, and a client that tries it
+    is refused and finds no socket file after that. A number with a socket
+    or lock file in /tmp is passed over.
+    """
+    for number in range(first, first + 1000):
+        if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+            continue
+        holder = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            holder.bind(f"\0/tmp/.X11-unix/X{number}")
+        except OSError:
+            holder.close()
+            continue
+        with holder:
+            yield f":{number}"
+        return
+    raise HarnessError(f"no display number from {first} to {first + 999} is free")
 
 
 # --------------------------------------------------------------- Wayland session
@@ -342,7 +479,9 @@ class WestonSession:
     headless backend has no seat, so no input reaches a client.
     """
 
-    def __init__(self, width=1280, height=1024, timeout=20):
+    START_TIMEOUT = 20
+
+    def __init__(self, width=1280, height=1024, timeout=None):
         for tool in ("weston", "weston-screenshooter", "weston-debug", "convert"):
             if shutil.which(tool) is None:
                 raise HarnessError(f"{tool} is not installed (scripts/deps.sh installs it)")
@@ -365,7 +504,7 @@ class WestonSession:
             stdout=self._log,
             stderr=subprocess.STDOUT,
         )
-        deadline = time.monotonic() + timeout
+        deadline = time.monotonic() + (scaled(self.START_TIMEOUT) if timeout is None else timeout)
         # Ready once its shell has put the background on the screen.
         while "background for output" not in self._scene_graph_or_empty():
             if self.weston.poll() is not None or time.monotonic() > deadline:
@@ -382,13 +521,14 @@ class WestonSession:
                 self.weston.wait()
         self._log.close()
 
-    def run(self, *args, timeout=10, cwd=None):
+    def run(self, *args, timeout=None, cwd=None):
+        timeout = scaled(TOOL_TIMEOUT) if timeout is None else timeout
         try:
             done = subprocess.run(
                 list(args), env=self.env, stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout, cwd=cwd
             )
         except subprocess.TimeoutExpired as e:
-            raise HarnessError(f"{' '.join(args)} did not finish within {timeout} s") from e
+            raise HarnessError(f"{' '.join(args)} did not finish within {timeout:.0f} s") from e
         if done.returncode != 0:
             raise HarnessError(f"{' '.join(args)} failed ({done.returncode}): {done.stderr.decode(errors='replace')}")
         return done.stdout
@@ -427,7 +567,7 @@ class WestonSession:
     def screenshot(self):
         """The whole screen, as weston composites it."""
         shots = tempfile.mkdtemp(prefix="shot-", dir=self.tmpdir)
-        self.run("weston-screenshooter", cwd=shots, timeout=20)
+        self.run("weston-screenshooter", cwd=shots, timeout=scaled(SHOT_TIMEOUT))
         names = sorted(os.listdir(shots))
         if not names:
             raise HarnessError("weston-screenshooter wrote no picture")
@@ -635,7 +775,7 @@ def render_reference(plotref, width, height, directory):
     return Image.load(path)
 
 
-def wait_for_picture(session, window, plotref, tmpdir, expected_size=None, timeout=10):
+def wait_for_picture(session, window, plotref, tmpdir, expected_size=None, timeout=None):
     """Screenshots the window until its client shows the reference plot.
 
     Painting follows mapping and resizing asynchronously, so the picture is
@@ -651,7 +791,7 @@ def wait_for_picture(session, window, plotref, tmpdir, expected_size=None, timeo
 
     # The plot's colours do not depend on the size; any reference gives them.
     palette = reference_for(320, 240).colours()
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + (scaled(PAINT_TIMEOUT) if timeout is None else timeout)
     while True:
         shot = session.screenshot(window)
         try:

@@ -80,10 +80,14 @@ class AccessibilityTest(harness.SessionTestCase):
         expected = {f"{axis} {value}": DEFAULTS[value] for axis in AXES for value in VALUES}
         self.assertEqual(a11y.readouts(parms), expected)
 
-        # The focus starts on OK; Tab and Shift+Tab move it.
+        # The focus starts on the first bar, X Axis Period; from the last
+        # X bar Tab moves it to OK, Shift+Tab back.
         ok = a11y.find(parms, "push button", "OK")
         cancel = a11y.find(parms, "push button", "Cancel")
-        self.assertTrue(a11y.wait_for(lambda: a11y.is_focused(ok), 5), "OK has the focus at the opening")
+        first = a11y.find(parms, "scroll bar", "X Axis Period")
+        self.assertTrue(a11y.wait_for(lambda: a11y.is_focused(first), 5), "X Axis Period has the focus at the opening")
+        ds.type_keys(self.session, "Tab", "Tab", "Tab", "Tab")
+        self.assertTrue(a11y.wait_for(lambda: a11y.is_focused(ok), 5), "four Tabs move the focus to OK")
         ds.type_keys(self.session, "Tab")
         self.assertTrue(a11y.wait_for(lambda: a11y.is_focused(cancel), 5), "Tab moves the focus to Cancel")
         ds.type_keys(self.session, "shift+Tab")
@@ -120,6 +124,120 @@ class AccessibilityTest(harness.SessionTestCase):
         self.assertEqual(a11y.readouts(parms)["Y Axis Period"], "2.5000")
         a11y.press(a11y.find(parms, "push button", "Cancel"))
         self.wait_gone(parms, "Cancel pressed through AT-SPI")
+        self.end_run()
+
+    def test_tab_alone_reaches_every_bar_and_the_keys_move_it(self):
+        parms = self.open_with("F6", "dialog", PARMS_TITLE)
+        bars = {a11y.name(b): b for b in a11y.find_all(parms, "scroll bar")}
+        order = [f"{axis} {value}" for axis in AXES for value in VALUES]
+        self.assertEqual(set(bars), set(order))
+        controls = [c for kind in ("push button", "check box") for c in a11y.find_all(parms, kind)]
+        controls += bars.values()
+        patience = harness.scaled(5)
+
+        def focused():
+            return next((a11y.name(c) for c in controls if a11y.is_focused(c)), None)
+
+        # Tab alone, from the opening: each bar takes the focus in the
+        # template's order, the X axis's four, then (past OK and Cancel) the
+        # Y axis's; Right moves the focused bar a line and no other.
+        reached = []
+        previous = None
+        for _ in range(24):
+            name = a11y.wait_for(lambda: (lambda n: n if n not in (None, previous) else None)(focused()), patience)
+            if name is None:
+                self.fail_with(f"after {reached}, Tab did not move the focus on from {previous!r}")
+            previous = name
+            if name in bars and name not in reached:
+                reached.append(name)
+                before = a11y.readouts(parms)
+                ds.type_keys(self.session, "Right")
+                if not a11y.wait_for(lambda: a11y.readouts(parms).get(name) != before[name], patience):
+                    self.fail_with(f"Right on the focused bar {name} left its read-out at {before[name]!r}")
+                after = a11y.readouts(parms)
+                # The first scroll reads every bar back: the masses stand at 0.99.
+                others = {k for k in after if after[k] != before[k]} - {name} - {"X Axis Mass", "Y Axis Mass"}
+                self.assertEqual(others, set(), f"Right on {name} changed other values too")
+            if len(reached) == len(order):
+                break
+            ds.type_keys(self.session, "Tab")
+        self.assertEqual(reached, order, f"Tab alone reached {reached}")
+        a11y.press(a11y.find(parms, "push button", "Cancel"))
+        self.wait_gone(parms, "Cancel pressed through AT-SPI")
+        self.end_run()
+
+    def test_each_bar_speaks_its_value_with_its_unit(self):
+        parms = self.open_with("F6", "dialog", PARMS_TITLE)
+        units = {"Period": " seconds", "Mass": "", "Damping": "", "Phase": " radians"}
+        patience = harness.scaled(5)
+
+        def spoken(name):
+            return a11y.description(a11y.find(parms, "scroll bar", name))
+
+        def wait_spoken(name, expected, after):
+            if not a11y.wait_for(lambda: spoken(name) == expected, patience):
+                self.fail_with(f"after {after}, the bar {name!r} speaks {spoken(name)!r}, not {expected!r}")
+
+        for axis in AXES:
+            for value in VALUES:
+                wait_spoken(f"{axis} {value}", DEFAULTS[value] + units[value], "the opening")
+        # Keys on the focused first bar: the value follows, the masses too
+        # (every bar is read back: 0.99).
+        ds.type_keys(self.session, "Right")
+        wait_spoken("X Axis Period", "2.5500 seconds", "Right")
+        wait_spoken("Y Axis Mass", "0.9900", "Right")
+        ds.type_keys(self.session, "End")
+        wait_spoken("X Axis Period", "5.0000 seconds", "End")
+        a11y.press(a11y.find(parms, "push button", "Cancel"))
+        self.wait_gone(parms, "Cancel pressed through AT-SPI")
+        self.end_run()
+
+    def test_the_plot_and_the_weight_say_what_they_show(self):
+        frame = next(w for w in a11y.children(self.app) if a11y.role(w) == "frame")
+        plot = a11y.find(frame, "image")
+        patience = harness.scaled(5)
+
+        def wait_described(acc, part, after):
+            if not a11y.wait_for(lambda: part in a11y.description(acc), patience):
+                self.fail_with(f"after {after}, {a11y.name(acc)!r} is described as {a11y.description(acc)!r}")
+
+        wait_described(plot, "X axis: period 2.5000 seconds, mass 1.0000", "the start")
+        wait_described(plot, "decays to 2 % of its amplitude by 10 seconds", "the start")
+        # A key on the parameters dialog's first bar: the plot's words follow.
+        parms = self.open_with("F6", "dialog", PARMS_TITLE)
+        ds.type_keys(self.session, "End")
+        wait_described(plot, "X axis: period 5.0000 seconds", "End on the X period bar")
+        a11y.press(a11y.find(parms, "push button", "Cancel"))
+        self.wait_gone(parms, "Cancel pressed through AT-SPI")
+        wait_described(plot, "X axis: period 2.5000 seconds", "Cancel")
+
+        anim = self.open_with("F5", "dialog", ANIM_TITLE)
+        weight = a11y.find(anim, "image")
+        wait_described(weight, "Stopped at 0.0000 seconds. The weight stands ", "the opening")
+        a11y.press(a11y.find(anim, "push button", "Play"))
+        wait_described(weight, "Playing", "Play")
+        a11y.press(a11y.find(anim, "push button", "Stop"))
+        wait_described(weight, "Stopped at ", "Stop")
+        a11y.press(a11y.find(anim, "push button", "Cancel"))
+        self.wait_gone(anim, "Cancel pressed through AT-SPI")
+        self.end_run()
+
+    def test_menu_items_are_named_by_what_their_rows_show(self):
+        frame = next(w for w in a11y.children(self.app) if a11y.role(w) == "frame")
+        menu_bar = a11y.find(frame, "menu bar")
+        file_menu = a11y.find(menu_bar, "menu item", "File")
+        # Its text first, then the key its row shows beside it, one space
+        # apart; the File item by its own text alone. Word for word: a tab or
+        # a doubled space is not what the row shows.
+        self.assertEqual([a11y.name(m) for m in a11y.children(menu_bar)], ["File", "F5=Animate", "F6=Parms"])
+        items = {a11y.name(k): k for k in a11y.descendants(file_menu) if a11y.role(k) == "menu item"}
+        self.assertEqual(list(items), ["Exit F3", "About"])
+
+        # The item named so is still the one that does the work.
+        a11y.press(items["About"])
+        about = a11y.window(self.app, "dialog", "Vibrelo")
+        a11y.press(a11y.find(about, "push button", "Thanks!"))
+        self.wait_gone(about, "Thanks! pressed through AT-SPI")
         self.end_run()
 
     def test_current_time_is_read_and_the_animation_driven_through_atspi(self):

@@ -40,14 +40,6 @@ def project_version():
     return found.group(1)
 
 
-def free_display():
-    """A display number that no X server on this machine serves."""
-    for n in range(99, 1000):
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-            return f":{n}"
-    raise harness.HarnessError("no free display number")
-
-
 def bare_environment(runtime):
     """The environment without any window system: cases add what they need."""
     env = {
@@ -93,7 +85,8 @@ class CommandLineTest(unittest.TestCase):
     def test_without_a_window_system(self):
         version = re.escape(project_version())
         hint = r"; try 'vibrelo --help'$"
-        no_display = free_display()
+        # Held until the test ends, so that no server takes it meanwhile.
+        no_display = self.enterContext(harness.absent_display())
         cases = [
             # name, arguments, environment, status, stdout, stderr
             ("help", ["--help"], {}, 0, r"^Usage: vibrelo \[OPTION\]\.\.\.\n(.*\n)*.*--version", None),

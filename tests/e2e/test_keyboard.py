@@ -137,7 +137,8 @@ class KeyboardTest(harness.SessionTestCase):
         for keys, what in [
             (["Escape"], "Esc"),
             (["alt+c"], "Alt+C"),
-            (["Tab", "Return"], "Tab to Cancel, Enter"),
+            # The X axis's four bars, OK, then Cancel.
+            (["Tab"] * 5 + ["Return"], "Tab to Cancel, Enter"),
             (["Return"], "Enter (OK, the default button)"),
             (["alt+o"], "Alt+O"),
         ]:
@@ -220,10 +221,10 @@ class KeyboardTest(harness.SessionTestCase):
         ds.type_keys(self.session, "Prior")
         self.wait_for_plot(first, "Page Up after Page Down")
 
-        # From the bar, Tab goes to the first push button (OK) and one more
-        # to Cancel, which puts the parameters of the opening back; OK would
-        # have kept the change.
-        self.close_with(parms, ["Tab", "Tab", "Return"], "Tab twice to Cancel, Enter")
+        # From the bar, Tab goes through the other three X bars to the first
+        # push button (OK) and one more to Cancel, which puts the parameters
+        # of the opening back; OK would have kept the change.
+        self.close_with(parms, ["Tab"] * 5 + ["Return"], "Tab five times to Cancel, Enter")
         self.assert_plot_is_reference("after Cancel")
         ds.type_keys(self.session, "F3")
         self.assert_exits_cleanly("F3")
@@ -233,8 +234,8 @@ class KeyboardTest(harness.SessionTestCase):
         ways_to_cancel = [
             (["alt+c"], "Alt+C"),
             # Backward from the bar: the last tab stop (the check box), the
-            # two copy buttons, then Cancel.
-            (["shift+Tab"] * 4 + ["Return"], "Shift+Tab four times to Cancel, Enter"),
+            # two copy buttons, the Y axis's four bars, then Cancel.
+            (["shift+Tab"] * 8 + ["Return"], "Shift+Tab eight times to Cancel, Enter"),
         ]
         for keys, what in ways_to_cancel:
             parms = self.open_with("F6", "F6")

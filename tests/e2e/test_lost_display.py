@@ -5,10 +5,14 @@ which the test kills while the program is idle, has both dialogs open, is
 animating, or shows the About box. Each time the program must end with one
 line on standard error and status 1: no crash, no core file.
 
+A display lost beside another takes nothing of the other with it: the
+program there keeps running and answering keys.
+
     test_lost_display.py --binary build/debug/vibrelo
 """
 
 import os
+import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -21,7 +25,7 @@ TITLE_REGEX = " - Vibrelo$"
 EXIT_TIMEOUT = 20
 
 
-class LostDisplayTest(harness.SessionTestCase):
+class DisplayTestCase(harness.SessionTestCase):
     def open_window(self, keys, what):
         before = set(ds.visible_windows(self.session, self.program.pid))
         ds.type_keys(self.session, *keys)
@@ -29,6 +33,8 @@ class LostDisplayTest(harness.SessionTestCase):
         self.assertIsNotNone(window, f"{what} opened no window")
         return window
 
+
+class LostDisplayTest(DisplayTestCase):
     def test_the_program_ends_with_status_1_in_every_state(self):
         states = {
             "idle": [],
@@ -41,6 +47,8 @@ class LostDisplayTest(harness.SessionTestCase):
             with self.subTest(state):
                 if self.session.xvfb.poll() is not None:  # the last case's server is gone
                     self.session.close()
+                    if not self.keep_artifacts:
+                        shutil.rmtree(self.session.tmpdir, ignore_errors=True)
                     self.session = harness.XSession()
                 self.program = harness.Program(self.session, ARGS.binary)
                 main = self.session.wait_for_window(TITLE_REGEX, process=self.program.process)
@@ -63,6 +71,36 @@ class LostDisplayTest(harness.SessionTestCase):
                     stderr=[f"vibrelo: lost the connection to the display {display}"],
                     timeout=EXIT_TIMEOUT,
                 )
+
+
+class DisplayBesideTest(DisplayTestCase):
+    def test_a_display_lost_beside_this_one_leaves_it_alone(self):
+        other = harness.XSession()
+        self.addCleanup(shutil.rmtree, other.tmpdir, True)
+        self.addCleanup(other.close)
+        self.program = harness.Program(self.session, ARGS.binary)
+        main = self.session.wait_for_window(TITLE_REGEX, process=self.program.process)
+        theirs = harness.Program(other, ARGS.binary)
+        self.addCleanup(theirs.kill)
+        other.wait_for_window(TITLE_REGEX, process=theirs.process)
+
+        other.xvfb.kill()
+        other.xvfb.wait()
+        fault = harness.exit_fault(
+            theirs,
+            "the loss of the display beside",
+            status=1,
+            stderr=[f"vibrelo: lost the connection to the display {other.display}"],
+            timeout=EXIT_TIMEOUT,
+        )
+        self.assertIsNone(fault, fault)
+        with self.assertRaises(harness.HarnessError):
+            other.run("xprop", "-root")
+
+        # This program still runs on its display and still takes keys.
+        self.assertIsNone(self.program.process.poll(), "the program here ended with the display beside")
+        self.session.focus(main)
+        self.open_window(["F6"], "F6 after the display beside was lost")
 
 
 if __name__ == "__main__":

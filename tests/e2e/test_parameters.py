@@ -21,6 +21,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import desktop_support as desk  # noqa: E402
 import dialog_support as ds  # noqa: E402
 import harness  # noqa: E402
 
@@ -270,6 +271,25 @@ class ParametersDialogTest(ds.ProgramTestCase):
             self.fail_with("Cancel did not take the dialog away", dialog=self.shoot())
         if self.plot_held("after Cancel").data != self.first_plot.data:
             self.fail_with("Cancel with Sync did not restore the first picture")
+
+    def test_a_bar_the_keyboard_reaches_shows_its_focus(self):
+        self.start()
+        opening = self.open_parms()
+        # The X period bar holds the focus from the opening, unmarked until a
+        # key is typed into the dialog: Tab marks the X mass bar, Shift+Tab
+        # the X period bar again; no value changes.
+        desk.type_keys(self.session, "Tab")
+        self.changed(self.shoot, opening, harness.scaled(10), "Tab did not change the dialog's look")
+        tabbed = self.held(self.shoot, "after Tab")  # the pointer is parked already
+        self.assert_changed(opening, tabbed, {**READOUTS, **BARS}, ["X mass"], "Tab")
+        desk.type_keys(self.session, "shift+Tab")
+        self.changed(self.shoot, tabbed, harness.scaled(10), "Shift+Tab did not change the dialog's look")
+        back = self.held(self.shoot, "after Shift+Tab")
+        self.assert_changed(tabbed, back, {**READOUTS, **BARS}, ["X period", "X mass"], "Shift+Tab")
+        self.assert_changed(opening, back, {**READOUTS, **BARS}, ["X period"], "Tab, Shift+Tab")
+        self.click_item(CANCEL)
+        if not ds.window_gone(self.session, PARMS_TITLE, self.program):
+            self.fail_with("Cancel did not take the dialog away", dialog=self.shoot())
 
     def test_a_scroll_stops_a_running_animation(self):
         self.start()

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """End-to-end test of Vibrelo on Wayland: the real program in a private
-headless weston 10 (pixman renderer), as on a Wayland desktop where Qt picks
-its Wayland platform.
+headless weston (10 on Debian 12, 14 on Debian 13; pixman renderer), as on a
+Wayland desktop where Qt picks its Wayland platform.
 
 The plot must show opaque, pixel for pixel the reference of vibrelo_plotref
 (a surface with a clear top byte shows the desktop through it), the window
@@ -138,9 +138,7 @@ class WaylandTest(harness.SessionTestCase):
             self.fail_with("the animation dialog shows no red weight", screen=shot)
 
         # Exit, F3's command, from the File menu: closes the dialogs and ends with 0.
-        exit_item = next(
-            (m for m in a11y.descendants(menus["File"]) if a11y.name(m).split("\t")[0] == "Exit"), None
-        )
+        exit_item = next((m for m in a11y.descendants(menus["File"]) if a11y.name(m) == "Exit F3"), None)
         self.assertIsNotNone(exit_item, "no Exit in the File menu")
         a11y.press(exit_item)
         self.assert_exits_cleanly("Exit from the File menu")

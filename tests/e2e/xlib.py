@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 """The few Xlib calls the end-to-end tests and the real-program benchmark
-make through ctypes, declared once: the close request a window manager
-sends, and, for pollers that must be quicker than a command-line tool, a
-window found by its title, its size and one row of its pixels.
+make through ctypes, declared once: a connection made with a given
+authorization cookie, which process serves it, the close request a window
+manager sends, and, for pollers that must be quicker than a command-line
+tool, a window found by its title, its size and one row of its pixels.
 
 Xlib's default error handler ends the process; a window that went a moment
 ago is an ordinary event to a test, so ignore_errors() puts a handler in its
@@ -11,6 +12,9 @@ place that ignores every error.
 
 import ctypes
 import ctypes.util
+import os
+import socket
+import struct
 
 
 class XlibError(Exception):
@@ -135,6 +139,8 @@ def library():
     x.XFree.argtypes = [ctypes.c_void_p]
     x.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
     x.XSetErrorHandler.restype = ctypes.c_void_p
+    x.XSetAuthorization.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
+    x.XConnectionNumber.argtypes = [ctypes.c_void_p]
     _x11 = x
     return x
 
@@ -147,15 +153,41 @@ def ignore_errors():
         library().XSetErrorHandler(_ignoring)
 
 
-class Display:
-    """A connection to an X display."""
+COOKIE_PROTOCOL = b"MIT-MAGIC-COOKIE-1"
 
-    def __init__(self, name):
+
+class Display:
+    """A connection to an X display.
+
+    With a `cookie` (the bytes of an MIT-MAGIC-COOKIE-1) the connection
+    offers that cookie and nothing else, whatever XAUTHORITY says; without
+    one, Xlib reads XAUTHORITY as usual.
+    """
+
+    def __init__(self, name, cookie=None):
         self.x = library()
-        self.dpy = self.x.XOpenDisplay(name.encode())
+        if cookie is None:
+            self.dpy = self.x.XOpenDisplay(name.encode())
+        else:
+            # The authorization Xlib offers is one for the whole process:
+            # set for this connection only, then the usual one again.
+            self.x.XSetAuthorization(COOKIE_PROTOCOL, len(COOKIE_PROTOCOL), cookie, len(cookie))
+            try:
+                self.dpy = self.x.XOpenDisplay(name.encode())
+            finally:
+                self.x.XSetAuthorization(None, 0, None, 0)
         if not self.dpy:
             raise XlibError(f"cannot open display {name}")
         self.root = self.x.XDefaultRootWindow(self.dpy)
+
+    def server_pid(self):
+        """The process at the other end of the connection, as the kernel knows it."""
+        fd = self.x.XConnectionNumber(self.dpy)
+        with socket.socket(fileno=os.dup(fd)) as peer:
+            if peer.family != socket.AF_UNIX:
+                raise XlibError("not a local connection: the server's process is unknown")
+            creds = peer.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED, struct.calcsize("3i"))
+        return struct.unpack("3i", creds)[0]
 
     def close(self):
         if self.dpy:

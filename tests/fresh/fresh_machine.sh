@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The README's two commands on a fresh Debian 12: makes a minimal root
-# (debootstrap --variant=minbase bookworm), installs in it only what the
-# README says a fresh system needs (git, to clone), clones this checkout's
-# HEAD into it and there
+# The README's two commands on a fresh Debian 12 (bookworm) or 13 (trixie):
+# makes a minimal root (debootstrap --variant=minbase RELEASE), installs in
+# it only what the README says a fresh system needs (git, to clone), clones
+# this checkout's HEAD into it and there
 #   1. runs scripts/run.sh against an Xvfb display started out here, until
 #      the main window shows on that display (then ends the program), and
 #   2. runs scripts/test.sh whole.
-# It does this as root, as a user with sudo, or both, each in a root of its
-# own so that each installs every package itself. It takes long (the whole
-# test command, after installing every package from the network), so it is
-# not part of scripts/test.sh: run it before a release and after changing
+# It does this for each release asked for, as root, as a user with sudo, or
+# both, each run in a root of its own so that each installs every package
+# itself, all runs at once. It takes long (the whole test command, after
+# installing every package from the network), so it is not part of
+# scripts/test.sh: run it before a release and after changing
 # scripts/deps.sh.
 #
-#   tests/fresh/fresh_machine.sh [--as root|user|both] [--mirror URL] [--keep]
+#   tests/fresh/fresh_machine.sh [--release bookworm|trixie|both]
+#                                [--as root|user|both] [--mirror URL] [--keep]
+#
+# Without --release it tries both releases; without --as, both users.
 #
 # Must run as root on Debian (debootstrap, chroot, mounts). The roots are made
 # under /var/tmp and removed at the end (--keep leaves them); every mount is
@@ -24,12 +28,17 @@ cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 project=$PWD
 
 as=both
+release=both
 mirror=http://deb.debian.org/debian
 keep=0
 while (($#)); do
   case "$1" in
     --as)
       as=$2
+      shift 2
+      ;;
+    --release)
+      release=$2
       shift 2
       ;;
     --mirror)
@@ -41,7 +50,8 @@ while (($#)); do
       shift
       ;;
     *)
-      echo "usage: tests/fresh/fresh_machine.sh [--as root|user|both] [--mirror URL] [--keep]" >&2
+      echo "usage: tests/fresh/fresh_machine.sh [--release bookworm|trixie|both] [--as root|user|both]" \
+        "[--mirror URL] [--keep]" >&2
       exit 2
       ;;
   esac
@@ -53,6 +63,25 @@ case "$as" in
     exit 2
     ;;
 esac
+case "$release" in
+  bookworm | trixie) releases=("$release") ;;
+  both) releases=(bookworm trixie) ;;
+  *)
+    echo "fresh: --release takes bookworm, trixie or both" >&2
+    exit 2
+    ;;
+esac
+case "$as" in
+  both) whos=(root user) ;;
+  *) whos=("$as") ;;
+esac
+# Each run by its release and user: bookworm-root, trixie-user, ...
+runs=()
+for rel in "${releases[@]}"; do
+  for who in "${whos[@]}"; do
+    runs+=("$rel-$who")
+  done
+done
 
 say() {
   echo "fresh[$(date +%T)]: $*" >&2
@@ -67,7 +96,10 @@ fail() {
 scripts/deps.sh fresh
 
 work=$(mktemp -d /var/tmp/vibrelo-fresh.XXXXXX)
-roots=("$work/root" "$work/user")
+roots=()
+for run in "${runs[@]}"; do
+  roots+=("$work/$run")
+done
 xvfb_pids=()
 declare -A displays=()
 bundle=$work/vibrelo.bundle
@@ -119,7 +151,11 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 # ---- A display out here for each run, which its program draws on. Xvfb
-# picks a free display and writes its number once it accepts clients.
+# picks a free display and writes its number once it accepts clients. It
+# holds the display's abstract socket name, which a root shares with this
+# machine: no other X server, out here or in any root, can take its number
+# while it runs, and the root's program reaches it by that name, so none of
+# this machine's own X sockets is ever put into a root.
 start_display() {
   local name=$1 number=
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/$name.display" >"$work/$name-xvfb.log" 2>&1 &
@@ -136,12 +172,12 @@ git bundle create "$bundle" HEAD 2>/dev/null
 head=$(git rev-parse --short HEAD)
 
 # Runs a command in a root, as root or as the new user, in a login shell
-# with a clean environment; with_display gives it that run's display.
+# with a clean environment; with_display gives it that display.
 with_display=
 in_root() {
   local dir=$1 who=$2
   shift 2
-  local env=(TERM=dumb LANG=C.UTF-8 ${with_display:+DISPLAY=${displays[$who]}})
+  local env=(TERM=dumb LANG=C.UTF-8 ${with_display:+DISPLAY=$with_display})
   # Node reads the system's authorities, the network's own among them, only when told to.
   if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
     env+=(NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt)
@@ -161,12 +197,12 @@ main_window() {
 
 # One fresh machine: make it, set it up as a newcomer's, run the two commands.
 fresh_run() {
-  local who=$1 dir=$work/$1 home log=$work/$1.log
+  local run=$1 rel=${1%-*} who=${1##*-} dir=$work/$1 home log=$work/$1.log
   local started=$SECONDS
 
-  say "$who: making a minimal Debian 12 in $dir"
-  debootstrap --variant=minbase bookworm "$dir" "$mirror" >"$work/$who-debootstrap.log" 2>&1 ||
-    fail "$who: debootstrap failed: $(tail -n 5 "$work/$who-debootstrap.log")"
+  say "$run: making a minimal Debian $rel in $dir"
+  debootstrap --variant=minbase "$rel" "$dir" "$mirror" >"$work/$run-debootstrap.log" 2>&1 ||
+    fail "$run: debootstrap failed: $(tail -n 5 "$work/$run-debootstrap.log")"
   mount -t proc proc "$dir/proc"
   mount --rbind /sys "$dir/sys"
   mount --make-rslave "$dir/sys"
@@ -193,85 +229,70 @@ fresh_run() {
   else
     home=/root
   fi
-  in_root "$dir" root "$setup" >"$log" 2>&1 || fail "$who: installing git failed: $(tail -n 5 "$log")"
+  in_root "$dir" root "$setup" >"$log" 2>&1 || fail "$run: installing git failed: $(tail -n 5 "$log")"
   cp "$bundle" "$dir/tmp/vibrelo.bundle"
   chmod 0644 "$dir/tmp/vibrelo.bundle"
   in_root "$dir" "$who" "git clone -q /tmp/vibrelo.bundle $home/vibrelo" >>"$log" 2>&1 ||
-    fail "$who: git clone failed: $(tail -n 5 "$log")"
+    fail "$run: git clone failed: $(tail -n 5 "$log")"
 
   # 1. The run command, on the display out here.
-  mkdir -p "$dir/tmp/.X11-unix"
-  chmod 1777 "$dir/tmp/.X11-unix"
-  mount --bind /tmp/.X11-unix "$dir/tmp/.X11-unix"
-  say "$who: scripts/run.sh (installs, builds, starts the program on ${displays[$who]})"
+  local display=${displays[$run]}
+  say "$run: scripts/run.sh (installs, builds, starts the program on $display)"
   local run_started=$SECONDS
-  with_display=1 in_root "$dir" "$who" "cd ~/vibrelo && scripts/run.sh" >"$work/$who-run.log" 2>&1 &
+  with_display=$display in_root "$dir" "$who" "cd ~/vibrelo && scripts/run.sh" >"$work/$run-run.log" 2>&1 &
   local run_pid=$!
   local window=
   # Installing and building from nothing: allow an hour before giving up.
   while ((SECONDS - run_started < 3600)); do
-    window=$(main_window "${displays[$who]}")
+    window=$(main_window "$display")
     [[ -n "$window" ]] && break
     kill -0 "$run_pid" 2>/dev/null || break
     sleep 2
   done
   if [[ -z "$window" ]]; then
     wait "$run_pid" || true
-    fail "$who: scripts/run.sh showed no main window: $(tail -n 20 "$work/$who-run.log")"
+    fail "$run: scripts/run.sh showed no main window: $(tail -n 20 "$work/$run-run.log")"
   fi
   local run_seconds=$((SECONDS - run_started))
-  export DISPLAY=${displays[$who]}
+  export DISPLAY=$display
   local state
   state=$(xwininfo -id "$window")
-  grep -q 'Map State: IsViewable' <<<"$state" || fail "$who: the main window is not viewable"
-  say "$who: the main window \"$(xdotool getwindowname "$window")\" showed after $run_seconds s"
+  grep -q 'Map State: IsViewable' <<<"$state" || fail "$run: the main window is not viewable"
+  say "$run: the main window \"$(xdotool getwindowname "$window")\" showed after $run_seconds s"
   # The program is run.sh's last step (exec): ending it ends the command.
   local program
   program=$(xdotool getwindowpid "$window" || true)
   [[ -n "$program" && "$(readlink "/proc/$program/root")" == "$dir" ]] ||
-    fail "$who: the main window is not of the program in $dir"
+    fail "$run: the main window is not of the program in $dir"
   kill "$program"
   wait "$run_pid" 2>/dev/null || true
-  umount "$dir/tmp/.X11-unix"
   # The run command installs what building and running need, no test tool.
   local extra
   extra=$(in_root "$dir" root "dpkg-query -W -f='\${db:Status-Status} \${Package}\n' \
     valgrind xvfb xdotool clang lintian libgtest-dev imagemagick 2>/dev/null | grep '^installed' || true")
-  [[ -z "$extra" ]] || fail "$who: scripts/run.sh installed test tools: $extra"
+  [[ -z "$extra" ]] || fail "$run: scripts/run.sh installed test tools: $extra"
 
   # 2. The test command, whole.
-  say "$who: scripts/test.sh"
+  say "$run: scripts/test.sh"
   local test_started=$SECONDS
-  if ! in_root "$dir" "$who" "cd ~/vibrelo && scripts/test.sh" >"$work/$who-test.log" 2>&1; then
-    cp "$work/$who-test.log" "/var/tmp/vibrelo-fresh-$who-test.log"
-    fail "$who: scripts/test.sh failed after $((SECONDS - test_started)) s (log in /var/tmp/vibrelo-fresh-$who-test.log): $(tail -n 20 "$work/$who-test.log")"
+  if ! in_root "$dir" "$who" "cd ~/vibrelo && scripts/test.sh" >"$work/$run-test.log" 2>&1; then
+    cp "$work/$run-test.log" "/var/tmp/vibrelo-fresh-$run-test.log"
+    fail "$run: scripts/test.sh failed after $((SECONDS - test_started)) s (log in /var/tmp/vibrelo-fresh-$run-test.log): $(tail -n 20 "$work/$run-test.log")"
   fi
-  say "$who: PASS at $head: window after $run_seconds s, test command $((SECONDS - test_started)) s, all $((SECONDS - started)) s"
+  say "$run: PASS at $head: window after $run_seconds s, test command $((SECONDS - test_started)) s, all $((SECONDS - started)) s"
 }
 
-# Both at once, each in its own root: each installs everything itself.
-case "$as" in
-  both) who_runs=(root user) ;;
-  *) who_runs=("$as") ;;
-esac
-for who in "${who_runs[@]}"; do
-  start_display "$who"
-  say "$who: display ${displays[$who]} for the run command"
+# All at once, each in its own root: each installs everything itself.
+for run in "${runs[@]}"; do
+  start_display "$run"
+  say "$run: display ${displays[$run]} for the run command"
 done
 
 pids=()
-case "$as" in
-  both)
-    fresh_run root &
-    pids+=($!)
-    fresh_run user &
-    pids+=($!)
-    ;;
-  *)
-    fresh_run "$as" &
-    pids+=($!)
-    ;;
-esac
+for run in "${runs[@]}"; do
+  fresh_run "$run" &
+  pids+=($!)
+done
 status=0
 for pid in "${pids[@]}"; do
   wait "$pid" || status=1

@@ -81,15 +81,12 @@ inline Faults ReadoutFaults(HWND dialog) {
 }
 
 // One timer at most per animation control (when they were just counted,
-// `anims` is not null), and the driver runs exactly the core's timers.
-inline Faults TimerFaults(const std::size_t* anims, std::size_t driverTimers) {
+// `anims` is not null).
+inline Faults TimerFaults(const std::size_t* anims) {
   Faults out;
   const std::size_t timers = pm::core::ActiveTimerCount();
   if (anims && timers > *anims)
     out.push_back(std::to_string(timers) + " timers for " + std::to_string(*anims) + " animation controls");
-  if (timers != driverTimers)
-    out.push_back("the core runs " + std::to_string(timers) + " timers, the driver " +
-                  std::to_string(driverTimers));
   return out;
 }
 

@@ -32,6 +32,7 @@
 
 #include "anim/dorvananim.h"
 #include "mainwnd/mainwnd.h"
+#include "mainwnd/startup.h"
 #include "platform/core/core.h"
 #include "platform/headless/headless_driver.h"
 #include "resources/ids.h"
@@ -140,7 +141,7 @@ class ProgramRun {
     if (rc != 0) Fail("the program ended with " + std::to_string(rc));
     if (pm::core::LiveWindowCount() != 0)
       Fail("windows outlive the run: " + std::to_string(pm::core::LiveWindowCount()));
-    if (pm::core::ActiveTimerCount() != 0 || driver_->RunningTimers() != 0) Fail("timers outlive the run");
+    if (pm::core::ActiveTimerCount() != 0) Fail("timers outlive the run");
   }
 
   void Finish() {
@@ -456,7 +457,7 @@ class ProgramRun {
     // messages can open hundreds of dialogs) it runs at every 64th wait only,
     // and the steps in between pick from what it found last.
     if (pm::core::LiveWindowCount() > 2000 && ++waitsSinceSurvey_ < 64) {
-      Fail(TimerFaults(nullptr, driver_->RunningTimers()));
+      Fail(TimerFaults(nullptr));
       Fail(clock_.Look(dorvanAnimState.animTime));
       return;
     }
@@ -469,7 +470,7 @@ class ProgramRun {
            " reachable from the top-level windows");
     if (w.frame == NULLHANDLE) Fail("the main window's client is gone");
     const std::size_t anims = w.anims.size();
-    Fail(TimerFaults(&anims, driver_->RunningTimers()));
+    Fail(TimerFaults(&anims));
     Fail(clock_.Look(dorvanAnimState.animTime));
   }
 

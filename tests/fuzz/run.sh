@@ -17,15 +17,19 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$root/build/fuzz"
 
-# libFuzzer and clang's sanitizer runtimes come in Debian's libclang-rt-14-dev,
-# which clang only recommends.
+# libFuzzer and clang's sanitizer runtimes come in Debian's libclang-rt-dev,
+# which clang only recommends. Whether they are there is asked of clang
+# itself, by linking an empty fuzz target: clang 14 and clang 19 keep their
+# runtimes in folders laid out differently.
+mkdir -p "$build"
 if ! command -v clang++ >/dev/null ||
-  ! compgen -G "$(clang++ --print-runtime-dir)/libclang_rt.fuzzer*.a" >/dev/null; then
-  echo "fuzz: clang++ with libFuzzer is needed (Debian: clang libclang-rt-14-dev)" >&2
+  ! echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
+  clang++ -x c++ -fsanitize=fuzzer,address,undefined - -o "$build/probe" >/dev/null 2>&1; then
+  rm -f "$build/probe"
+  echo "fuzz: clang++ with libFuzzer is needed (Debian: clang libclang-rt-dev)" >&2
   exit 2
 fi
-
-mkdir -p "$build"
+rm -f "$build/probe"
 if ! "$root/scripts/build.sh" fuzz >"$build/build.log" 2>&1; then
   cat "$build/build.log" >&2
   echo "fuzz: building the fuzzer failed" >&2

@@ -86,7 +86,7 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $app_id.
 # Pedantic, and nothing reported but two notes that cannot go: the id has
 # capitals (it is the desktop file's name, which ties the window to its
 # launcher), and Debian 12's AppStream 0.16 does not know <developer> yet
-# (the metadata gives <developer_name> beside it for such readers).
+# (1.0 calls the older <developer_name> deprecated, so only <developer> is given).
 appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
   fail "appstreamcli rejects $app_id.metainfo.xml: $(cat "$work/appstream.log")"
 appstream_notes=$(grep -E '^[EWIP]: ' "$work/appstream.log" |
@@ -159,7 +159,7 @@ grep -qF ' Permission is hereby granted, free of charge' "$copyright" || fail "t
 grep -qF "<project_license>MIT</project_license>" "$metainfo" || fail "the metadata gives no MIT project licence"
 grep -qF "<metadata_license>" "$metainfo" || fail "the metadata gives no licence of its own"
 grep -qF "<name>$holder</name>" "$metainfo" || fail "the metadata's developer is not $holder"
-grep -qF "<developer_name>$holder</developer_name>" "$metainfo" || fail "the metadata's developer_name is not $holder"
+grep -qF '<developer id="org.vibrelo">' "$metainfo" || fail "the metadata's developer has no id"
 grep -qF "\"$holder, vibrelo.org\"" resources/resources.cpp || fail "the About box does not name $holder"
 release_date=$(sed -n 's/.*<release version="[^"]*" date="\([0-9-]*\)".*/\1/p' "$metainfo" | head -n 1)
 release_version=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)

@@ -33,22 +33,6 @@
 #include "platform/qt/qt_widgets.h"
 #include "tests/support/named_layout.h"
 
-// The platform asks the program for its resources; these tests bring their
-// own through the core's test hook instead.
-const RESOURCETABLE& PmModuleResources() {
-  static const RESOURCETABLE none{};
-  return none;
-}
-
-// The font configuration that Qt loads keeps blocks until the process ends;
-// the leak checker of sanitizer builds leaves those to it.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
-}
-extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
-
 namespace {
 
 using pm::qt::QtDriver;
@@ -267,6 +251,107 @@ TEST_F(QtDriverTest, MenuBarShowsTheMenuWithQtMnemonics) {
   EXPECT_FALSE(sub[3]->isEnabled());
   // The key named in the text is the core's accelerator, not a Qt shortcut.
   EXPECT_TRUE(sub[0]->shortcut().isEmpty());
+}
+
+// What a reader finds in the menu, as Qt's accessibility walks it from the
+// bar down.
+QAccessibleInterface* MenuItemIn(QWidget* menu, QAction* action) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(menu);
+  for (int i = 0; iface && i < iface->childCount(); ++i)
+    if (QAccessibleInterface* item = iface->child(i); item && item->object() == action) return item;
+  return nullptr;
+}
+
+TEST_F(QtDriverTest, MenuItemsAreHeardByWhatTheirRowsShow) {
+  CreateMainWindow(kMainFlags);
+  auto* bar = driver_->WidgetFor(frame_)->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  QMenu* file = bar->actions()[0]->menu();
+  ASSERT_NE(file, nullptr);
+  const QList<QAction*> sub = file->actions();
+
+  // Its text first, the key its row shows after one space; the File item
+  // by its own text, not its drop-down's; no mnemonic marker anywhere.
+  const struct {
+    QWidget* in;
+    QAction* action;
+    const char* name;
+  } cases[] = {
+      {bar, bar->actions()[0], "File"},
+      {bar, bar->actions()[1], "F5=Animate"},
+      {bar, bar->actions()[2], "Save & Go"},
+      {file, sub[0], "Exit F3"},
+      {file, sub[2], "About"},
+      {file, sub[3], "Gone"},
+  };
+  // Asked at once, before the event loop has run, a reader hears the same.
+  for (const bool settled : {false, true}) {
+    if (settled) QCoreApplication::processEvents();
+    for (const auto& c : cases) {
+      QAccessibleInterface* item = MenuItemIn(c.in, c.action);
+      ASSERT_NE(item, nullptr) << c.name;
+      EXPECT_EQ(item->text(QAccessible::Name).toStdString(), c.name) << (settled ? "settled" : "at once");
+      EXPECT_EQ(item->role(), QAccessible::MenuItem) << c.name;
+      EXPECT_EQ(item->parent()->object(), c.in) << c.name;
+    }
+  }
+
+  QAccessibleInterface* separator = MenuItemIn(file, sub[1]);
+  ASSERT_NE(separator, nullptr);
+  EXPECT_EQ(separator->role(), QAccessible::Separator);
+  EXPECT_TRUE(separator->actionInterface()->actionNames().isEmpty());
+  EXPECT_TRUE(MenuItemIn(file, sub[3])->state().disabled);
+  EXPECT_FALSE(MenuItemIn(file, sub[0])->state().disabled);
+
+  // The File item holds its drop-down, whose own parent is that item.
+  QAccessibleInterface* fileItem = MenuItemIn(bar, bar->actions()[0]);
+  ASSERT_EQ(fileItem->childCount(), 1);
+  QAccessibleInterface* dropDown = fileItem->child(0);
+  ASSERT_NE(dropDown, nullptr);
+  EXPECT_EQ(dropDown->object(), file);
+  EXPECT_EQ(dropDown->role(), QAccessible::PopupMenu);
+  EXPECT_EQ(dropDown->parent(), fileItem);
+  EXPECT_EQ(fileItem->indexOfChild(dropDown), 0);
+  EXPECT_EQ(fileItem->actionInterface()->actionNames(),
+            QStringList{QAccessibleActionInterface::showMenuAction()});
+
+  // An item lies where the bar shows it, on the screen.
+  EXPECT_EQ(fileItem->rect(),
+            bar->actionGeometry(bar->actions()[0]).translated(bar->mapToGlobal(QPoint(0, 0))));
+}
+
+// A reader's press chooses the item as a click does; a disabled item
+// stays silent.
+TEST_F(QtDriverTest, PressingAMenuItemThroughAccessibilitySendsItsCommand) {
+  CreateMainWindow(kMainFlags);
+  auto* bar = driver_->WidgetFor(frame_)->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  QMenu* file = bar->actions()[0]->menu();
+  const struct {
+    QWidget* in;
+    QAction* action;
+    int sent;  // the command sent, or -1 for none
+  } cases[] = {
+      {file, file->actions()[0], kCmdExit},
+      {bar, bar->actions()[1], kCmdAnimate},
+      {file, file->actions()[3], -1},
+  };
+  for (const auto& c : cases) {
+    QAccessibleInterface* item = MenuItemIn(c.in, c.action);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->actionInterface(), nullptr);
+    g_log.clear();
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    pm::core::PumpReady();
+    const auto commands = Logged(WM_COMMAND);
+    if (c.sent < 0) {
+      EXPECT_TRUE(commands.empty()) << c.action->text().toStdString();
+      continue;
+    }
+    ASSERT_EQ(commands.size(), 1u) << c.action->text().toStdString();
+    EXPECT_EQ(commands[0].mp1 & 0xFFFF, static_cast<ULONG>(c.sent));
+    EXPECT_EQ(commands[0].mp2 & 0xFFFF, CMDSRC_MENU);
+  }
 }
 
 TEST_F(QtDriverTest, ChoosingAMenuItemSendsItsCommandToTheClient) {
@@ -689,6 +774,69 @@ TEST_F(QtDriverTest, ArrowClickAndArrowKeyReportALineThenTheEnd) {
   }
 }
 
+// Once a key was typed into its dialog, the bar that holds the core's focus
+// shows a mark on its thumb; before, and once the focus leaves, the bar
+// looks as it always did.
+TEST_F(QtDriverTest, AFocusedScrollBarShowsItsFocusMarkOnItsThumb) {
+  LoadControls();
+  const HWND hbar = WinWindowFromID(dialog_, kIdBar);
+  const HWND play = WinWindowFromID(dialog_, kIdPlay);
+  QScrollBar* bar = Item<QScrollBar>(kIdBar);
+  WinSetFocus(HWND_DESKTOP, play);
+  QCoreApplication::processEvents();
+  const QImage plain = bar->grab().toImage();
+  WinSetFocus(HWND_DESKTOP, hbar);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->grab().toImage(), plain) << "a mark before any key";
+  pm::core::InputKey(dialog_, VK_F1, 0, 0);
+  pm::core::PumpReady();
+  QCoreApplication::processEvents();
+  const QImage marked = bar->grab().toImage();
+  ASSERT_EQ(marked.size(), plain.size());
+  int differing = 0;
+  QRect where;
+  for (int y = 0; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x)
+      if (plain.pixel(x, y) != marked.pixel(x, y)) {
+        ++differing;
+        where |= QRect(x, y, 1, 1);
+      }
+  EXPECT_GT(differing, 4) << "no focus mark";
+  // On the thumb, which stands in the middle at position 50: not on the arrows.
+  EXPECT_GT(where.left(), bar->width() / 5);
+  EXPECT_LT(where.right(), bar->width() * 4 / 5);
+  // Moving the bar moves the mark with the thumb, and taking the focus away
+  // takes the mark.
+  WinSendMsg(hbar, SBM_SETSCROLLBAR, MPFROMSHORT(0), MPFROM2SHORT(0, 100));
+  QCoreApplication::processEvents();
+  EXPECT_NE(bar->grab().toImage(), marked);
+  WinSendMsg(hbar, SBM_SETSCROLLBAR, MPFROMSHORT(50), MPFROM2SHORT(0, 100));
+  pm::core::InputFocus(play);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->grab().toImage(), plain);
+}
+
+// Qt moves the focus on Tab itself: a bar that Tab brought the focus to holds
+// the core's focus and shows it; a click's focus shows nothing yet.
+TEST_F(QtDriverTest, ABarTabbedToShowsItsFocus) {
+  LoadControls();
+  const HWND hbar = WinWindowFromID(dialog_, kIdBar);
+  QScrollBar* bar = Item<QScrollBar>(kIdBar);
+  auto shows = [&] {
+    pm::WindowView v;
+    return pm::core::QueryWindow(hbar, &v) && v.showsFocus;
+  };
+  for (const auto& [reason, marked] :
+       {std::pair{Qt::MouseFocusReason, false}, std::pair{Qt::TabFocusReason, true}}) {
+    SCOPED_TRACE(reason);
+    QFocusEvent in(QEvent::FocusIn, reason);
+    QCoreApplication::sendEvent(bar, &in);
+    pm::core::PumpReady();
+    EXPECT_EQ(shows(), marked);
+  }
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), hbar);
+}
+
 // ---------------------------------------------------------- focus, lifetime
 
 TEST_F(QtDriverTest, FocusFollowsTheCoreAndIsReportedBack) {
@@ -747,7 +895,7 @@ TEST_F(QtDriverTest, TimerTicksReachTheWindowUntilStopped) {
   clock.start();
   int waits = 0;
   while (Logged(WM_TIMER).empty() && clock.elapsed() < 3000) {
-    driver_->WaitForEvents();
+    driver_->WaitForEvents(pm::core::NextTimerDue());
     ++waits;
     pm::core::PumpReady();
   }
@@ -761,7 +909,7 @@ TEST_F(QtDriverTest, TimerTicksReachTheWindowUntilStopped) {
   QTimer later;
   later.setSingleShot(true);
   later.start(60);
-  while (later.isActive()) driver_->WaitForEvents();
+  while (later.isActive()) driver_->WaitForEvents(pm::core::NextTimerDue());
   pm::core::PumpReady();
   EXPECT_TRUE(Logged(WM_TIMER).empty());
 }
@@ -779,6 +927,28 @@ QString SpokenDescription(QWidget* w) {
   QCoreApplication::processEvents();
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
   return iface ? iface->text(QAccessible::Description) : QStringLiteral("<none>");
+}
+
+// A bar's value in words reaches Qt once the core hands it over, and a
+// painted window's description follows the program's.
+TEST_F(QtDriverTest, ValueTextsAndDescriptionsReachQtWhenHandedOver) {
+  LoadControls();
+  const HWND hbar = WinWindowFromID(dialog_, kIdBar);
+  QWidget* bar = Item<QScrollBar>(kIdBar);
+  const QString before = SpokenDescription(bar);
+  WinSetAccessibleValue(hbar, "2.5000 seconds");
+  EXPECT_EQ(SpokenDescription(bar), before) << "told before the core handed it over";
+  pm::core::FlushAccessibleTexts();
+  EXPECT_EQ(SpokenDescription(bar), "2.5000 seconds");
+  EXPECT_EQ(SpokenName(bar).isEmpty(), false) << "the name stays";
+
+  CreateMainWindow(kMainFlags);
+  QWidget* client = driver_->WidgetFor(client_);
+  WinSetWindowText(client_, "Oscillation plot\tDisplacement of both axes against time");
+  WinSetAccessibleDescription(client_, "X axis: period 2.5000 seconds");
+  pm::core::FlushAccessibleTexts();
+  EXPECT_EQ(SpokenName(client), "Oscillation plot");
+  EXPECT_EQ(SpokenDescription(client), "X axis: period 2.5000 seconds");
 }
 
 // The core decides the names (tests/core_accessible_test.cpp); each kind of

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "anim/dorvananim.h"
+#include "mainwnd/startup.h"
 #include "platform/core/core.h"
 #include "platform/headless/headless_driver.h"
 #include "resources/ids.h"

@@ -16,7 +16,7 @@ inline constexpr AxisParams kDefaults{.period = 2.5,
                                       .timeSpan = 10.0};
 
 // The defaults with one field changed.
-inline AxisParams DefaultsWith(double AxisParams::*field, double value) {
+inline AxisParams DefaultsWith(AxisField field, double value) {
   AxisParams p = kDefaults;
   p.*field = value;
   return p;

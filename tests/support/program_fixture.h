@@ -123,7 +123,7 @@ struct ParmsRow {
   USHORT bar;
   USHORT readout;
   bool y;
-  double AxisParams::*field;
+  AxisField field;
   double scale;
 };
 
@@ -163,4 +163,17 @@ inline void ExpectRows(HWND dlg, const std::vector<SHORT>& positions, const std:
 inline void ExpectDefaultRows(HWND dlg) {
   ExpectRows(dlg, {std::begin(kDefaultPositions), std::end(kDefaultPositions)},
              {std::begin(kDefaultTexts), std::end(kDefaultTexts)});
+}
+
+// What a screen reader is told of a window now: the texts changed so far
+// handed over first, as the loop does before it waits.
+inline std::string HeardDescription(HWND hwnd) {
+  pm::core::FlushAccessibleTexts();
+  pm::WindowView v;
+  return pm::core::QueryWindow(hwnd, &v) ? std::string(v.accessibleDescription) : "?";
+}
+inline std::string HeardValue(HWND hwnd) {
+  pm::core::FlushAccessibleTexts();
+  pm::WindowView v;
+  return pm::core::QueryWindow(hwnd, &v) ? std::string(v.accessibleValue) : "?";
 }

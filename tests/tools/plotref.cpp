@@ -21,6 +21,7 @@
 #include "model/scales.h"
 #include "platform/core/core.h"
 #include "platform/headless/headless_driver.h"
+#include "resources/resources.h"
 #include "shared/appstate.h"
 
 namespace {
@@ -51,7 +52,7 @@ std::string Rect(SHORT x, SHORT y, SHORT cx, SHORT cy) {
 }
 
 void PrintTemplates() {
-  const RESOURCETABLE& resources = PmModuleResources();
+  const RESOURCETABLE& resources = ProgramResources();
   std::string out = "{\"templates\": [";
   for (std::size_t d = 0; d < resources.dialogCount; ++d) {
     const DLGTEMPLATEDEF& t = resources.dialogs[d];

@@ -45,7 +45,7 @@ async function weightBox(page) {
 test('a whole run by the keyboard alone', async () => {
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
-    for (const [closing, what] of [[['Escape'], 'Esc'], [['Alt+c'], 'Alt+C'], [['Tab', 'Enter'], 'Tab to Cancel, Enter'],
+    for (const [closing, what] of [[['Escape'], 'Esc'], [['Alt+c'], 'Alt+C'], [['Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Enter'], 'Tab past the X bars and OK to Cancel, Enter'],
                                    [['Enter'], 'Enter (OK)'], [['Alt+o'], 'Alt+O']]) {
       await keys(page, 'F6');
       assert.ok(await shown(page, PARMS), `F6 before ${what}`);
@@ -200,19 +200,20 @@ test('a focused scroll bar answers its keys; Tab goes on to the buttons', async 
     await keys(page, 'PageUp');
     assert.equal(await period.getAttribute('aria-valuenow'), '0', 'Page Up after Page Down');
 
-    // From the bar, Tab goes to OK and once more to Cancel, which puts the
-    // first parameters back.
-    await keys(page, 'Tab', 'Tab', 'Enter');
+    // From the bar, Tab goes through the other X bars to OK and once more to
+    // Cancel, which puts the first parameters back.
+    await keys(page, 'Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Enter');
     assert.ok(!(await shown(page, PARMS)));
     s.assertSamePicture(await s.canvasRgb(page, client), s.plotref(640, 480), 'after Cancel');
 
-    // Backward from the bar: the check box, the two copy buttons, Cancel.
+    // Backward from the bar: the check box, the two copy buttons, the four Y
+    // bars, Cancel.
     await keys(page, 'F6');
     await period.locator('.vib-right').click();
     await s.settle(page);
-    await keys(page, 'End', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab', 'Enter');
+    await keys(page, 'End', ...Array(8).fill('Shift+Tab'), 'Enter');
     assert.ok(!(await shown(page, PARMS)));
-    s.assertSamePicture(await s.canvasRgb(page, client), s.plotref(640, 480), 'after Shift+Tab four times, Enter');
+    s.assertSamePicture(await s.canvasRgb(page, client), s.plotref(640, 480), 'after Shift+Tab eight times, Enter');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

@@ -93,8 +93,9 @@ const shows = {
 // Opens the page and waits for the program to show its plot and wait for
 // the user; every console error and page error is kept, and the test checks
 // there were none.
-async function open(browser, url, { width = 1280, height = 900, deviceScaleFactor = 1, clock = true } = {}) {
-  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor });
+// `touch`: a phone's or tablet's screen, whose pointer is a finger.
+async function open(browser, url, { width = 1280, height = 900, deviceScaleFactor = 1, clock = true, touch = false } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor, hasTouch: touch, isMobile: touch });
   const page = await context.newPage();
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });

@@ -88,6 +88,49 @@ VibPage.Controls = class {
     }
   }
 
+  // What a screen reader hears of a control beyond its name: its
+  // description, and its value in words. A bar says its value; a read-out
+  // with one speaks it in place of its digits, and a painted window its
+  // description, from a twin that is heard and not seen, as a live region:
+  // the core hands such texts over no more often than a reader can follow,
+  // while the digits change with every tick.
+  spoken(r, description, value, live) {
+    const e = r.el;
+    if (r.scroll) {
+      if (value) e.setAttribute('aria-valuetext', value);
+      else e.removeAttribute('aria-valuetext');
+    }
+    const twin = r.kind === 'painted' ? description : r.kind === 'text' && live ? value : '';
+    if (twin && !r.spoken) {
+      r.spoken = VibPage.element('div', 'vib-spoken', null);
+      r.spoken.id = 'vib-spoken-' + r.hwnd;
+      r.spoken.setAttribute('aria-live', 'polite');
+      r.spoken.setAttribute('aria-atomic', 'true');
+      r.spoken.hidden = e.hidden;
+      e.after(r.spoken);
+    }
+    if (r.spoken && r.spoken.textContent !== twin) r.spoken.textContent = twin;
+    if (r.kind === 'painted') {
+      e.removeAttribute('aria-description');
+      if (twin) e.setAttribute('aria-describedby', r.spoken.id);
+      else e.removeAttribute('aria-describedby');
+      return;
+    }
+    if (description) e.setAttribute('aria-description', description);
+    else e.removeAttribute('aria-description');
+    if (r.kind !== 'text' || !live) return;
+    // The digits are seen; the value is heard, and described as they are.
+    if (twin) {
+      e.setAttribute('aria-live', 'off');
+      e.setAttribute('aria-hidden', 'true');
+      if (description) r.spoken.setAttribute('aria-description', description);
+      else r.spoken.removeAttribute('aria-description');
+    } else {
+      e.setAttribute('aria-live', 'polite');
+      e.removeAttribute('aria-hidden');
+    }
+  }
+
   state(hwnd, isDefault, checked, pos, first, last) {
     const r = this.desktop.windows.get(hwnd);
     if (!r) return;
@@ -196,6 +239,7 @@ VibPage.ScrollBar = class {
     const range = last - first, share = 0.1, f = range > 0 ? (pos - first) / range : 0;
     this.thumb.style.width = share * 100 + '%';
     this.thumb.style.left = f * (1 - share) * 100 + '%';
+    this.thumb.style.setProperty('--vib-at', String(f));  // where a wider thumb for touch stands
     this.el.setAttribute('aria-valuemin', first);
     this.el.setAttribute('aria-valuemax', last);
     this.el.setAttribute('aria-valuenow', pos);

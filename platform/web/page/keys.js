@@ -30,6 +30,9 @@ VibPage.Keys = class {
   on(e, up) {
     const windows = this.desktop.windows, menus = this.desktop.menus, queue = this.desktop.queue;
     if (!windows.all.size) return;
+    // From the first key on, the focused control shows its focus, until the
+    // pointer is used again.
+    if (!up) this.desktop.root.classList.add('vib-keyboard');
     const top = this.topFor(e);
     if (!up && menus.key(e)) {
       e.preventDefault();

@@ -32,15 +32,26 @@ VibPage.Menus = class {
     item.tabIndex = -1;
     const face = element('span', 'vib-menutext', item);
     const m = { frame: f, id, el: item, mnemonic: VibPage.setMnemonic(face, label), sub: look.submenu, items: [] };
-    item.setAttribute('aria-label', label.replace(/~/g, ''));
-    if (tab >= 0) element('span', 'vib-menukey', item).textContent = t.slice(tab + 1);
+    // Named by what the row shows, in its order: the text, then its key.
+    const key = tab >= 0 ? t.slice(tab + 1) : '';
+    if (key) {
+      item.append(' ');
+      element('span', 'vib-menukey', item).textContent = key;
+    }
     if (look.disabled) item.setAttribute('aria-disabled', 'true');
     if (m.sub) {
+      // The drop-down lies beside its item, not in it, so that the item's
+      // words are its own and not those of every row below it.
       item.setAttribute('aria-haspopup', 'menu');
       item.setAttribute('aria-expanded', 'false');
-      m.drop = element('div', 'vib-dropdown', item);
+      m.drop = element('div', 'vib-dropdown', f.el);
+      m.drop.id = 'vib-menu-' + frameHwnd + '-' + id;
       m.drop.setAttribute('role', 'menu');
+      m.drop.setAttribute('aria-label', label.replace(/~/g, ''));
       m.drop.hidden = true;
+      // Open, it lies above every window, the dialogs its frame owns too.
+      if (m.drop.showPopover) m.drop.setAttribute('popover', 'manual');
+      item.setAttribute('aria-controls', m.drop.id);
     }
     (parent ? parent.items : f.menus).push(m);
     item.addEventListener('click', (e) => {
@@ -65,7 +76,17 @@ VibPage.Menus = class {
   openDropdown(m) {
     this.close();
     this.open = m;
+    // Under its item, wherever the bar has put the item.
+    const bar = m.frame.menubar;
+    m.drop.style.left = m.el.offsetLeft + 'px';
+    m.drop.style.top = bar.offsetTop + bar.offsetHeight + 'px';
     m.drop.hidden = false;
+    if (m.drop.showPopover) {
+      // The same place, in the viewport's terms.
+      m.drop.style.left = m.el.getBoundingClientRect().left + 'px';
+      m.drop.style.top = bar.getBoundingClientRect().bottom + 'px';
+      m.drop.showPopover();
+    }
     m.el.setAttribute('aria-expanded', 'true');
     m.el.classList.add('vib-open');
     this.highlight(m, -1);
@@ -75,6 +96,7 @@ VibPage.Menus = class {
     const m = this.open;
     if (!m) return;
     this.open = null;
+    if (m.drop.hidePopover && m.drop.matches(':popover-open')) m.drop.hidePopover();
     m.drop.hidden = true;
     m.el.setAttribute('aria-expanded', 'false');
     m.el.classList.remove('vib-open');
@@ -87,7 +109,7 @@ VibPage.Menus = class {
 
   // A pointer down anywhere else closes the open drop-down.
   pointerDown(target) {
-    if (this.open && !this.open.el.contains(target)) this.close();
+    if (this.open && !this.open.el.contains(target) && !this.open.drop.contains(target)) this.close();
   }
 
   highlight(m, index) {

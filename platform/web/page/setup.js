@@ -3,7 +3,12 @@
 // when the program ends: the parts above, joined, and the listeners they
 // need on the page.
 
-VibPage.FONT = '13px "DejaVu Sans", "Liberation Sans", Arial, sans-serif';
+VibPage.fontOf = (px) => px + 'px "DejaVu Sans", "Liberation Sans", Arial, sans-serif';
+VibPage.FONT_PX = 13;
+VibPage.FONT = VibPage.fontOf(VibPage.FONT_PX);
+// On a touch screen a dialog's rows stand at least this far apart (CSS
+// pixels), so that every bar and button is a finger's width tall.
+VibPage.TOUCH_ROW = 24;
 
 VibPage.Desktop = class {
   // `root`: the element the windows go in; `background`: the dialogs'
@@ -21,7 +26,42 @@ VibPage.Desktop = class {
     this.listeners = [];
     this.listen('keydown', (e) => this.keys.on(e, false));
     this.listen('keyup', (e) => this.keys.on(e, true));
-    this.listen('pointerdown', (e) => this.menus.pointerDown(e.target));
+    this.listen('pointerdown', (e) => {
+      root.classList.remove('vib-keyboard');
+      this.menus.pointerDown(e.target);
+    });
+    // A turn, a new window size or zoom: the windows fit the page anew. A
+    // new devicePixelRatio also redraws the plot in the new device pixels.
+    this.listen('resize', () => {
+      this.menus.close();
+      this.windows.refit();
+    });
+    this.coarse = window.matchMedia('(pointer: coarse)');
+    this.media(this.coarse, () => this.windows.refit());
+    this.watchScale();
+  }
+
+  media(query, fn) {
+    query.addEventListener('change', fn);
+    this.listeners.push({ query, fn });
+  }
+
+  // A resolution query matches only the scale it names: when it stops
+  // matching, the scale has changed, and the next one is watched.
+  watchScale() {
+    const query = window.matchMedia('(resolution: ' + this.dpr + 'dppx)');
+    const fn = () => {
+      query.removeEventListener('change', fn);
+      this.listeners = this.listeners.filter((l) => l.fn !== fn);
+      const dpr = window.devicePixelRatio || 1;
+      if (dpr !== this.dpr) {
+        this.dpr = dpr;
+        this.windows.rescale(dpr);
+        this.windows.refit();
+      }
+      this.watchScale();
+    };
+    this.media(query, fn);
   }
 
   listen(type, fn) {
@@ -37,7 +77,11 @@ VibPage.Desktop = class {
     const sample = 'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ';
     const m = ctx.measureText(sample);
     const ascent = m.fontBoundingBoxAscent || 12, descent = m.fontBoundingBoxDescent || 4;
-    return { cx: Math.round(m.width / sample.length * this.dpr), cy: Math.ceil((ascent + descent) * this.dpr) };
+    let cy = Math.ceil((ascent + descent) * this.dpr);
+    // A dialog row is one unit of line height; a touch screen gets rows a
+    // finger apart.
+    if (this.coarse.matches) cy = Math.max(cy, Math.ceil(VibPage.TOUCH_ROW * this.dpr));
+    return { cx: Math.round(m.width / sample.length * this.dpr), cy };
   }
 
   screenSize() {
@@ -46,7 +90,10 @@ VibPage.Desktop = class {
 
   shutdown() {
     this.menus.close();
-    for (const l of this.listeners) window.removeEventListener(l.type, l.fn, true);
+    for (const l of this.listeners) {
+      if (l.query) l.query.removeEventListener('change', l.fn);
+      else window.removeEventListener(l.type, l.fn, true);
+    }
     this.listeners = [];
     this.windows.clear();
     this.queue.clear();

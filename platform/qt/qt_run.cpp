@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The process entry of the program on Qt: the command line is read first
-// (help and version need no display), then the window system comes up when
-// the program initialises it, and the program runs.
+// The program's run on Qt: the command line is read first (help and version
+// need no display), then the window system comes up when the program
+// initialises it, and the program runs.
+#include "platform/qt/qt_run.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QString>
@@ -12,41 +14,15 @@
 #include <string_view>
 
 #include "platform/core/core.h"
-#include "platform/pmwin.h"
 #include "platform/qt/qt_driver.h"
 
-#ifndef VIBRELO_VERSION
-#error "VIBRELO_VERSION is given by the build, from the project's version"
-#endif
+namespace pm::qt {
 
 namespace {
-
-constexpr const char kName[] = "vibrelo";
-// The desktop entry that launches the program: the window belongs to it.
-constexpr const char kDesktopFile[] = "org.vibrelo.Vibrelo";
 
 // QApplication keeps a reference to the argument count for its lifetime.
 int g_argc = 0;
 char** g_argv = nullptr;
-
-constexpr const char kUsage[] =
-    "Usage: vibrelo [OPTION]...\n"
-    "Plot and animate two damped oscillators; change their period, mass,\n"
-    "damping and phase.\n"
-    "\n"
-    "  -h, --help           show this help and exit\n"
-    "      --version        show the version and exit\n"
-    "\n"
-    "Qt's standard options work as in every Qt program, among them:\n"
-    "  -platform NAME       the window system plugin: xcb (X11), wayland, ...\n"
-    "  -display DISPLAY     the X display to use\n"
-    "  -geometry WxH+X+Y    the main window's size and place\n"
-    "  -style STYLE         the widget style, e.g. Fusion\n"
-    "  -reverse             lay the widgets out right to left\n"
-    "\n"
-    "Keys: F3 exits, F5 opens an animation, F6 the parameters.\n"
-    "Exit status: 0 when the program is exited, 1 when the display cannot be\n"
-    "used or is lost, 2 for a wrong command line.\n";
 
 // Qt's own options (QGuiApplication, QApplication and the X11 platform),
 // which Qt takes out of the command line itself. Each may be given with one
@@ -106,56 +82,45 @@ std::string Shown(std::string_view arg) {
 
 enum class Reading { Run, Help, Version, Wrong };
 
-Reading Wrong(const char* what, std::string_view arg) {
-  std::fprintf(stderr, "%s: %s '%s'; try '%s --help'\n", kName, what, Shown(arg).c_str(), kName);
+Reading Wrong(const char* name, const char* what, std::string_view arg) {
+  std::fprintf(stderr, "%s: %s '%s'; try '%s --help'\n", name, what, Shown(arg).c_str(), name);
   return Reading::Wrong;
 }
 
 // Checks the command line before Qt sees it: the program takes no operands
 // and no options of its own but help and version.
-Reading ReadCommandLine(int argc, char** argv) {
+Reading ReadCommandLine(const char* name, int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i] ? argv[i] : "";
     if (arg == "--help" || arg == "-h") return Reading::Help;
     if (arg == "--version") return Reading::Version;
-    if (arg.size() < 2 || arg[0] != '-') return Wrong("unexpected argument", arg);
-    std::string_view name = arg.substr(arg[1] == '-' ? 2 : 1);
+    if (arg.size() < 2 || arg[0] != '-') return Wrong(name, "unexpected argument", arg);
+    const std::string_view option = arg.substr(arg[1] == '-' ? 2 : 1);
     bool known = false, takesValue = false;
     for (const QtOption& o : kQtOptions) {
-      if (name == o.name) {
+      if (option == o.name) {
         known = true;
         takesValue = o.takesValue;
         break;
       }
     }
     for (const char* prefix : kQtJoined)
-      known = known || (name.starts_with(prefix) && name.size() > std::strlen(prefix));
-    if (!known) return Wrong("unknown option", arg);
-    if (takesValue && ++i >= argc) return Wrong("missing value for option", arg);
+      known = known || (option.starts_with(prefix) && option.size() > std::strlen(prefix));
+    if (!known) return Wrong(name, "unknown option", arg);
+    if (takesValue && ++i >= argc) return Wrong(name, "missing value for option", arg);
   }
   return Reading::Run;
 }
 
 }  // namespace
 
-// Qt's libraries keep a few blocks of their own until the process ends (the
-// session bus connection, the font configuration, on Wayland the display's
-// proxies and Mesa's EGL driver); the leak checker of sanitizer builds is
-// told to leave those to them.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libwayland-client.so\nleak:libEGL_mesa.so\n";
-}
-extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
-
-int main(int argc, char** argv) {
-  switch (ReadCommandLine(argc, argv)) {
+int Run(int argc, char** argv, const Program& program) {
+  switch (ReadCommandLine(program.name, argc, argv)) {
     case Reading::Help:
-      std::fputs(kUsage, stdout);
+      std::fputs(program.usage, stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
     case Reading::Version:
-      std::printf("%s %s\n", kName, VIBRELO_VERSION);
+      std::printf("%s %s\n", program.name, program.version);
       return std::fflush(stdout) == 0 ? 0 : 1;
     case Reading::Wrong:
       return 2;
@@ -164,10 +129,12 @@ int main(int argc, char** argv) {
   }
   // The Wayland app_id (and the launcher's match of the window) come from
   // the desktop file's name.
-  QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFile));
-  QCoreApplication::setApplicationVersion(QString::fromLatin1(VIBRELO_VERSION));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(program.desktopFile));
+  QCoreApplication::setApplicationVersion(QString::fromLatin1(program.version));
   g_argc = argc;
   g_argv = argv;
-  pm::core::SetDriverFactory([] { return std::make_unique<pm::qt::QtDriver>(g_argc, g_argv); });
-  return AppMain();
+  core::SetDriverFactory([] { return std::make_unique<QtDriver>(g_argc, g_argv); });
+  return program.run();
 }
+
+}  // namespace pm::qt

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+// When a screen reader hears of the value texts and descriptions the program
+// gives its windows. A value that follows a dragged slider, or the time of a
+// running animation, changes many times a second; a reader that spoke each
+// change would fall ever further behind. So the changes are handed to the
+// driver when the loop is about to wait, at most once per quiet gap: the
+// first change at once, the last one of a burst when the gap ends. The loop
+// wakes once at the end of each gap, and a gap begins only with a hand-over,
+// so an idle program sleeps.
+#include <algorithm>
+
+#include "platform/core/core_internal.h"
+
+namespace pm::core {
+
+namespace {
+
+// Long enough for a reader to speak a short value, short enough that the
+// last value of a drag follows the hand that let go.
+constexpr ULONG kQuietGapMs = 400;
+
+void Note(Window& w) {
+  State& s = S();
+  if (std::find(s.accessibleChanged.begin(), s.accessibleChanged.end(), w.hwnd) == s.accessibleChanged.end())
+    s.accessibleChanged.push_back(w.hwnd);
+}
+
+// Named, so that every clang-format release lays the parameter out alike.
+using TextField = std::string Window::*;
+
+BOOL SetText(HWND hwnd, PCSZ text, TextField field) {
+  Window* w = Get(hwnd);
+  if (!w) return FALSE;
+  const std::string_view t = text ? std::string_view(text) : std::string_view();
+  if (w->*field != t) {
+    w->*field = std::string(t);
+    Note(*w);
+  }
+  return TRUE;
+}
+
+void EndGap() {
+  S().announceGapEnds = 0;
+}
+
+bool InGap() {
+  const State& s = S();
+  return s.announceGapEnds != 0 && ClockNow() < s.announceGapEnds;
+}
+
+}  // namespace
+
+void AnnounceAccessibleChanges() {
+  State& s = S();
+  if (!InGap()) EndGap();
+  if (s.accessibleChanged.empty() || s.announceGapEnds != 0) return;
+  std::vector<HWND> changed;
+  changed.swap(s.accessibleChanged);
+  std::vector<HWND> tops;
+  for (const HWND h : changed) {
+    Window* w = Get(h);
+    if (!w ||
+        (w->announcedValue == w->accessibleValue && w->announcedDescription == w->accessibleDescription))
+      continue;
+    w->announcedValue = w->accessibleValue;
+    w->announcedDescription = w->accessibleDescription;
+    const HWND top = TopLevelOf(h);
+    if (std::find(tops.begin(), tops.end(), top) == tops.end()) tops.push_back(top);
+  }
+  if (tops.empty() || !s.driver) return;
+  s.announceGapEnds = ClockNow() + kQuietGapMs;
+  for (const HWND top : tops) s.driver->AccessibleTextsChanged(top);
+}
+
+std::uint64_t AnnounceDue() {
+  const State& s = S();
+  return s.announceGapEnds != 0 ? s.announceGapEnds : kNoDeadline;
+}
+
+void FlushAccessibleTexts() {
+  EndGap();
+  AnnounceAccessibleChanges();
+}
+
+}  // namespace pm::core
+
+using namespace pm::core;
+
+BOOL WinSetAccessibleValue(HWND hwnd, PCSZ text) {
+  return SetText(hwnd, text, &Window::accessibleValue);
+}
+
+BOOL WinSetAccessibleDescription(HWND hwnd, PCSZ text) {
+  return SetText(hwnd, text, &Window::accessibleDescription);
+}

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+#include "platform/qt/qt_painted.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <QResizeEvent>
+#include <QVariant>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/core.h"
+
+namespace pm::qt {
+
+PaintedWidget::PaintedWidget(HWND hwnd, HWND frame, std::uint32_t background, QWidget* parent)
+    : QWidget(parent), hwnd_(hwnd), frame_(frame), background_(QColor::fromRgb(background)) {
+  setProperty(kHwndProperty, QVariant::fromValue(static_cast<uint>(hwnd)));
+  // Every pixel comes from the surface or the background fill.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+LONG PaintedWidget::deviceWidth() const {
+  return DevicePixels(width(), DeviceScale());
+}
+
+LONG PaintedWidget::deviceHeight() const {
+  return DevicePixels(height(), DeviceScale());
+}
+
+QRectF PaintedWidget::placement(LONG cx, LONG cy) const {
+  const qreal scale = DeviceScale();
+  const qreal w = static_cast<qreal>(cx) / scale, h = static_cast<qreal>(cy) / scale;
+  return QRectF(0, height() - h, w, h);
+}
+
+void PaintedWidget::surfaceChanged(const RECTL& rect) {
+  WindowView view;
+  if (!core::QueryWindow(hwnd_, &view) || !view.surface) {
+    update();
+    return;
+  }
+  // Surface rows count down from its top row, which lies `placed.top()` down.
+  const qreal scale = DeviceScale();
+  const QRectF placed = placement(view.surface->cx, view.surface->cy);
+  const qreal top = static_cast<qreal>(view.surface->cy - rect.yTop) / scale;
+  const QRectF changed(placed.left() + static_cast<qreal>(rect.xLeft) / scale, placed.top() + top,
+                       static_cast<qreal>(rect.xRight - rect.xLeft) / scale,
+                       static_cast<qreal>(rect.yTop - rect.yBottom) / scale);
+  update(changed.toAlignedRect());
+}
+
+void PaintedWidget::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  const QRect area = event->rect();
+  QRegion rest(area);
+  WindowView view;
+  const Surface* s = core::QueryWindow(hwnd_, &view) ? view.surface : nullptr;
+  std::size_t need = 0;
+  if (s)
+    need = static_cast<std::size_t>(std::max<LONG>(s->cx, 0)) *
+           static_cast<std::size_t>(std::max<LONG>(s->cy, 0));
+  if (s && s->cx > 0 && s->cy > 0 && s->pixels.size() >= need) {
+    // The words are 0xFFRRGGBB, RGB32's own form (opaque also where the
+    // compositor reads the top byte as alpha). The surface holds device
+    // pixels and is drawn one to one onto the screen's.
+    const QImage image(reinterpret_cast<const uchar*>(s->pixels.data()), static_cast<int>(s->cx),
+                       static_cast<int>(s->cy), static_cast<qsizetype>(s->cx) * 4, QImage::Format_RGB32);
+    const QRectF placed = placement(s->cx, s->cy);
+    // Only whole logical pixels inside the surface are left out of the fill.
+    const QRect inner(static_cast<int>(std::ceil(placed.left())), static_cast<int>(std::ceil(placed.top())),
+                      static_cast<int>(std::floor(placed.right()) - std::ceil(placed.left())),
+                      static_cast<int>(std::floor(placed.bottom()) - std::ceil(placed.top())));
+    rest -= QRegion(inner);
+    for (const QRect& r : rest) p.fillRect(r, background_);
+    p.setClipRect(area);
+    p.drawImage(placed, image, QRectF(image.rect()));
+    return;
+  }
+  for (const QRect& r : rest) p.fillRect(r, background_);
+}
+
+void PaintedWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (frame_ == NULLHANDLE) return;
+  // Only a size the core does not have yet is news: our own sizing of the
+  // window to the core's client comes back here too.
+  WindowView view;
+  if (!core::QueryWindow(hwnd_, &view)) return;
+  const LONG cx = deviceWidth(), cy = deviceHeight();
+  if (view.rect.xRight - view.rect.xLeft == cx && view.rect.yTop - view.rect.yBottom == cy) return;
+  InputScope scope;
+  core::InputResized(frame_, cx, cy);
+}
+
+}  // namespace pm::qt

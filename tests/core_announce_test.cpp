@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+// When a screen reader hears of the value texts and descriptions the
+// program gives its windows: at once, then at most once per quiet gap, the
+// last text of a burst, and no timer left once the changes stop.
+#include <string>
+#include <vector>
+
+#include "platform/core/accessible.h"
+#include "tests/core_fixture.h"
+
+namespace {
+
+using namespace core_test;
+
+std::string Described(HWND hwnd) {
+  pm::WindowView v;
+  return pm::core::QueryWindow(hwnd, &v) ? std::string(v.accessibleDescription) : "?";
+}
+
+class CoreAnnounce : public CoreFixture {};
+
+TEST_F(CoreAnnounce, ABurstOfChangesIsHeardFirstAndLastAndThenTheLoopSleeps) {
+  const struct {
+    const char* name;
+    std::vector<const char*> texts;  // one change per wait of the loop
+    std::vector<std::uint64_t> heardAt;
+    const char* heardLast;
+  } cases[] = {
+      {"one change", {"a"}, {0}, "a"},
+      {"a burst: its first at once, its last after the gap", {"a", "b", "c", "d"}, {0, 400}, "d"},
+      {"back to what was heard: nothing more to tell", {"a", "b", "a"}, {0}, "a"},
+      {"the same text again is no change", {"a", "a", "a"}, {0}, "a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HWND top = Probe(HWND_DESKTOP, WS_VISIBLE);
+    const HWND child = Probe(top, WS_VISIBLE);
+    driver_->announcements.clear();
+    const std::uint64_t start = driver_->Now();
+    std::size_t next = 0;
+    driver_->onIdle = [&](pm::HeadlessDriver&) {
+      if (next == c.texts.size()) return false;
+      WinSetAccessibleDescription(child, c.texts[next++]);
+      return true;
+    };
+    RunLoop();
+    driver_->onIdle = nullptr;
+    std::vector<std::uint64_t> heardAt;
+    for (const auto& a : driver_->announcements) {
+      EXPECT_EQ(a.topLevel, top);
+      heardAt.push_back(a.at - start);
+    }
+    EXPECT_EQ(heardAt, c.heardAt);
+    EXPECT_EQ(Described(child), c.heardLast);
+    EXPECT_TRUE(driver_->starved) << "the loop still waits for the quiet gap after the changes stopped";
+    WinDestroyWindow(top);
+  }
+}
+
+// A change in the gap waits for its end, however busy the loop is; other
+// windows' timers neither hurry nor hold it.
+TEST_F(CoreAnnounce, AChangeInTheGapIsHeardWhenTheGapEnds) {
+  const HWND top = Probe(HWND_DESKTOP, WS_VISIBLE);
+  WinStartTimer(hab_, top, 1, 50);
+  WinSetAccessibleValue(top, "1");
+  int ticks = 0;
+  Rec().hook = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+    if (hwnd != top || msg != WM_TIMER) return std::nullopt;
+    ++ticks;
+    WinSetAccessibleValue(top, std::to_string(ticks + 1).c_str());
+    if (ticks == 20) WinStopTimer(hab_, top, 1);
+    return nullptr;
+  };
+  RunLoop(1000);
+  std::vector<std::uint64_t> heardAt;
+  for (const auto& a : driver_->announcements) heardAt.push_back(a.at);
+  // The first at once; then one for each gap in which the value changed, the
+  // last after the ticks stopped at 1000 ms.
+  EXPECT_EQ(heardAt, (std::vector<std::uint64_t>{0, 400, 800, 1200}));
+  pm::WindowView v;
+  ASSERT_TRUE(pm::core::QueryWindow(top, &v));
+  EXPECT_EQ(v.accessibleValue, "21");
+  EXPECT_TRUE(driver_->starved) << "the loop still waits for the quiet gap";
+}
+
+// Drivers see the texts last handed over; the layout's description gives
+// way to the program's.
+TEST_F(CoreAnnounce, DriversReadTheTextsHandedOver) {
+  const HWND top = Probe(HWND_DESKTOP, WS_VISIBLE);
+  const HWND bar = WinCreateWindow(top, WC_SCROLLBAR, "", WS_VISIBLE | SBS_HORZ, 10, 10, 60, 10, top,
+                                   NULLHANDLE, 7, nullptr, nullptr);
+  EXPECT_TRUE(WinSetAccessibleValue(bar, "2.5000 seconds"));
+  EXPECT_TRUE(WinSetAccessibleDescription(top, "what it shows"));
+  EXPECT_FALSE(WinSetAccessibleValue(NULLHANDLE, "x"));
+  pm::WindowView v;
+  ASSERT_TRUE(pm::core::QueryWindow(bar, &v));
+  EXPECT_EQ(v.accessibleValue, "") << "not handed over yet";
+  pm::core::FlushAccessibleTexts();
+  ASSERT_EQ(driver_->announcements.size(), 1u);
+  EXPECT_EQ(driver_->announcements[0].topLevel, top);
+  std::string barValue, topDescription;
+  for (const pm::core::AccessibleText& t : pm::core::AccessibleTexts(top)) {
+    if (t.hwnd == bar) barValue = t.value;
+    if (t.hwnd == top) topDescription = t.description;
+  }
+  EXPECT_EQ(barValue, "2.5000 seconds");
+  EXPECT_EQ(topDescription, "what it shows");
+  // Taken away again.
+  WinSetAccessibleValue(bar, nullptr);
+  pm::core::FlushAccessibleTexts();
+  ASSERT_TRUE(pm::core::QueryWindow(bar, &v));
+  EXPECT_EQ(v.accessibleValue, "");
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: MIT
+// The page on any screen: phones and tablets in either orientation, a page
+// that shrinks while open, and a device scale that changes under the plot
+// (zoom, another monitor). Every control stays on the page and is large
+// enough for a finger, the page never scrolls sideways, and the plot is the
+// reference plot at the device size it is shown at.
+'use strict';
+
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const s = require('./support');
+
+const env = s.shared();
+
+const client = '.vib-frame .vib-client';
+const PARMS = 'Damped Oscillation Parameters';
+const ANIM = 'Oscillation Animation';
+
+// The parts of the shown windows a finger aims at.
+const TARGETS = ['.vib-titlebar button', '.vib-menubar > .vib-menuitem', '.vib-dropdown .vib-menuitem', '.vib-grip',
+  '.vib-button', '.vib-check', '.vib-arrow', '.vib-thumb'].join(', ');
+
+// Every shown control of every shown window and where it lies on the
+// desktop's scrolled area, with how far the desktop scrolls each way.
+function layout(targets) {
+  const desktop = document.getElementById('desktop');
+  const d = desktop.getBoundingClientRect();
+  const parts = [];
+  for (const w of document.querySelectorAll('.vib-window:not([hidden])')) {
+    for (const e of [w, ...w.querySelectorAll('*')]) {
+      if (!e.getClientRects().length || e.closest('[hidden]')) continue;
+      const r = e.getBoundingClientRect();
+      parts.push({
+        what: (e.getAttribute('aria-label') || e.className || e.tagName) + ' in ' + (w.getAttribute('aria-label') || 'a window'),
+        target: e.matches(targets),
+        left: r.left - d.left + desktop.scrollLeft, top: r.top - d.top + desktop.scrollTop,
+        right: r.right - d.left + desktop.scrollLeft, bottom: r.bottom - d.top + desktop.scrollTop,
+        width: r.width, height: r.height
+      });
+    }
+  }
+  return {
+    parts, width: desktop.clientWidth, scrollWidth: desktop.scrollWidth, scrollHeight: desktop.scrollHeight
+  };
+}
+
+// Nothing lies beside the page or above it, and what lies below it can be
+// scrolled to; on a touch screen every target is at least 24 x 24.
+async function assertFits(page, where, touch) {
+  const l = await page.evaluate(layout, TARGETS);
+  assert.ok(l.parts.length > 0, `${where}: windows shown`);
+  assert.ok(l.scrollWidth <= l.width, `${where}: the page scrolls sideways (${l.scrollWidth} > ${l.width})`);
+  const off = l.parts.filter((p) => p.left < -0.5 || p.top < -0.5 || p.right > l.width + 0.5 || p.bottom > l.scrollHeight + 0.5);
+  assert.deepEqual(off.map((p) => `${p.what} at ${p.left},${p.top} to ${p.right},${p.bottom}`), [],
+                   `${where}: controls off the page`);
+  if (!touch) return;
+  const small = l.parts.filter((p) => p.target && (p.width < 24 || p.height < 24));
+  assert.deepEqual(small.map((p) => `${p.what}: ${p.width} x ${p.height}`), [], `${where}: targets under 24 x 24`);
+}
+
+async function plotIsReference(page, where) {
+  const shown = await s.canvasRgb(page, client);
+  assert.ok(shown.w > 0 && shown.h > 0, `${where}: a plot of some size`);
+  s.assertSamePicture(shown, s.plotref(shown.w, shown.h), where);
+  return shown;
+}
+
+// Opens both dialogs by the keyboard.
+async function openEverything(page) {
+  if (!(await s.windowNamed(page, PARMS).isVisible())) await page.keyboard.press('F6');
+  await page.keyboard.press('F5');
+  await s.settle(page);
+  assert.ok(await s.windowNamed(page, PARMS).isVisible() && await s.windowNamed(page, ANIM).isVisible(),
+            'both dialogs shown');
+}
+
+test('phones and tablets, with both dialogs and the File menu open', async () => {
+  // width, height, device scale, whether the main window opens maximised
+  for (const [width, height, scale, maximised] of [[320, 568, 2, true], [360, 640, 3, true], [640, 360, 1, true],
+                                                   [412, 915, 2.625, true], [915, 412, 2.625, true],
+                                                   [768, 1024, 2, false], [1024, 768, 2, false], [1366, 768, 1, false],
+                                                   [1920, 1080, 2, false]]) {
+    const where = `${width} x ${height} at scale ${scale}`;
+    const { context, page, errors } = await s.open(env.browser, env.server.url,
+                                                   { width, height, deviceScaleFactor: scale, touch: true });
+    try {
+      assert.equal(await page.evaluate(() => matchMedia('(pointer: coarse)').matches), true, `${where}: a finger`);
+      const frame = page.locator('.vib-frame');
+      assert.equal(await frame.evaluate((e) => e.classList.contains('vib-maximised')), maximised, `${where}: maximised`);
+      const plot = await plotIsReference(page, `${where}: the first plot`);
+      if (!maximised) assert.deepEqual([plot.w, plot.h], [640 * scale, 480 * scale], `${where}: the shell's size`);
+
+      // A bar works by touch alone: a tap on its right arrow moves it.
+      await page.keyboard.press('F6');
+      await s.settle(page);
+      const period = page.getByRole('scrollbar', { name: 'X Axis Period', exact: true });
+      await period.locator('.vib-right').tap();
+      await s.settle(page);
+      assert.equal(await period.getAttribute('aria-valuenow'), '51', `${where}: a tap on the right arrow`);
+
+      await openEverything(page);
+      await page.locator('.vib-frame .vib-menubar > .vib-menuitem', { hasText: 'File' }).tap();
+      assert.ok(await page.locator('.vib-dropdown:not([hidden])').isVisible(), `${where}: the File menu opens`);
+      await assertFits(page, where, true);
+      // A second tap closes the menu. Each window is reached by a tap on its
+      // title bar, from the front one back, none hidden under another.
+      await page.locator('.vib-frame .vib-menubar > .vib-menuitem', { hasText: 'File' }).tap();
+      for (const title of [ANIM, PARMS, 'Vibrelo']) {
+        const w = s.windowNamed(page, title);
+        await w.locator('.vib-title').tap();
+        assert.ok(await w.evaluate((e) => e.classList.contains('vib-active')), `${where}: a tap on ${title} activates it`);
+      }
+      // The About box, over everything, fits as well.
+      await page.locator('.vib-frame .vib-menubar > .vib-menuitem', { hasText: 'File' }).tap();
+      await page.locator('.vib-dropdown .vib-menuitem', { hasText: 'About' }).tap();
+      await s.settle(page);
+      const about = page.locator('.vib-dialog:not([hidden])', { hasText: 'The Vibrelo developers' });
+      assert.ok(await about.isVisible(), `${where}: the About box`);
+      await assertFits(page, `${where}, with the About box`, true);
+      await about.getByRole('button', { name: 'Thanks!' }).tap();
+      await s.settle(page);
+      assert.equal(await about.count(), 0, `${where}: the About box is dismissed by a tap`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
+// Waits until the page has its new size and has handled its resize event,
+// which the browser fires before the next frame's animation callbacks.
+async function seenResize(page, width, height) {
+  await s.waitFor(page, ([w, h]) => innerWidth === w && innerHeight === h, `a page of ${width} x ${height}`, [width, height]);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+}
+
+test('a page that shrinks and turns while open fits again', async () => {
+  const { context, page, errors } = await s.open(env.browser, env.server.url, { width: 1366, height: 768, touch: true });
+  try {
+    await openEverything(page);
+    await assertFits(page, 'at 1366 x 768', true);
+    for (const [width, height] of [[360, 640], [640, 360], [1366, 768]]) {
+      await page.setViewportSize({ width, height });
+      await seenResize(page, width, height);
+      await s.settle(page);
+      await assertFits(page, `shrunk to ${width} x ${height}`, true);
+      await plotIsReference(page, `the plot at ${width} x ${height}`);
+    }
+    // Once the page is wide enough, a dialog narrowed to fit has its own
+    // width back.
+    const dialog = await s.windowNamed(page, PARMS).locator('.vib-body').boundingBox();
+    const laidOut = await page.evaluate(() => document.querySelector('.vib-dialog').style.getPropertyValue('--vib-font'));
+    assert.equal(laidOut, '', 'the dialog font is the page\'s again');
+    assert.ok(dialog.width > 400, `the parameters dialog is as wide as it was laid out: ${dialog.width}`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('restored on a phone, the main window stays on the page', async () => {
+  const { context, page, errors } = await s.open(env.browser, env.server.url, { width: 360, height: 640, touch: true });
+  try {
+    await page.getByRole('button', { name: 'Restore' }).tap();
+    await s.settle(page);
+    assert.equal(await page.locator('.vib-frame').evaluate((e) => e.classList.contains('vib-maximised')), false);
+    await assertFits(page, 'restored', true);
+    await plotIsReference(page, 'the restored plot');
+    await page.getByRole('button', { name: 'Maximise' }).tap();
+    await s.settle(page);
+    await assertFits(page, 'maximised again', true);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// Sets the device scale (and the page's size in CSS pixels) of an open page,
+// as zoom or a move to another monitor does.
+async function rescale(context, page, width, height, deviceScaleFactor) {
+  // The override lasts as long as its session: the page's, until it closes.
+  // Chromium's emulation tells the page of a new scale only with a new
+  // viewport, so the page is a pixel narrower for a moment.
+  const cdp = await context.newCDPSession(page);
+  for (const w of [width - 1, width]) {
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width: w, height, deviceScaleFactor, mobile: false });
+  }
+  await s.waitFor(page, (dpr) => devicePixelRatio === dpr, `the scale ${deviceScaleFactor}`, deviceScaleFactor);
+}
+
+test('a new device scale under the open page redraws the plot in the new device pixels', async () => {
+  // from scale, to scale, and the page's CSS size after (zoom shrinks it)
+  for (const [from, to, width, height] of [[1, 2, 1280, 900], [3, 1, 1280, 900], [1, 3, 426, 300], [1, 4, 320, 225],
+                                                  [2, 0.5, 2560, 1800]]) {
+    const where = `from scale ${from} to ${to} at ${width} x ${height}`;
+    const { context, page, errors } = await s.open(env.browser, env.server.url, { deviceScaleFactor: from });
+    try {
+      const before = await page.locator(client).boundingBox();
+      await rescale(context, page, width, height, to);
+      await s.waitFor(page, (sel) => {
+        const c = document.querySelector(sel);
+        return Math.abs(c.width - c.getBoundingClientRect().width * devicePixelRatio) < 1;
+      }, `${where}: a canvas of the new device pixels`, client);
+      await s.settle(page);
+      const shown = await plotIsReference(page, where);
+      const box = await page.locator(client).boundingBox();
+      if (width >= 646) {
+        assert.deepEqual([box.width, box.height], [before.width, before.height], `${where}: the same size on the page`);
+        assert.deepEqual([shown.w, shown.h], [640 * to, 480 * to], `${where}: device pixels`);
+      } else {
+        assert.ok(await page.locator('.vib-frame').evaluate((e) => e.classList.contains('vib-maximised')),
+                  `${where}: a page too small for the window maximises it`);
+      }
+      await assertFits(page, where, false);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
+test('a dialog stays in front of the window that owns it when that window is clicked', async () => {
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
+  try {
+    await page.keyboard.press('F6');
+    await s.settle(page);
+    const dialog = s.windowNamed(page, PARMS);
+    const d = await dialog.boundingBox();
+    const plot = await page.locator(client).boundingBox();
+    // A point of the plot the dialog does not cover, and one it does.
+    await page.mouse.click(plot.x + 5, plot.y + plot.height - 5);
+    await page.locator('.vib-frame .vib-titlebar').click({ position: { x: 5, y: 5 } });
+    await s.settle(page);
+    const inFront = await page.evaluate(([x, y]) => !!document.elementFromPoint(x, y).closest('.vib-dialog'),
+                                        [d.x + d.width / 2, d.y + d.height / 2]);
+    assert.ok(inFront, 'the dialog is in front of the main window');
+    assert.ok(await page.locator('.vib-frame').evaluate((e) => e.classList.contains('vib-active')),
+              'the main window is the active one');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
