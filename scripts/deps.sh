@@ -50,9 +50,10 @@ test_packages=(
 
 # The browser page: emscripten with its node, the build tools and the
 # tests' sources (GoogleTest, compiled to WebAssembly with the rest), and
-# gzip for the page's compressed copies.
+# gzip for the page's compressed copies, and the SVG renderer for its icons.
 web_packages=(
   emscripten cmake ninja-build googletest python3 gzip
+  librsvg2-bin
 )
 
 # The browser tests, on top of the web set: chromium, driven through

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Starts the program in the page, and says so plainly when it cannot run or
 // has ended. Served over http(s), a service worker keeps the page working
-// offline.
+// offline, and the page offers a new version once it is there whole.
 (() => {
   'use strict';
   const desktop = document.getElementById('desktop');
@@ -34,6 +34,51 @@
 
   restart.addEventListener('click', start);
 
+  // A new version, once its worker has all of its files, starts at the next
+  // load of the page (sw.js). Until then this page runs the version it was
+  // loaded with to its end, and offers the new one: a run is short, and
+  // nothing of it is kept, so the user chooses when to start afresh.
+  const offerUpdates = (workers) => {
+    const update = document.getElementById('update');
+    let registration = null;
+    // Whether the page was under a worker before: a first visit's worker
+    // takes the page when it has installed, which brings nothing new.
+    let controlled = workers.controller !== null;
+    const offer = () => {
+      update.hidden = false;
+    };
+    workers.addEventListener('controllerchange', () => {
+      // Another window started the new version: this page still runs the
+      // one it loaded.
+      if (controlled) offer();
+      controlled = true;
+    });
+    document.getElementById('update-now').addEventListener('click', () => {
+      const next = registration && registration.waiting;
+      if (!next) {
+        location.reload();
+        return;
+      }
+      // Loaded again only once the new worker is active, so that it alone
+      // answers the load.
+      next.addEventListener('statechange', () => {
+        if (next.state === 'activated' || next.state === 'redundant') location.reload();
+      });
+      next.postMessage('take-over');
+    });
+    workers.register('sw.js').then((r) => {
+      registration = r;
+      const ready = () => {
+        if (r.waiting && workers.controller) offer();
+      };
+      ready();
+      r.addEventListener('updatefound', () => {
+        const worker = r.installing;
+        if (worker) worker.addEventListener('statechange', ready);
+      });
+    }).catch(() => { /* the page works without it */ });
+  };
+
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     say('This browser cannot run WebAssembly, which Vibrelo needs. Please open the page in a current browser.', false);
     return;
@@ -46,6 +91,6 @@
   document.head.appendChild(script);
 
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
-    navigator.serviceWorker.register('sw.js').catch(() => { /* the page works without it */ });
+    offerUpdates(navigator.serviceWorker);
   }
 })();
