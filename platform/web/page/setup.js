@@ -20,6 +20,7 @@ VibPage.Desktop = class {
     root.style.setProperty('--vib-font', VibPage.FONT);
     this.queue = new VibPage.Queue(root);
     this.windows = new VibPage.Windows(this);
+    this.fitting = new VibPage.Fitting(this);
     this.controls = new VibPage.Controls(this);
     this.menus = new VibPage.Menus(this);
     this.keys = new VibPage.Keys(this, programKeys);
@@ -35,10 +36,10 @@ VibPage.Desktop = class {
     // the new device pixels.
     this.listen('resize', () => {
       this.menus.close();
-      this.windows.refit();
+      this.fitting.refit();
     });
     this.coarse = window.matchMedia('(pointer: coarse)');
-    this.media(this.coarse, () => this.windows.refit());
+    this.media(this.coarse, () => this.fitting.refit());
     this.watchScale();
   }
 
@@ -57,9 +58,9 @@ VibPage.Desktop = class {
       const dpr = window.devicePixelRatio || 1;
       if (dpr !== this.dpr) {
         this.dpr = dpr;
-        this.windows.rescale(dpr);
+        this.fitting.rescale(dpr);
         this.queue.push({ kind: 'scale', window: 0 });
-        this.windows.refit();
+        this.fitting.refit();
       }
       this.watchScale();
     };
