@@ -126,7 +126,9 @@ struct State {
   std::vector<HWND> invalidWindows;
   std::vector<HWND> dismissedDialogs;  // hidden, to be reclaimed
   std::vector<HWND> staleNames;        // top-level windows with namesStale
-  std::size_t staleNamesLimit = 64;    // when to drop the ones that went
+  // Windows moved in their parent by its new size, for the driver to place.
+  std::vector<HWND> placedWindows;
+  std::size_t staleNamesLimit = 64;  // when to drop the ones that went
   // Windows whose accessible texts changed since they were last handed to
   // the driver, and when the quiet gap after a hand-over ends (driver's
   // clock; 0: no gap).
@@ -172,6 +174,9 @@ void ShowWindowRecord(Window& w, bool show);
 void ResizeWindow(Window& w, LONG cx, LONG cy);
 // Resizes a window and, for a frame, its client to the same size.
 void ResizeFrame(Window& w, LONG cx, LONG cy);
+// Tells the driver of every window that a new size moved in its parent
+// since the last time (WindowPlaced), once each.
+void TellPlacedWindows();
 void SetFocusWindow(HWND hwnd, bool fromDriver);
 // From the first key typed into a top-level window on, it shows where its
 // focus is (ShowsFocusCues); the focused scroll bar is drawn anew with its

@@ -45,6 +45,13 @@ class Driver {
   virtual void WindowShown(HWND hwnd, bool visible) = 0;
   virtual void WindowTextChanged(HWND hwnd) = 0;
   virtual void WindowGeometryChanged(HWND hwnd) = 0;
+  // The core moved the window in its parent (core::QueryPlacement): children
+  // hang from their parent's lower edge, so a new height moves every one of
+  // them; a frame's client takes its frame's size; and a new scale lays a
+  // dialog and all in it out anew. Told after the window that was sized
+  // (WindowGeometryChanged), never of a window whose size the driver
+  // reported itself (InputResized).
+  virtual void WindowPlaced(HWND /*hwnd*/) {}
   // Check state, scroll position or range, or default-button state changed.
   virtual void ControlStateChanged(HWND hwnd) = 0;
   // A paint of a window's surface ended; `rect` (window pixels, y up) changed.

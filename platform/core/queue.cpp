@@ -126,6 +126,7 @@ BOOL WinGetMsg(HAB, QMSG* qmsg, HWND, ULONG, ULONG) {
       break;
     }
     if (TickDueTimers(s.driver->Now())) continue;
+    TellPlacedWindows();
     AnnounceAccessibleChanges();
     s.driver->WaitForEvents(std::min(NextTimerDue(), AnnounceDue()));
   }

@@ -32,6 +32,7 @@ class HeadlessDriver : public Driver {
   void WindowShown(HWND, bool) override {}
   void WindowTextChanged(HWND) override {}
   void WindowGeometryChanged(HWND) override {}
+  void WindowPlaced(HWND hwnd) override { placed.push_back(hwnd); }
   void ControlStateChanged(HWND) override {}
   void SurfacePainted(HWND, const RECTL&) override { ++paintsEnded; }
   void FocusChanged(HWND) override {}
@@ -76,6 +77,8 @@ class HeadlessDriver : public Driver {
   LONG screenCx = 1280, screenCy = 1024;
   std::string programTitle = "vibrelo";
   int paintsEnded = 0;
+  // Every window the core said a new size moved in its parent, in order.
+  std::vector<HWND> placed;
   // Each hand-over of changed accessible texts: when, and for which window.
   struct Announcement {
     std::uint64_t at;

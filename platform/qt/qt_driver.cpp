@@ -147,18 +147,6 @@ struct QtDriver::Impl {
       PlaceChild(w, view);
   }
 
-  // Children hang from their parent's lower edge, so a new height moves them.
-  void PlaceChildren(HWND hwnd) {
-    for (HWND child : core::Children(hwnd)) {
-      QWidget* w = Find(child);
-      WindowView view;
-      if (w && core::QueryWindow(child, &view)) {
-        PlaceChild(w, view);
-        PlaceChildren(child);
-      }
-    }
-  }
-
   void Retire(QWidget* w) {
     w->setProperty(kHwndProperty, QVariant());
     if (InputScope::Depth() > 0) {
@@ -322,8 +310,16 @@ void QtDriver::WindowGeometryChanged(HWND hwnd) {
   if (!w || !core::QueryWindow(hwnd, &view)) return;
   if (auto* top = dynamic_cast<TopLevelWidget*>(w)) EnsureMenu(top, view);
   d_->Place(w, view);
-  d_->PlaceChildren(hwnd);
   d_->RefreshAccessible();
+}
+
+void QtDriver::WindowPlaced(HWND hwnd) {
+  QWidget* w = d_->Find(hwnd);
+  WindowView view;
+  // A frame's client fills its frame, which Qt lays out as the frame is
+  // sized; placing it again would size the frame in the middle of that.
+  if (!w || core::IsFrameClient(hwnd) || !core::QueryWindow(hwnd, &view)) return;
+  d_->Place(w, view);
 }
 
 void QtDriver::ControlStateChanged(HWND hwnd) {

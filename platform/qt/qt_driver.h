@@ -32,6 +32,7 @@ class QtDriver final : public Driver {
   void WindowShown(HWND hwnd, bool visible) override;
   void WindowTextChanged(HWND hwnd) override;
   void WindowGeometryChanged(HWND hwnd) override;
+  void WindowPlaced(HWND hwnd) override;
   void ControlStateChanged(HWND hwnd) override;
   void SurfacePainted(HWND hwnd, const RECTL& rect) override;
   void FocusChanged(HWND hwnd) override;

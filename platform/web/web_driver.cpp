@@ -137,7 +137,6 @@ void WebDriver::WindowGeometryChanged(HWND hwnd) {
   if (!core::QueryWindow(hwnd, &view)) return;
   EnsureMenu(view);
   Place(hwnd);
-  PlaceChildren(hwnd);
 }
 
 // The menu is known once the frame has taken it from the resources.
@@ -150,14 +149,6 @@ void WebDriver::EnsureMenu(const WindowView& view) {
 void WebDriver::Place(HWND hwnd) {
   core::Placement p;
   if (core::QueryPlacement(hwnd, &p)) vib_place(hwnd, p.x, p.y, p.cx, p.cy);
-}
-
-// Children hang from their parent's lower edge, so a new height moves them.
-void WebDriver::PlaceChildren(HWND hwnd) {
-  for (HWND child : core::Children(hwnd)) {
-    Place(child);
-    PlaceChildren(child);
-  }
 }
 
 void WebDriver::ControlStateChanged(HWND hwnd) {
@@ -233,10 +224,10 @@ bool WebDriver::TakeInputs() {
         break;
       case InputKind::Resize:
         core::InputResized(hwnd, std::max(Number("cx"), 0), std::max(Number("cy"), 0));
-        // The core tells no driver of a size the driver reported: the page
-        // takes it from the core now.
+        // The core tells no driver of a size the driver reported, only of
+        // what moved in the window: the page takes the window's own from
+        // the core now.
         Place(hwnd);
-        PlaceChildren(hwnd);
         break;
       case InputKind::Scale:
         // A new devicePixelRatio: the font the page measures now has other
