@@ -152,19 +152,34 @@ int EntriesOf(const std::vector<pm::core::AccessibleText>& texts, HWND hwnd) {
       texts.begin(), texts.end(), [hwnd](const pm::core::AccessibleText& t) { return t.hwnd == hwnd; }));
 }
 
-TEST_F(CoreViews, ChangedNamesAreListedOncePerLookForEachWindowThatChanged) {
+class CoreHandOver : public CoreFixture {
+ protected:
+  // The texts of the hand-over that the loop makes before it waits, or none.
+  std::vector<pm::core::AccessibleText> HandedOver() {
+    std::vector<pm::core::AccessibleText> texts;
+    driver_->onTextsHandedOver = [&](const std::vector<pm::core::AccessibleText>& t) {
+      EXPECT_TRUE(texts.empty()) << "one hand-over per wait";
+      texts = t;
+    };
+    pm::core::FlushAccessibleTexts();
+    driver_->onTextsHandedOver = nullptr;
+    return texts;
+  }
+};
+
+TEST_F(CoreHandOver, ChangedNamesAreListedOncePerLookForEachWindowThatChanged) {
   const HWND a = LoadProbeDialog();
   const HWND b = LoadProbeDialog();
-  auto texts = pm::core::TakeChangedAccessibleTexts();
+  auto texts = HandedOver();
   EXPECT_EQ(EntriesOf(texts, a), 1) << "a new dialog";
   EXPECT_EQ(EntriesOf(texts, b), 1);
   EXPECT_EQ(EntriesOf(texts, WinWindowFromID(a, kIdBar)), 1) << "and its items";
-  EXPECT_TRUE(pm::core::TakeChangedAccessibleTexts().empty()) << "nothing changed since";
+  EXPECT_TRUE(HandedOver().empty()) << "nothing changed since";
 
   // Many texts rewritten in one dialog: its names once, the other's not.
   for (int i = 0; i < 5; ++i)
     WinSetWindowText(WinWindowFromID(a, kIdLabel), ("Label " + std::to_string(i)).c_str());
-  texts = pm::core::TakeChangedAccessibleTexts();
+  texts = HandedOver();
   EXPECT_EQ(EntriesOf(texts, a), 1);
   EXPECT_EQ(EntriesOf(texts, b), 0);
 
@@ -172,7 +187,7 @@ TEST_F(CoreViews, ChangedNamesAreListedOncePerLookForEachWindowThatChanged) {
   WinSetWindowPos(WinWindowFromID(b, kIdBar), NULLHANDLE, 8, 80, 90, 8, SWP_MOVE);
   WinSetWindowText(WinWindowFromID(a, kIdLabel), "Gone");
   WinDestroyWindow(a);
-  texts = pm::core::TakeChangedAccessibleTexts();
+  texts = HandedOver();
   EXPECT_EQ(EntriesOf(texts, a), 0);
   EXPECT_EQ(EntriesOf(texts, b), 1);
 }

@@ -225,11 +225,15 @@ void RelayOutDialogs();
 // Names follow windows, texts and places: a change to any of them in
 // `hwnd` makes its top-level window's names stale.
 void NamesChanged(HWND hwnd);
+// The live top-level windows whose names went stale since the last call,
+// fresh again from now on.
+std::vector<HWND> TakeRenamedTopLevels();
 // announce.cpp
-// Hands the accessible texts changed since the last hand-over to the driver,
-// unless the quiet gap after that hand-over still runs; WinGetMsg calls it
-// before it waits.
-void AnnounceAccessibleChanges();
+// Hands the driver the accessible texts of every top-level window whose
+// names changed, or whose value texts or descriptions changed unless the
+// quiet gap after their last hand-over still runs; WinGetMsg calls it before
+// it waits.
+void HandOverAccessibleTexts();
 // When the quiet gap ends, for the loop to wake then, or kNoDeadline.
 std::uint64_t AnnounceDue();
 

@@ -127,7 +127,7 @@ BOOL WinGetMsg(HAB, QMSG* qmsg, HWND, ULONG, ULONG) {
     }
     if (TickDueTimers(s.driver->Now())) continue;
     TellPlacedWindows();
-    AnnounceAccessibleChanges();
+    HandOverAccessibleTexts();
     s.driver->WaitForEvents(std::min(NextTimerDue(), AnnounceDue()));
   }
   if (qmsg) *qmsg = m;

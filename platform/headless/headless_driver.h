@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/core.h"
 #include "platform/core/driver.h"
@@ -28,7 +31,7 @@ class HeadlessDriver : public Driver {
   const char* ProgramTitle() override { return programTitle.c_str(); }
 
   void WindowCreated(HWND) override {}
-  void WindowDestroyed(HWND) override {}
+  void WindowDestroyed(HWND hwnd) override { heard.erase(hwnd); }
   void WindowShown(HWND, bool) override {}
   void WindowTextChanged(HWND) override {}
   void WindowGeometryChanged(HWND) override {}
@@ -37,7 +40,7 @@ class HeadlessDriver : public Driver {
   void SurfacePainted(HWND, const RECTL&) override { ++paintsEnded; }
   void FocusChanged(HWND) override {}
   void ModalStateChanged(HWND, bool) override {}
-  void AccessibleTextsChanged(HWND topLevel) override { announcements.push_back({now, topLevel}); }
+  void AccessibleTextsChanged(const std::vector<core::AccessibleText>& texts) override;
 
   std::uint64_t Now() override { return now; }
   void WaitForEvents(std::uint64_t until) override;
@@ -79,7 +82,10 @@ class HeadlessDriver : public Driver {
   int paintsEnded = 0;
   // Every window the core said a new size moved in its parent, in order.
   std::vector<HWND> placed;
-  // Each hand-over of changed accessible texts: when, and for which window.
+  // Sees every hand-over of accessible texts, when one is set.
+  std::function<void(const std::vector<core::AccessibleText>&)> onTextsHandedOver;
+  // Each hand-over in which a reader hears a new value text or description
+  // of a window: when, and for which top-level window.
   struct Announcement {
     std::uint64_t at;
     HWND topLevel;
@@ -91,6 +97,8 @@ class HeadlessDriver : public Driver {
  private:
   bool inWait = false;
   std::uint64_t now = 0;
+  // The value text and description a reader last heard of each window.
+  std::map<HWND, std::pair<std::string, std::string>> heard;
 };
 
 }  // namespace pm

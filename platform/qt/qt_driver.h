@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/driver.h"
 #include "platform/pmwin.h"
@@ -37,7 +38,7 @@ class QtDriver final : public Driver {
   void SurfacePainted(HWND hwnd, const RECTL& rect) override;
   void FocusChanged(HWND hwnd) override;
   void ModalStateChanged(HWND dialog, bool modal) override;
-  void AccessibleTextsChanged(HWND topLevel) override;
+  void AccessibleTextsChanged(const std::vector<core::AccessibleText>& texts) override;
 
   std::uint64_t Now() override;
   void WaitForEvents(std::uint64_t until) override;

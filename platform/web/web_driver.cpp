@@ -250,7 +250,6 @@ bool WebDriver::TakeInputs() {
 
 void WebDriver::WaitForEvents(std::uint64_t until) {
   for (;;) {
-    for (const core::AccessibleText& t : core::TakeChangedAccessibleTexts()) ShowNames(t);
     if (TakeInputs()) return;
     const std::uint64_t now = Now();
     if (until != kNoDeadline && until <= now) return;
@@ -258,10 +257,10 @@ void WebDriver::WaitForEvents(std::uint64_t until) {
   }
 }
 
-// The core hands over value texts and descriptions only as often as a reader
-// can follow, when the loop is about to wait: the page takes them at once.
-void WebDriver::AccessibleTextsChanged(HWND topLevel) {
-  for (const core::AccessibleText& t : core::AccessibleTexts(topLevel)) ShowNames(t);
+// The core hands over names once per wait, and value texts and descriptions
+// only as often as a reader can follow: the page takes them at once.
+void WebDriver::AccessibleTextsChanged(const std::vector<core::AccessibleText>& texts) {
+  for (const core::AccessibleText& t : texts) ShowNames(t);
 }
 
 void WebDriver::Shutdown() {
