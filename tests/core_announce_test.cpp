@@ -83,6 +83,45 @@ TEST_F(CoreAnnounce, AChangeInTheGapIsHeardWhenTheGapEnds) {
   EXPECT_TRUE(driver_->starved) << "the loop still waits for the quiet gap";
 }
 
+// One hand-over per wait tells a driver of names and values alike: names
+// follow at every wait, also within the quiet gap, where a new value waits
+// for the gap's end.
+TEST_F(CoreAnnounce, NamesFollowAtEveryWaitWhileValuesKeepTheirGap) {
+  const HWND dlg = LoadProbeDialog();
+  const HWND bar = WinWindowFromID(dlg, kIdBar);
+  pm::core::FlushAccessibleTexts();
+  struct HandOver {
+    std::uint64_t at;
+    std::string barValue;  // "-": the bar was not in it
+    bool operator==(const HandOver&) const = default;
+  };
+  std::vector<HandOver> handedOver;
+  driver_->onTextsHandedOver = [&](const std::vector<pm::core::AccessibleText>& texts) {
+    HandOver h{driver_->Now(), "-"};
+    for (const auto& t : texts)
+      if (t.hwnd == bar) h.barValue = t.value;
+    handedOver.push_back(h);
+  };
+  int step = 0;
+  driver_->onIdle = [&](pm::HeadlessDriver&) {
+    switch (step++) {
+      case 0:
+        WinSetAccessibleValue(bar, "1");
+        return true;
+      case 1:
+        WinSetWindowText(WinWindowFromID(dlg, kIdLabel), "Renamed");
+        WinSetAccessibleValue(bar, "2");
+        return true;
+      default:
+        return false;
+    }
+  };
+  RunLoop();
+  driver_->onIdle = nullptr;
+  driver_->onTextsHandedOver = nullptr;
+  EXPECT_EQ(handedOver, (std::vector<HandOver>{{0, "1"}, {0, "1"}, {400, "2"}}));
+}
+
 // Drivers see the texts last handed over; the layout's description gives
 // way to the program's.
 TEST_F(CoreAnnounce, DriversReadTheTextsHandedOver) {

@@ -43,6 +43,89 @@ TEST_F(CoreViews, PlacementCountsFromTheParentsTopEdge) {
   EXPECT_FALSE(pm::core::QueryPlacement(NULLHANDLE, &p));
 }
 
+// What a new size moves in a window, the driver is told to place, once each;
+// never the window itself, whose size the program or the driver gave.
+TEST_F(CoreViews, ANewSizeHasTheDriverPlaceWhatItMoved) {
+  enum class Act { SetPos, UserResize };
+  const struct {
+    const char* what;
+    Act act;
+    LONG cx, cy;
+    ULONG flags;
+    bool childrenMove, clientMoves;
+  } cases[] = {
+      {"a new height moves every child and the client", Act::SetPos, 50, 90, SWP_SIZE, true, true},
+      {"a new width moves no child but sizes the client", Act::SetPos, 70, 40, SWP_SIZE, false, true},
+      {"the same size moves nothing", Act::SetPos, 50, 40, SWP_SIZE, false, false},
+      {"a move alone moves nothing in it", Act::SetPos, 50, 90, SWP_MOVE, false, false},
+      {"the user's new height", Act::UserResize, 50, 90, 0, true, true},
+      {"the user's new width", Act::UserResize, 70, 40, 0, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND client = NULLHANDLE;
+    const HWND frame = StdWindow(FCF_TITLEBAR, &client);
+    WinSetWindowPos(frame, NULLHANDLE, 0, 0, 50, 40, SWP_SIZE);
+    const HWND beside =
+        WinCreateWindow(frame, kProbeClass, "", 0, 2, 30, 10, 5, NULLHANDLE, NULLHANDLE, 0, nullptr, nullptr);
+    const HWND inClient = WinCreateWindow(client, kProbeClass, "", 0, 4, 10, 20, 8, NULLHANDLE, NULLHANDLE, 0,
+                                          nullptr, nullptr);
+    const HWND deeper = Probe(inClient);
+    driver_->placed.clear();
+    if (c.act == Act::SetPos)
+      WinSetWindowPos(frame, NULLHANDLE, 5, 5, c.cx, c.cy, c.flags);
+    else
+      driver_->Resize(frame, c.cx, c.cy);
+    const auto times = [&](HWND h) { return std::count(driver_->placed.begin(), driver_->placed.end(), h); };
+    EXPECT_EQ(times(frame), 0);
+    EXPECT_EQ(times(client), c.clientMoves ? 1 : 0);
+    EXPECT_EQ(times(beside), c.childrenMove ? 1 : 0);
+    EXPECT_EQ(times(inClient), c.childrenMove ? 1 : 0);
+    EXPECT_EQ(times(deeper), 0) << "its parent kept its size";
+    // Where the driver is told to place them, they hang from the new lower edge.
+    pm::core::Placement p{};
+    ASSERT_TRUE(pm::core::QueryPlacement(inClient, &p));
+    EXPECT_EQ(p.y, (c.flags & SWP_MOVE ? 40 : c.cy) - 18);
+    WinDestroyWindow(frame);
+  }
+}
+
+// A program that lays its window out as it hears of the new size has each
+// window placed once, where it ends up.
+TEST_F(CoreViews, AWindowMovedWhileItsParentIsSizedIsPlacedOnce) {
+  const HWND top = Probe();
+  const HWND child = Probe(top);
+  Rec().hook = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+    if (hwnd == top && msg == WM_SIZE) WinSetWindowPos(child, NULLHANDLE, 0, 0, 50, 60, SWP_SIZE);
+    return std::nullopt;
+  };
+  driver_->placed.clear();
+  WinSetWindowPos(top, NULLHANDLE, 0, 0, 50, 100, SWP_SIZE);
+  Rec().hook = nullptr;
+  EXPECT_EQ(driver_->placed, std::vector<HWND>{child});
+}
+
+// A new scale lays an open dialog out anew: the driver places every window
+// in it again, also one that kept its device pixels, which may stand for
+// other pixels of the driver's now.
+TEST_F(CoreViews, ANewScaleHasTheDriverPlaceEveryWindowOfADialog) {
+  const HWND dlg = LoadProbeDialog();
+  const HWND inItem = Probe(WinWindowFromID(dlg, kIdCustom));
+  HWND client = NULLHANDLE;
+  StdWindow(FCF_TITLEBAR, &client);
+  for (const pm::FontMetrics font : {pm::FontMetrics{16, 32}, pm::FontMetrics{16, 32}}) {
+    driver_->placed.clear();
+    driver_->ChangeScale(font, 1280, 1024);
+    std::vector<HWND> want = pm::core::Children(dlg);
+    want.push_back(inItem);
+    for (const HWND h : want)
+      EXPECT_EQ(std::count(driver_->placed.begin(), driver_->placed.end(), h), 1) << h;
+    EXPECT_EQ(std::count(driver_->placed.begin(), driver_->placed.end(), dlg), 0) << "sized, so told already";
+    EXPECT_EQ(std::count(driver_->placed.begin(), driver_->placed.end(), client), 0)
+        << "a frame is left alone";
+  }
+}
+
 TEST_F(CoreViews, AFramesClientIsKnownAsSuchFromItsCreation) {
   std::optional<bool> whileCreated;
   Rec().hook = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
@@ -69,19 +152,34 @@ int EntriesOf(const std::vector<pm::core::AccessibleText>& texts, HWND hwnd) {
       texts.begin(), texts.end(), [hwnd](const pm::core::AccessibleText& t) { return t.hwnd == hwnd; }));
 }
 
-TEST_F(CoreViews, ChangedNamesAreListedOncePerLookForEachWindowThatChanged) {
+class CoreHandOver : public CoreFixture {
+ protected:
+  // The texts of the hand-over that the loop makes before it waits, or none.
+  std::vector<pm::core::AccessibleText> HandedOver() {
+    std::vector<pm::core::AccessibleText> texts;
+    driver_->onTextsHandedOver = [&](const std::vector<pm::core::AccessibleText>& t) {
+      EXPECT_TRUE(texts.empty()) << "one hand-over per wait";
+      texts = t;
+    };
+    pm::core::FlushAccessibleTexts();
+    driver_->onTextsHandedOver = nullptr;
+    return texts;
+  }
+};
+
+TEST_F(CoreHandOver, ChangedNamesAreListedOncePerLookForEachWindowThatChanged) {
   const HWND a = LoadProbeDialog();
   const HWND b = LoadProbeDialog();
-  auto texts = pm::core::TakeChangedAccessibleTexts();
+  auto texts = HandedOver();
   EXPECT_EQ(EntriesOf(texts, a), 1) << "a new dialog";
   EXPECT_EQ(EntriesOf(texts, b), 1);
   EXPECT_EQ(EntriesOf(texts, WinWindowFromID(a, kIdBar)), 1) << "and its items";
-  EXPECT_TRUE(pm::core::TakeChangedAccessibleTexts().empty()) << "nothing changed since";
+  EXPECT_TRUE(HandedOver().empty()) << "nothing changed since";
 
   // Many texts rewritten in one dialog: its names once, the other's not.
   for (int i = 0; i < 5; ++i)
     WinSetWindowText(WinWindowFromID(a, kIdLabel), ("Label " + std::to_string(i)).c_str());
-  texts = pm::core::TakeChangedAccessibleTexts();
+  texts = HandedOver();
   EXPECT_EQ(EntriesOf(texts, a), 1);
   EXPECT_EQ(EntriesOf(texts, b), 0);
 
@@ -89,7 +187,7 @@ TEST_F(CoreViews, ChangedNamesAreListedOncePerLookForEachWindowThatChanged) {
   WinSetWindowPos(WinWindowFromID(b, kIdBar), NULLHANDLE, 8, 80, 90, 8, SWP_MOVE);
   WinSetWindowText(WinWindowFromID(a, kIdLabel), "Gone");
   WinDestroyWindow(a);
-  texts = pm::core::TakeChangedAccessibleTexts();
+  texts = HandedOver();
   EXPECT_EQ(EntriesOf(texts, a), 0);
   EXPECT_EQ(EntriesOf(texts, b), 1);
 }

@@ -6,8 +6,11 @@
 // driver when the loop is about to wait, at most once per quiet gap: the
 // first change at once, the last one of a burst when the gap ends. The loop
 // wakes once at the end of each gap, and a gap begins only with a hand-over,
-// so an idle program sleeps.
+// so an idle program sleeps. The names that windows take from their layout
+// go in the same hand-over, at every wait: one call tells a driver all.
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "platform/core/core_internal.h"
 
@@ -50,26 +53,35 @@ bool InGap() {
 
 }  // namespace
 
-void AnnounceAccessibleChanges() {
+void HandOverAccessibleTexts() {
   State& s = S();
   if (!InGap()) EndGap();
-  if (s.accessibleChanged.empty() || s.announceGapEnds != 0) return;
-  std::vector<HWND> changed;
-  changed.swap(s.accessibleChanged);
-  std::vector<HWND> tops;
-  for (const HWND h : changed) {
-    Window* w = Get(h);
-    if (!w ||
-        (w->announcedValue == w->accessibleValue && w->announcedDescription == w->accessibleDescription))
-      continue;
-    w->announcedValue = w->accessibleValue;
-    w->announcedDescription = w->accessibleDescription;
-    const HWND top = TopLevelOf(h);
-    if (std::find(tops.begin(), tops.end(), top) == tops.end()) tops.push_back(top);
+  // Names follow their windows at every wait; no reader is behind on them.
+  std::vector<HWND> tops = TakeRenamedTopLevels();
+  bool paced = false;
+  if (!s.accessibleChanged.empty() && s.announceGapEnds == 0) {
+    std::vector<HWND> changed;
+    changed.swap(s.accessibleChanged);
+    for (const HWND h : changed) {
+      Window* w = Get(h);
+      if (!w ||
+          (w->announcedValue == w->accessibleValue && w->announcedDescription == w->accessibleDescription))
+        continue;
+      w->announcedValue = w->accessibleValue;
+      w->announcedDescription = w->accessibleDescription;
+      paced = true;
+      const HWND top = TopLevelOf(h);
+      if (std::find(tops.begin(), tops.end(), top) == tops.end()) tops.push_back(top);
+    }
   }
   if (tops.empty() || !s.driver) return;
-  s.announceGapEnds = ClockNow() + kQuietGapMs;
-  for (const HWND top : tops) s.driver->AccessibleTextsChanged(top);
+  if (paced) s.announceGapEnds = ClockNow() + kQuietGapMs;
+  std::vector<AccessibleText> texts;
+  for (const HWND top : tops) {
+    std::vector<AccessibleText> more = AccessibleTexts(top);
+    texts.insert(texts.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  }
+  s.driver->AccessibleTextsChanged(texts);
 }
 
 std::uint64_t AnnounceDue() {
@@ -79,7 +91,7 @@ std::uint64_t AnnounceDue() {
 
 void FlushAccessibleTexts() {
   EndGap();
-  AnnounceAccessibleChanges();
+  HandOverAccessibleTexts();
 }
 
 }  // namespace pm::core

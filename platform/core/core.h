@@ -122,11 +122,6 @@ struct Placement {
 };
 bool QueryPlacement(HWND hwnd, Placement* placement);
 
-// The accessible texts (accessible.h) of every top-level window whose
-// windows, texts or places changed since the last call: a driver that shows
-// names to a screen reader asks once per wait, however many read-outs one
-// scroll rewrote or items a dialog's loading created.
-std::vector<AccessibleText> TakeChangedAccessibleTexts();
 std::size_t LiveWindowCount();
 std::size_t QueuedMessageCount();
 bool HasActiveTimer(HWND hwnd, ULONG id);
@@ -164,8 +159,8 @@ void InputFocus(HWND hwnd);
 void InputFocusByKey(HWND hwnd);
 
 // Hands the accessible texts changed since the last hand-over to the driver
-// now, as the loop does before it waits, ending any quiet gap: for tests and
-// tools that run no loop of their own.
+// now (Driver::AccessibleTextsChanged), as the loop does before it waits,
+// ending any quiet gap: for tests and tools that run no loop of their own.
 void FlushAccessibleTexts();
 
 // ---- time: the core keeps every timer's due time on the driver's clock

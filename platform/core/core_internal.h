@@ -126,7 +126,9 @@ struct State {
   std::vector<HWND> invalidWindows;
   std::vector<HWND> dismissedDialogs;  // hidden, to be reclaimed
   std::vector<HWND> staleNames;        // top-level windows with namesStale
-  std::size_t staleNamesLimit = 64;    // when to drop the ones that went
+  // Windows moved in their parent by its new size, for the driver to place.
+  std::vector<HWND> placedWindows;
+  std::size_t staleNamesLimit = 64;  // when to drop the ones that went
   // Windows whose accessible texts changed since they were last handed to
   // the driver, and when the quiet gap after a hand-over ends (driver's
   // clock; 0: no gap).
@@ -172,6 +174,9 @@ void ShowWindowRecord(Window& w, bool show);
 void ResizeWindow(Window& w, LONG cx, LONG cy);
 // Resizes a window and, for a frame, its client to the same size.
 void ResizeFrame(Window& w, LONG cx, LONG cy);
+// Tells the driver of every window that a new size moved in its parent
+// since the last time (WindowPlaced), once each.
+void TellPlacedWindows();
 void SetFocusWindow(HWND hwnd, bool fromDriver);
 // From the first key typed into a top-level window on, it shows where its
 // focus is (ShowsFocusCues); the focused scroll bar is drawn anew with its
@@ -220,11 +225,15 @@ void RelayOutDialogs();
 // Names follow windows, texts and places: a change to any of them in
 // `hwnd` makes its top-level window's names stale.
 void NamesChanged(HWND hwnd);
+// The live top-level windows whose names went stale since the last call,
+// fresh again from now on.
+std::vector<HWND> TakeRenamedTopLevels();
 // announce.cpp
-// Hands the accessible texts changed since the last hand-over to the driver,
-// unless the quiet gap after that hand-over still runs; WinGetMsg calls it
-// before it waits.
-void AnnounceAccessibleChanges();
+// Hands the driver the accessible texts of every top-level window whose
+// names changed, or whose value texts or descriptions changed unless the
+// quiet gap after their last hand-over still runs; WinGetMsg calls it before
+// it waits.
+void HandOverAccessibleTexts();
 // When the quiet gap ends, for the loop to wake then, or kNoDeadline.
 std::uint64_t AnnounceDue();
 

@@ -125,6 +125,15 @@ void PlaceAt(Window& w, const RECTL& r) {
   ResizeWindow(w, r.xRight - r.xLeft, r.yTop - r.yBottom);
 }
 
+// Every window inside `hwnd`, for the driver to place again: at a new scale
+// the same device pixels may stand for other ones of the driver's.
+void QueueTreePlaced(HWND hwnd) {
+  for (const HWND child : Children(hwnd)) {
+    S().placedWindows.push_back(child);
+    QueueTreePlaced(child);
+  }
+}
+
 }  // namespace
 
 // Every dialog on the screen, the frame and each item of its template, in
@@ -151,6 +160,8 @@ void RelayOutDialogs() {
     // Told even when no pixel moved: the driver shows the same pixels at its
     // new scale.
     if (Get(dlg) && s.driver) s.driver->WindowGeometryChanged(dlg);
+    QueueTreePlaced(dlg);
+    TellPlacedWindows();
     NamesChanged(dlg);
   }
 }

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "platform/core/accessible.h"
 #include "platform/pmwin.h"
 
 namespace pm {
@@ -45,6 +47,13 @@ class Driver {
   virtual void WindowShown(HWND hwnd, bool visible) = 0;
   virtual void WindowTextChanged(HWND hwnd) = 0;
   virtual void WindowGeometryChanged(HWND hwnd) = 0;
+  // The core moved the window in its parent (core::QueryPlacement): children
+  // hang from their parent's lower edge, so a new height moves every one of
+  // them; a frame's client takes its frame's size; and a new scale lays a
+  // dialog and all in it out anew. Told after the window that was sized
+  // (WindowGeometryChanged), never of a window whose size the driver
+  // reported itself (InputResized).
+  virtual void WindowPlaced(HWND /*hwnd*/) {}
   // Check state, scroll position or range, or default-button state changed.
   virtual void ControlStateChanged(HWND hwnd) = 0;
   // A paint of a window's surface ended; `rect` (window pixels, y up) changed.
@@ -53,10 +62,14 @@ class Driver {
   virtual void FocusChanged(HWND hwnd) = 0;
   // A modal dialog's loop begins or ends.
   virtual void ModalStateChanged(HWND dialog, bool modal) = 0;
-  // The value texts or descriptions the program gave windows of `topLevel`
-  // changed (WindowView::accessibleValue, accessibleDescription). Told when
-  // the loop is about to wait, and no more often than a reader can follow.
-  virtual void AccessibleTextsChanged(HWND /*topLevel*/) {}
+  // What a screen reader learns of windows changed: `texts` holds the
+  // accessible texts (accessible.h) of every window of each top-level window
+  // in which a name, a value text or a description changed. Told once when
+  // the loop is about to wait, however many windows changed before. Names
+  // follow at every wait; value texts and descriptions the program gave
+  // (WindowView::accessibleValue, accessibleDescription) only as often as a
+  // reader can follow, so that the texts carry those last handed over.
+  virtual void AccessibleTextsChanged(const std::vector<core::AccessibleText>& /*texts*/) {}
 
   // A monotonic clock in milliseconds, on which the core reckons its timers.
   virtual std::uint64_t Now() = 0;

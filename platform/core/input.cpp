@@ -101,9 +101,11 @@ void InputScroll(HWND bar, USHORT command, SHORT sliderPos) {
   QueueInput(bar, WM_HSCROLL, MPFROM2SHORT(w->id, 0), MPFROM2SHORT(static_cast<USHORT>(sliderPos), command));
 }
 
-// A size is applied when reported: the frame's client follows at once.
+// A size is applied when reported: the frame's client follows at once, and
+// the driver hears of what moved in it.
 void InputResized(HWND topLevel, LONG cx, LONG cy) {
   if (Window* w = Get(topLevel)) ResizeFrame(*w, cx, cy);
+  TellPlacedWindows();
 }
 
 // Applied when reported, as a new size is.

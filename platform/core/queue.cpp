@@ -126,7 +126,8 @@ BOOL WinGetMsg(HAB, QMSG* qmsg, HWND, ULONG, ULONG) {
       break;
     }
     if (TickDueTimers(s.driver->Now())) continue;
-    AnnounceAccessibleChanges();
+    TellPlacedWindows();
+    HandOverAccessibleTexts();
     s.driver->WaitForEvents(std::min(NextTimerDue(), AnnounceDue()));
   }
   if (qmsg) *qmsg = m;

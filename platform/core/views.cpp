@@ -86,7 +86,7 @@ void NamesChanged(HWND hwnd) {
   if (!top || top->namesStale) return;
   top->namesStale = true;
   State& s = S();
-  // A driver without a screen never asks: windows that went leave the list
+  // Without a driver no loop takes them: windows that went leave the list
   // whenever it has doubled, so it stays in line with the windows there are.
   if (s.staleNames.size() >= s.staleNamesLimit) {
     std::erase_if(s.staleNames, [](HWND h) { return !Get(h); });
@@ -95,18 +95,16 @@ void NamesChanged(HWND hwnd) {
   s.staleNames.push_back(top->hwnd);
 }
 
-std::vector<AccessibleText> TakeChangedAccessibleTexts() {
+std::vector<HWND> TakeRenamedTopLevels() {
   std::vector<HWND> tops;
   tops.swap(S().staleNames);
-  std::vector<AccessibleText> texts;
-  for (const HWND top : tops) {
+  std::erase_if(tops, [](HWND top) {
     Window* w = Get(top);
-    if (!w || !w->namesStale) continue;  // gone meanwhile
+    if (!w || !w->namesStale) return true;  // gone meanwhile
     w->namesStale = false;
-    std::vector<AccessibleText> more = AccessibleTexts(top);
-    texts.insert(texts.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-  }
-  return texts;
+    return false;
+  });
+  return tops;
 }
 
 std::size_t LiveWindowCount() {

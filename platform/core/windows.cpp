@@ -125,6 +125,11 @@ void ResizeWindow(Window& w, LONG cx, LONG cy) {
   if (w.proc)
     w.proc(hwnd, WM_SIZE, MPFROM2SHORT(static_cast<USHORT>(oldCx), static_cast<USHORT>(oldCy)),
            MPFROM2SHORT(static_cast<USHORT>(cx), static_cast<USHORT>(cy)));
+  // Children keep their distance from the lower edge, so with a new height
+  // their distance from the upper one changes: also those the window laid
+  // out as it heard of its size, to be placed once, after their parent.
+  if (const Window* again = Get(hwnd); again && oldCy != cy)
+    S().placedWindows.insert(S().placedWindows.end(), again->children.begin(), again->children.end());
 }
 
 // A frame and its client have one size: the client fills the frame.
@@ -132,7 +137,30 @@ void ResizeFrame(Window& w, LONG cx, LONG cy) {
   const HWND hwnd = w.hwnd;
   ResizeWindow(w, cx, cy);
   if (Window* f = Get(hwnd); f && f->client)
-    if (Window* c = Get(f->client)) ResizeWindow(*c, cx, cy);
+    if (Window* c = Get(f->client)) {
+      const HWND client = c->hwnd;
+      const LONG oldCx = c->rect.xRight - c->rect.xLeft, oldCy = c->rect.yTop - c->rect.yBottom;
+      ResizeWindow(*c, cx, cy);
+      const Window* again = Get(client);
+      if (again && (again->rect.xRight - again->rect.xLeft != oldCx ||
+                    again->rect.yTop - again->rect.yBottom != oldCy))
+        S().placedWindows.push_back(client);
+    }
+}
+
+void TellPlacedWindows() {
+  State& s = S();
+  if (s.placedWindows.empty()) return;
+  std::vector<HWND> placed;
+  placed.swap(s.placedWindows);
+  // A window resized twice, or moved by the program meanwhile, is placed
+  // once, where it is now.
+  std::vector<HWND> told;
+  for (const HWND h : placed) {
+    if (!Get(h) || std::find(told.begin(), told.end(), h) != told.end()) continue;
+    told.push_back(h);
+    if (s.driver) s.driver->WindowPlaced(h);
+  }
 }
 
 void SetFocusWindow(HWND hwnd, bool fromDriver) {
@@ -311,6 +339,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
   }
   if (flags & SWP_SIZE) ResizeFrame(*w, cx, cy);
   if (Window* again = Get(hwnd); again && S().driver) S().driver->WindowGeometryChanged(hwnd);
+  TellPlacedWindows();
   NamesChanged(hwnd);
   return TRUE;
 }

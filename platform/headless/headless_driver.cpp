@@ -28,6 +28,20 @@ void HeadlessDriver::WaitForEvents(std::uint64_t until) {
   WinPostMsg(NULLHANDLE, WM_QUIT, nullptr, nullptr);
 }
 
+void HeadlessDriver::AccessibleTextsChanged(const std::vector<core::AccessibleText>& texts) {
+  if (onTextsHandedOver) onTextsHandedOver(texts);
+  std::vector<HWND> tops;
+  for (const core::AccessibleText& t : texts) {
+    const auto it = heard.try_emplace(t.hwnd).first;
+    std::pair<std::string, std::string> said{t.value, t.description};
+    if (it->second == said) continue;
+    it->second = std::move(said);
+    const HWND top = core::TopLevelOf(t.hwnd);
+    if (std::find(tops.begin(), tops.end(), top) == tops.end()) tops.push_back(top);
+  }
+  for (const HWND top : tops) announcements.push_back({now, top});
+}
+
 void HeadlessDriver::AdvanceTime(std::uint64_t ms) {
   const std::uint64_t end = now + ms;
   for (std::uint64_t next = core::NextTimerDue(); next <= end; next = core::NextTimerDue()) {

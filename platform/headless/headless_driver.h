@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/core.h"
 #include "platform/core/driver.h"
@@ -28,15 +31,16 @@ class HeadlessDriver : public Driver {
   const char* ProgramTitle() override { return programTitle.c_str(); }
 
   void WindowCreated(HWND) override {}
-  void WindowDestroyed(HWND) override {}
+  void WindowDestroyed(HWND hwnd) override { heard.erase(hwnd); }
   void WindowShown(HWND, bool) override {}
   void WindowTextChanged(HWND) override {}
   void WindowGeometryChanged(HWND) override {}
+  void WindowPlaced(HWND hwnd) override { placed.push_back(hwnd); }
   void ControlStateChanged(HWND) override {}
   void SurfacePainted(HWND, const RECTL&) override { ++paintsEnded; }
   void FocusChanged(HWND) override {}
   void ModalStateChanged(HWND, bool) override {}
-  void AccessibleTextsChanged(HWND topLevel) override { announcements.push_back({now, topLevel}); }
+  void AccessibleTextsChanged(const std::vector<core::AccessibleText>& texts) override;
 
   std::uint64_t Now() override { return now; }
   void WaitForEvents(std::uint64_t until) override;
@@ -76,7 +80,12 @@ class HeadlessDriver : public Driver {
   LONG screenCx = 1280, screenCy = 1024;
   std::string programTitle = "vibrelo";
   int paintsEnded = 0;
-  // Each hand-over of changed accessible texts: when, and for which window.
+  // Every window the core said a new size moved in its parent, in order.
+  std::vector<HWND> placed;
+  // Sees every hand-over of accessible texts, when one is set.
+  std::function<void(const std::vector<core::AccessibleText>&)> onTextsHandedOver;
+  // Each hand-over in which a reader hears a new value text or description
+  // of a window: when, and for which top-level window.
   struct Announcement {
     std::uint64_t at;
     HWND topLevel;
@@ -88,6 +97,8 @@ class HeadlessDriver : public Driver {
  private:
   bool inWait = false;
   std::uint64_t now = 0;
+  // The value text and description a reader last heard of each window.
+  std::map<HWND, std::pair<std::string, std::string>> heard;
 };
 
 }  // namespace pm

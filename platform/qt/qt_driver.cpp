@@ -58,8 +58,6 @@ struct QtDriver::Impl {
   std::unordered_map<HWND, QPointer<QWidget>> widgets;
   // Widgets whose window went while a Qt handler of theirs may still run.
   std::vector<QPointer<QWidget>> retired;
-  // A renaming waits for the event loop's next run.
-  bool renamePosted = false;
   // The window to activate when the event loop next runs. Qt tells every
   // top-level window of each activation, so keys that open a thousand
   // dialogs at once activate only the last, not each in turn.
@@ -147,18 +145,6 @@ struct QtDriver::Impl {
       PlaceChild(w, view);
   }
 
-  // Children hang from their parent's lower edge, so a new height moves them.
-  void PlaceChildren(HWND hwnd) {
-    for (HWND child : core::Children(hwnd)) {
-      QWidget* w = Find(child);
-      WindowView view;
-      if (w && core::QueryWindow(child, &view)) {
-        PlaceChild(w, view);
-        PlaceChildren(child);
-      }
-    }
-  }
-
   void Retire(QWidget* w) {
     w->setProperty(kHwndProperty, QVariant());
     if (InputScope::Depth() > 0) {
@@ -182,18 +168,6 @@ struct QtDriver::Impl {
     if (WinQueryFocus(HWND_DESKTOP) == hwnd) return;  // the core put it there
     InputScope scope;
     core::InputFocus(hwnd);
-  }
-
-  // The core says whose names changed; they are given to Qt when its event
-  // loop next runs, once for any number of changes before.
-  void RefreshAccessible() {
-    if (renamePosted || !hub) return;
-    renamePosted = true;
-    const auto rename = [this] {
-      renamePosted = false;
-      UpdateAccessibleTexts(core::TakeChangedAccessibleTexts(), [this](HWND h) { return Find(h); });
-    };
-    QMetaObject::invokeMethod(hub.get(), rename, Qt::QueuedConnection);
   }
 
   void DeleteAllWidgets() {
@@ -283,7 +257,6 @@ void QtDriver::WindowCreated(HWND hwnd) {
   }
   d_->Place(w, view);
   w->setVisible(view.visible);
-  d_->RefreshAccessible();
 }
 
 void QtDriver::WindowDestroyed(HWND hwnd) {
@@ -313,7 +286,6 @@ void QtDriver::WindowTextChanged(HWND hwnd) {
   WindowView view;
   if (!w || !core::QueryWindow(hwnd, &view)) return;
   ApplyText(w, view);
-  d_->RefreshAccessible();
 }
 
 void QtDriver::WindowGeometryChanged(HWND hwnd) {
@@ -322,8 +294,15 @@ void QtDriver::WindowGeometryChanged(HWND hwnd) {
   if (!w || !core::QueryWindow(hwnd, &view)) return;
   if (auto* top = dynamic_cast<TopLevelWidget*>(w)) EnsureMenu(top, view);
   d_->Place(w, view);
-  d_->PlaceChildren(hwnd);
-  d_->RefreshAccessible();
+}
+
+void QtDriver::WindowPlaced(HWND hwnd) {
+  QWidget* w = d_->Find(hwnd);
+  WindowView view;
+  // A frame's client fills its frame, which Qt lays out as the frame is
+  // sized; placing it again would size the frame in the middle of that.
+  if (!w || core::IsFrameClient(hwnd) || !core::QueryWindow(hwnd, &view)) return;
+  d_->Place(w, view);
 }
 
 void QtDriver::ControlStateChanged(HWND hwnd) {
@@ -356,9 +335,10 @@ void QtDriver::ModalStateChanged(HWND dialog, bool modal) {
   if (shown) w->show();
 }
 
-void QtDriver::AccessibleTextsChanged(HWND topLevel) {
-  // The core has paced these already: told at once, so a reader hears them.
-  if (d_->hub) UpdateAccessibleTexts(core::AccessibleTexts(topLevel), [this](HWND h) { return d_->Find(h); });
+void QtDriver::AccessibleTextsChanged(const std::vector<core::AccessibleText>& texts) {
+  // Told once per wait, and the core has paced the values already: given to
+  // Qt at once, so that a reader hears them.
+  if (d_->hub) UpdateAccessibleTexts(texts, [this](HWND h) { return d_->Find(h); });
 }
 
 std::uint64_t QtDriver::Now() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/driver.h"
 #include "platform/pmwin.h"
@@ -32,11 +33,12 @@ class QtDriver final : public Driver {
   void WindowShown(HWND hwnd, bool visible) override;
   void WindowTextChanged(HWND hwnd) override;
   void WindowGeometryChanged(HWND hwnd) override;
+  void WindowPlaced(HWND hwnd) override;
   void ControlStateChanged(HWND hwnd) override;
   void SurfacePainted(HWND hwnd, const RECTL& rect) override;
   void FocusChanged(HWND hwnd) override;
   void ModalStateChanged(HWND dialog, bool modal) override;
-  void AccessibleTextsChanged(HWND topLevel) override;
+  void AccessibleTextsChanged(const std::vector<core::AccessibleText>& texts) override;
 
   std::uint64_t Now() override;
   void WaitForEvents(std::uint64_t until) override;

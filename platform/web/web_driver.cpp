@@ -137,7 +137,6 @@ void WebDriver::WindowGeometryChanged(HWND hwnd) {
   if (!core::QueryWindow(hwnd, &view)) return;
   EnsureMenu(view);
   Place(hwnd);
-  PlaceChildren(hwnd);
 }
 
 // The menu is known once the frame has taken it from the resources.
@@ -150,14 +149,6 @@ void WebDriver::EnsureMenu(const WindowView& view) {
 void WebDriver::Place(HWND hwnd) {
   core::Placement p;
   if (core::QueryPlacement(hwnd, &p)) vib_place(hwnd, p.x, p.y, p.cx, p.cy);
-}
-
-// Children hang from their parent's lower edge, so a new height moves them.
-void WebDriver::PlaceChildren(HWND hwnd) {
-  for (HWND child : core::Children(hwnd)) {
-    Place(child);
-    PlaceChildren(child);
-  }
 }
 
 void WebDriver::ControlStateChanged(HWND hwnd) {
@@ -233,10 +224,10 @@ bool WebDriver::TakeInputs() {
         break;
       case InputKind::Resize:
         core::InputResized(hwnd, std::max(Number("cx"), 0), std::max(Number("cy"), 0));
-        // The core tells no driver of a size the driver reported: the page
-        // takes it from the core now.
+        // The core tells no driver of a size the driver reported, only of
+        // what moved in the window: the page takes the window's own from
+        // the core now.
         Place(hwnd);
-        PlaceChildren(hwnd);
         break;
       case InputKind::Scale:
         // A new devicePixelRatio: the font the page measures now has other
@@ -259,7 +250,6 @@ bool WebDriver::TakeInputs() {
 
 void WebDriver::WaitForEvents(std::uint64_t until) {
   for (;;) {
-    for (const core::AccessibleText& t : core::TakeChangedAccessibleTexts()) ShowNames(t);
     if (TakeInputs()) return;
     const std::uint64_t now = Now();
     if (until != kNoDeadline && until <= now) return;
@@ -267,10 +257,10 @@ void WebDriver::WaitForEvents(std::uint64_t until) {
   }
 }
 
-// The core hands over value texts and descriptions only as often as a reader
-// can follow, when the loop is about to wait: the page takes them at once.
-void WebDriver::AccessibleTextsChanged(HWND topLevel) {
-  for (const core::AccessibleText& t : core::AccessibleTexts(topLevel)) ShowNames(t);
+// The core hands over names once per wait, and value texts and descriptions
+// only as often as a reader can follow: the page takes them at once.
+void WebDriver::AccessibleTextsChanged(const std::vector<core::AccessibleText>& texts) {
+  for (const core::AccessibleText& t : texts) ShowNames(t);
 }
 
 void WebDriver::Shutdown() {

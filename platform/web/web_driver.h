@@ -35,11 +35,12 @@ class WebDriver final : public Driver {
   void WindowShown(HWND hwnd, bool visible) override;
   void WindowTextChanged(HWND hwnd) override;
   void WindowGeometryChanged(HWND hwnd) override;
+  void WindowPlaced(HWND hwnd) override { Place(hwnd); }
   void ControlStateChanged(HWND hwnd) override;
   void SurfacePainted(HWND hwnd, const RECTL& rect) override;
   void FocusChanged(HWND hwnd) override;
   void ModalStateChanged(HWND dialog, bool modal) override;
-  void AccessibleTextsChanged(HWND topLevel) override;
+  void AccessibleTextsChanged(const std::vector<core::AccessibleText>& texts) override;
 
   std::uint64_t Now() override;
   void WaitForEvents(std::uint64_t until) override;
@@ -53,7 +54,6 @@ class WebDriver final : public Driver {
   bool TakeInputs();
   void EnsureMenu(const WindowView& view);
   void Place(HWND hwnd);
-  void PlaceChildren(HWND hwnd);
 
   std::set<HWND> menus_;                // frames whose menu the page has
   std::vector<std::uint32_t> staging_;  // RGBA bytes of the part being shown

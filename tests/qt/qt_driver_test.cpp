@@ -916,8 +916,9 @@ TEST_F(QtDriverTest, TimerTicksReachTheWindowUntilStopped) {
 
 // ---------------------------------------------------------- accessibility
 
-// Names are made when the event loop next runs.
+// Names are handed over as the program's loop does before it waits.
 QString SpokenName(QWidget* w) {
+  pm::core::FlushAccessibleTexts();
   QCoreApplication::processEvents();
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
   return iface ? iface->text(QAccessible::Name).trimmed() : QStringLiteral("<none>");
