@@ -279,6 +279,11 @@ if [[ "$cpu" == amd64 || "$cpu" == i386 ]]; then
     step "the C library's start files carry no control-flow marking: hardening-check's control-flow test is left out, the objects' own marking checked"
   fi
 fi
+# Branch protection (BTI and PAC) is an AArch64 feature; Debian 13's
+# hardening-check asks for it on every architecture.
+if [[ "$cpu" != arm64 ]] && hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+  hardening_skip+=(--nobranchprotection)
+fi
 hardening-check "${hardening_skip[@]}" "$program" >"$work/hardening.log" 2>&1 ||
   fail "hardening-check: $(cat "$work/hardening.log")"
 step "hardening-check: $(grep -c ': yes' "$work/hardening.log") of its tests pass: $(tr -s ' \n' ' ' <"$work/hardening.log")"
