@@ -97,20 +97,33 @@ QString StartFailure(const QString& fatal) {
 // the unknown object as a debug message of its AT-SPI bridge, Qt 6.8 as a
 // warning on every question. It stays a debug message, shown only when that
 // category's debug output is turned on (QT_LOGGING_RULES).
-bool IsAccessibleGoneNote(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  return type == QtWarningMsg && context.category &&
-         std::strcmp(context.category, "qt.accessibility.atspi") == 0 &&
-         message.startsWith(QLatin1String("Could not find accessible on path"));
-}
+// Warnings of Qt's that report a case Qt handles itself, which the user
+// cannot act on: a screen reader asking after a window that has just closed,
+// and no shared memory left for an image (Qt sends the pixels over the
+// connection instead). They stay debug messages of their category, as
+// earlier Qt releases had the first.
+struct HandledNote {
+  const char* category;
+  const char* start;
+};
+constexpr HandledNote kHandledNotes[] = {
+    {"qt.accessibility.atspi", "Could not find accessible on path"},
+    {"qt.qpa.xcb", "xcb_shm_create_segment() failed"},
+};
 
-const QLoggingCategory& AtspiCategory() {
-  static const QLoggingCategory category("qt.accessibility.atspi");
-  return category;
+const HandledNote* HandledNoteOf(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtWarningMsg || !context.category) return nullptr;
+  for (const HandledNote& note : kHandledNotes) {
+    if (std::strcmp(context.category, note.category) == 0 && message.startsWith(QLatin1String(note.start)))
+      return &note;
+  }
+  return nullptr;
 }
 
 void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (IsAccessibleGoneNote(type, context, message)) {
-    if (AtspiCategory().isDebugEnabled() && g_qtHandler) g_qtHandler(QtDebugMsg, context, message);
+  if (const HandledNote* note = HandledNoteOf(type, context, message)) {
+    const QLoggingCategory category(note->category);
+    if (category.isDebugEnabled() && g_qtHandler) g_qtHandler(QtDebugMsg, context, message);
     return;
   }
   // Qt gives up when no window system can be reached. Later fatal errors
