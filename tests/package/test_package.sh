@@ -281,7 +281,10 @@ if [[ "$cpu" == amd64 || "$cpu" == i386 ]]; then
 fi
 # Branch protection (BTI and PAC) is an AArch64 feature; Debian 13's
 # hardening-check asks for it on every architecture.
-if [[ "$cpu" != arm64 ]] && hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+# (The help is read whole first: grep -q would end the pipe early, and under
+# pipefail hardening-check's broken pipe would read as no such option.)
+hardening_help=$(hardening-check --help 2>&1 || true)
+if [[ "$cpu" != arm64 ]] && grep -q -- --nobranchprotection <<<"$hardening_help"; then
   hardening_skip+=(--nobranchprotection)
 fi
 hardening-check "${hardening_skip[@]}" "$program" >"$work/hardening.log" 2>&1 ||
