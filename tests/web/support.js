@@ -90,6 +90,10 @@ const shows = {
     !document.getElementById('notice').hidden
 };
 
+// The errors each opened page has reported, for a wait that times out to
+// tell why the program stopped.
+const errorsOf = new WeakMap();
+
 // Opens the page and waits for the program to show its plot and wait for
 // the user; every console error and page error is kept, and the test checks
 // there were none.
@@ -100,6 +104,7 @@ async function open(browser, url, { width = 1280, height = 900, deviceScaleFacto
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(String(e)));
+  errorsOf.set(page, errors);
   // The page's clock is the test's: it stands still, and timers run only
   // when the test moves it on (runFor).
   if (clock) await context.addInitScript(pinnedClock);
@@ -152,7 +157,10 @@ async function waitFor(page, predicate, what, arg) {
   const deadline = Date.now() + 10000 * factor;
   for (;;) {
     if (await page.evaluate(predicate, arg)) return;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    if (Date.now() > deadline) {
+      const errors = errorsOf.get(page) || [];
+      throw new Error(`timed out waiting for ${what}${errors.length ? `; the page reported: ${errors.join('; ')}` : ''}`);
+    }
     await new Promise((r) => setTimeout(r, 20));
   }
 }
