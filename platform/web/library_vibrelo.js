@@ -38,9 +38,10 @@ mergeInto(LibraryManager.library, {
   vib_state: function (hwnd, isDefault, checked, pos, first, last) {
     VibPage.desktop.controls.state(hwnd >>> 0, !!isDefault, !!checked, pos, first, last);
   },
-  vib_menu_item: function (frame, level, id, text, separator, submenu, disabled) {
-    VibPage.desktop.menus.add(frame >>> 0, level, id, UTF8ToString(text),
-                                 { separator: !!separator, submenu: !!submenu, disabled: !!disabled });
+  vib_menu_item: function (frame, level, id, text, name, separator, submenu, disabled) {
+    VibPage.desktop.menus.add(frame >>> 0, level, id, UTF8ToString(text), {
+      name: UTF8ToString(name), separator: !!separator, submenu: !!submenu, disabled: !!disabled
+    });
   },
   vib_paint: function (hwnd, rgba, x, y, cx, cy, surfaceCx, surfaceCy) {
     const bytes = rgba && cx > 0 && cy > 0 ? new Uint8ClampedArray(HEAPU8.buffer, rgba, cx * cy * 4) : null;

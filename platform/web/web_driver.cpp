@@ -25,7 +25,9 @@ void vib_show(HWND hwnd, int visible);
 void vib_text(HWND hwnd, const char* utf8);
 void vib_place(HWND hwnd, int x, int y, int cx, int cy);
 void vib_state(HWND hwnd, int isDefault, int checked, int pos, int first, int last);
-void vib_menu_item(HWND frame, int level, int id, const char* utf8, int separator, int submenu, int disabled);
+// `name`: what a screen reader calls the item, as on the desktop.
+void vib_menu_item(HWND frame, int level, int id, const char* utf8, const char* name, int separator, int submenu,
+                   int disabled);
 void vib_paint(HWND hwnd, const void* rgba, int x, int y, int cx, int cy, int surfaceCx, int surfaceCy);
 void vib_focus(HWND hwnd);
 void vib_modal(HWND dialog, int modal);
@@ -66,7 +68,8 @@ void AddMenuItems(HWND frame, int level, const MENUITEMDEF* items, std::size_t c
     const MENUITEMDEF& item = items[i];
     const std::string text = core::Cp437ToUtf8(item.text ? item.text : "");
     const PageMenuItem m = DescribeMenuItem(item);
-    vib_menu_item(frame, level, item.id, text.c_str(), m.separator, m.submenu, m.disabled);
+    const std::string name = core::MenuItemName(item.text ? item.text : "");
+    vib_menu_item(frame, level, item.id, text.c_str(), name.c_str(), m.separator, m.submenu, m.disabled);
     if ((item.style & MIS_SUBMENU) && item.submenu)
       AddMenuItems(frame, level + 1, item.submenu, item.submenuCount);
   }

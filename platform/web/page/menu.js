@@ -15,7 +15,7 @@ VibPage.Menus = class {
   }
 
   // An item at `level` 0 sits in the bar; one at level 1 in the drop-down of
-  // the bar's last item.
+  // the bar's last item. `look.name` is what a screen reader calls it.
   add(frameHwnd, level, id, t, look) {
     const element = VibPage.element;
     const f = this.desktop.windows.get(frameHwnd);
@@ -32,7 +32,7 @@ VibPage.Menus = class {
     item.tabIndex = -1;
     const face = element('span', 'vib-menutext', item);
     const m = { frame: f, id, el: item, mnemonic: VibPage.setMnemonic(face, label), sub: look.submenu, items: [] };
-    // Named by what the row shows, in its order: the text, then its key.
+    item.setAttribute('aria-label', look.name);
     const key = tab >= 0 ? t.slice(tab + 1) : '';
     if (key) {
       item.append(' ');
@@ -47,7 +47,7 @@ VibPage.Menus = class {
       m.drop = element('div', 'vib-dropdown', f.el);
       m.drop.id = 'vib-menu-' + frameHwnd + '-' + id;
       m.drop.setAttribute('role', 'menu');
-      m.drop.setAttribute('aria-label', label.replace(/~/g, ''));
+      m.drop.setAttribute('aria-label', look.name);
       m.drop.hidden = true;
       // Open, it lies above every window, the dialogs its frame owns too.
       if (m.drop.showPopover) m.drop.setAttribute('popover', 'manual');
