@@ -153,10 +153,6 @@ void InputScaleChanged();
 void InputCloseRequest(HWND topLevel);
 // The host moved the keyboard focus to `hwnd` (a control or a top-level).
 void InputFocus(HWND hwnd);
-// The same, where the user moved the focus with a key the host handled
-// itself (Tab among a dialog's widgets): the window shows its focus from then
-// on, as after any key typed into it.
-void InputFocusByKey(HWND hwnd);
 
 // Hands the accessible texts changed since the last hand-over to the driver
 // now (Driver::AccessibleTextsChanged), as the loop does before it waits,

@@ -123,10 +123,4 @@ void InputFocus(HWND hwnd) {
   SetFocusWindow(hwnd, true);
 }
 
-void InputFocusByKey(HWND hwnd) {
-  if (!Get(hwnd)) return;
-  InputFocus(hwnd);
-  ShowFocusCues(TopLevelOf(hwnd));
-}
-
 }  // namespace pm::core

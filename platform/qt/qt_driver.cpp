@@ -24,8 +24,8 @@ namespace pm::qt {
 
 namespace {
 
-// Receives the application's focus changes, and wakes the wait when the
-// core's next timer falls due.
+// Receives the application's focus changes and its Tab keys, and wakes the
+// wait when the core's next timer falls due.
 class Hub : public QObject {
  public:
   void wakeIn(std::uint64_t ms) {
@@ -36,6 +36,10 @@ class Hub : public QObject {
   void stopWake() {
     if (wake_ != 0) killTimer(wake_);
     wake_ = 0;
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    return TopLevelWidget::takeTabKey(watched, event);
   }
 
  protected:
@@ -193,6 +197,7 @@ QtDriver::QtDriver(int& argc, char** argv) : d_(std::make_unique<Impl>()) {
   d_->hub = std::make_unique<Hub>();
   InstallAccessibleFactory();
   Impl* d = d_.get();
+  qApp->installEventFilter(d_->hub.get());
   QObject::connect(qApp, &QApplication::focusChanged, d_->hub.get(),
                    [d](QWidget*, QWidget* now) { d->OnFocusChanged(now); });
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/qt_scrollbar.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
@@ -144,14 +143,6 @@ void ScrollBarWidget::keyPressEvent(QKeyEvent* event) {
 
 void ScrollBarWidget::keyReleaseEvent(QKeyEvent* event) {
   event->ignore();
-}
-
-void ScrollBarWidget::focusInEvent(QFocusEvent* event) {
-  QScrollBar::focusInEvent(event);
-  if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
-    InputScope scope;
-    core::InputFocusByKey(hwnd_);
-  }
 }
 
 void ScrollBarWidget::paintEvent(QPaintEvent* event) {

@@ -32,7 +32,6 @@ class ScrollBarWidget : public QScrollBar {
   void paintEvent(QPaintEvent* event) override;
   // Qt moves the focus on Tab among a dialog's widgets itself; the core
   // hears that a key brought the focus here.
-  void focusInEvent(QFocusEvent* event) override;
 
  private:
   void onAction(int action);

@@ -79,6 +79,19 @@ void TopLevelWidget::reportKey(QKeyEvent* event, bool released) {
   core::InputKey(hwnd_, vk, ch, fs);
 }
 
+bool TopLevelWidget::takeTabKey(QObject* receiver, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+  // With Ctrl or Alt, Tab is no focus key to Qt either.
+  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  auto* top = widget ? dynamic_cast<TopLevelWidget*>(widget->window()) : nullptr;
+  if (!top) return false;
+  top->reportKey(key, false);
+  return true;
+}
+
 void TopLevelWidget::keyPressEvent(QKeyEvent* event) {
   reportKey(event, false);
 }

@@ -35,6 +35,10 @@ class TopLevelWidget : public QWidget {
   // compositor that leaves them to the client); 0 where the window system
   // draws it.
   int titleWidth() const;
+  // Tab and Shift+Tab into a top-level window are the core's, which walks
+  // the window's tab stops: taken from any widget of one of ours before Qt
+  // moves the focus by its own chain. True when `event` was taken.
+  static bool takeTabKey(QObject* receiver, QEvent* event);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -26,8 +26,8 @@ void vib_text(HWND hwnd, const char* utf8);
 void vib_place(HWND hwnd, int x, int y, int cx, int cy);
 void vib_state(HWND hwnd, int isDefault, int checked, int pos, int first, int last);
 // `name`: what a screen reader calls the item, as on the desktop.
-void vib_menu_item(HWND frame, int level, int id, const char* utf8, const char* name, int separator, int submenu,
-                   int disabled);
+void vib_menu_item(HWND frame, int level, int id, const char* utf8, const char* name, int separator,
+                   int submenu, int disabled);
 void vib_paint(HWND hwnd, const void* rgba, int x, int y, int cx, int cy, int surfaceCx, int surfaceCy);
 void vib_focus(HWND hwnd);
 void vib_modal(HWND dialog, int modal);

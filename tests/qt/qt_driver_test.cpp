@@ -66,7 +66,7 @@ const DLGITEMDEF kControlItems[] = {
     {WC_BUTTON, "\x10", kIdPlay, 60, 10, 17, 13, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT},
     {WC_BUTTON, "Sync X & Y", kIdAutoCheck, 10, 30, 60, 10, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
     {WC_BUTTON, "Plain", kIdPlainCheck, 80, 30, 60, 10, WS_VISIBLE | BS_CHECKBOX},
-    {WC_SCROLLBAR, nullptr, kIdBar, 10, 60, 92, 9, WS_VISIBLE | SBS_HORZ},
+    {WC_SCROLLBAR, nullptr, kIdBar, 10, 60, 92, 9, WS_VISIBLE | WS_TABSTOP | SBS_HORZ},
     {WC_STATIC, "Right:", kIdLabel, 10, 75, 50, 8, WS_VISIBLE | SS_TEXT | DT_RIGHT | DT_VCENTER},
 };
 const DLGITEMDEF kBorderlessItems[] = {
@@ -816,25 +816,48 @@ TEST_F(QtDriverTest, AFocusedScrollBarShowsItsFocusMarkOnItsThumb) {
   EXPECT_EQ(bar->grab().toImage(), plain);
 }
 
-// Qt moves the focus on Tab itself: a bar that Tab brought the focus to holds
-// the core's focus and shows it; a click's focus shows nothing yet.
-TEST_F(QtDriverTest, ABarTabbedToShowsItsFocus) {
+// Tab is the core's, not Qt's focus chain: it walks the tab stops in the
+// template's order, Qt's focus follows, and the bar it reaches shows its
+// focus; a click's focus shows nothing.
+TEST_F(QtDriverTest, TabWalksTheTabStopsAndTheBarReachedShowsItsFocus) {
   LoadControls();
   const HWND hbar = WinWindowFromID(dialog_, kIdBar);
-  QScrollBar* bar = Item<QScrollBar>(kIdBar);
   auto shows = [&] {
     pm::WindowView v;
     return pm::core::QueryWindow(hbar, &v) && v.showsFocus;
   };
-  for (const auto& [reason, marked] :
-       {std::pair{Qt::MouseFocusReason, false}, std::pair{Qt::TabFocusReason, true}}) {
-    SCOPED_TRACE(reason);
-    QFocusEvent in(QEvent::FocusIn, reason);
-    QCoreApplication::sendEvent(bar, &in);
+  QWidget* dlg = driver_->WidgetFor(dialog_);
+  auto press = [&](int key, Qt::KeyboardModifiers mods) {
+    QWidget* at = dlg->focusWidget() ? dlg->focusWidget() : dlg;
+    SendKey(at, QEvent::KeyPress, key, mods, "\t");
+    SendKey(at, QEvent::KeyRelease, key, mods, "\t");
     pm::core::PumpReady();
-    EXPECT_EQ(shows(), marked);
+  };
+  ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(dialog_, kIdBack));
+  WinSetFocus(HWND_DESKTOP, hbar);
+  pm::core::PumpReady();
+  EXPECT_FALSE(shows());
+
+  const struct {
+    int key;
+    Qt::KeyboardModifiers mods;
+    USHORT focus;
+  } steps[] = {
+      {Qt::Key_Tab, Qt::NoModifier, kIdBack},
+      {Qt::Key_Tab, Qt::NoModifier, kIdPlay},
+      {Qt::Key_Backtab, Qt::ShiftModifier, kIdBack},
+      {Qt::Key_Backtab, Qt::ShiftModifier, kIdBar},
+      {Qt::Key_Backtab, Qt::ShiftModifier, kIdAutoCheck},
+      {Qt::Key_Tab, Qt::NoModifier, kIdBar},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.focus);
+    press(s.key, s.mods);
+    const HWND want = WinWindowFromID(dialog_, s.focus);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), want);
+    EXPECT_EQ(dlg->focusWidget(), driver_->WidgetFor(want));
   }
-  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), hbar);
+  EXPECT_TRUE(shows());
 }
 
 // ---------------------------------------------------------- focus, lifetime
