@@ -307,3 +307,32 @@ test('a dialog stays in front of the window that owns it when that window is cli
     await context.close();
   }
 });
+
+test('an open drop-down stays under its menu item when the page scrolls', async () => {
+  const { context, page, errors } = await s.open(env.browser, env.server.url,
+                                                 { width: 640, height: 360, touch: true });
+  try {
+    await openEverything(page);
+    const file = page.locator('.vib-frame .vib-menubar > .vib-menuitem', { hasText: 'File' });
+    const offset = () => page.evaluate(() => {
+      const bar = document.querySelector('.vib-frame .vib-menubar').getBoundingClientRect();
+      const item = document.querySelector('.vib-frame .vib-menubar > .vib-menuitem').getBoundingClientRect();
+      const drop = document.querySelector('.vib-dropdown:not([hidden])').getBoundingClientRect();
+      return [drop.left - item.left, drop.top - bar.bottom];
+    });
+    await page.evaluate(() => { document.getElementById('desktop').scrollTop = 0; });
+    await file.tap();
+    assert.deepEqual(await offset(), [0, 0], 'opened under its item');
+    const scrolled = await page.evaluate(() => {
+      const desktop = document.getElementById('desktop');
+      desktop.scrollTop = desktop.scrollHeight;
+      return desktop.scrollTop;
+    });
+    assert.ok(scrolled > 0, 'the page scrolls with both dialogs open');
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+    assert.deepEqual(await offset(), [0, 0], 'after the page scrolled');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});

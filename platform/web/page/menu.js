@@ -6,6 +6,13 @@ VibPage.Menus = class {
   constructor(desktop) {
     this.desktop = desktop;
     this.open = null;  // the menu bar item whose drop-down is open
+    // An open drop-down lies over the page, not in it: it follows its item
+    // when the page scrolls or changes size.
+    const follow = () => {
+      if (this.open) this.place(this.open);
+    };
+    desktop.root.addEventListener('scroll', follow, { passive: true });
+    window.addEventListener('resize', follow);
   }
 
   addBar(frame) {
@@ -76,20 +83,25 @@ VibPage.Menus = class {
   openDropdown(m) {
     this.close();
     this.open = m;
-    // Under its item, wherever the bar has put the item.
-    const bar = m.frame.menubar;
-    m.drop.style.left = m.el.offsetLeft + 'px';
-    m.drop.style.top = bar.offsetTop + bar.offsetHeight + 'px';
     m.drop.hidden = false;
-    if (m.drop.showPopover) {
-      // The same place, in the viewport's terms.
-      m.drop.style.left = m.el.getBoundingClientRect().left + 'px';
-      m.drop.style.top = bar.getBoundingClientRect().bottom + 'px';
-      m.drop.showPopover();
-    }
+    if (m.drop.showPopover) m.drop.showPopover();
+    this.place(m);
     m.el.setAttribute('aria-expanded', 'true');
     m.el.classList.add('vib-open');
     this.highlight(m, -1);
+  }
+
+  // Under its item, wherever the bar has put the item: in the frame's terms,
+  // or the viewport's where the drop-down is a popover.
+  place(m) {
+    const bar = m.frame.menubar;
+    if (m.drop.showPopover && m.drop.matches(':popover-open')) {
+      m.drop.style.left = m.el.getBoundingClientRect().left + 'px';
+      m.drop.style.top = bar.getBoundingClientRect().bottom + 'px';
+    } else {
+      m.drop.style.left = m.el.offsetLeft + 'px';
+      m.drop.style.top = bar.offsetTop + bar.offsetHeight + 'px';
+    }
   }
 
   close() {
