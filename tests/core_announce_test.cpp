@@ -122,6 +122,41 @@ TEST_F(CoreAnnounce, NamesFollowAtEveryWaitWhileValuesKeepTheirGap) {
   EXPECT_EQ(handedOver, (std::vector<HandOver>{{0, "1"}, {0, "1"}, {400, "2"}}));
 }
 
+// A window's first texts are heard at once, also in the gap another's change
+// began: a dialog opened just then is not heard as bare positions. Its next
+// change keeps the gap.
+TEST_F(CoreAnnounce, AWindowsFirstTextsAreHeardAtOnceInAGap) {
+  const HWND first = Probe(HWND_DESKTOP, WS_VISIBLE);
+  HWND opened = NULLHANDLE;
+  std::vector<std::pair<std::uint64_t, std::string>> heard;  // when, the opened window's value
+  driver_->onTextsHandedOver = [&](const std::vector<pm::core::AccessibleText>& texts) {
+    for (const auto& t : texts)
+      if (opened && t.hwnd == opened) heard.emplace_back(driver_->Now(), t.value);
+  };
+  int step = 0;
+  driver_->onIdle = [&](pm::HeadlessDriver&) {
+    switch (step++) {
+      case 0:
+        WinSetAccessibleValue(first, "1");  // heard at once: the gap begins
+        return true;
+      case 1:
+        opened = Probe(HWND_DESKTOP, WS_VISIBLE);
+        WinSetAccessibleValue(opened, "2.5000 seconds");
+        return true;
+      case 2:
+        WinSetAccessibleValue(opened, "2.6000 seconds");
+        return true;
+      default:
+        return false;
+    }
+  };
+  RunLoop();
+  driver_->onIdle = nullptr;
+  driver_->onTextsHandedOver = nullptr;
+  EXPECT_EQ(heard, (std::vector<std::pair<std::uint64_t, std::string>>{{0, "2.5000 seconds"},
+                                                                       {400, "2.6000 seconds"}}));
+}
+
 // Drivers see the texts last handed over; the layout's description gives
 // way to the program's.
 TEST_F(CoreAnnounce, DriversReadTheTextsHandedOver) {

@@ -4,7 +4,9 @@
 // running animation, changes many times a second; a reader that spoke each
 // change would fall ever further behind. So the changes are handed to the
 // driver when the loop is about to wait, at most once per quiet gap: the
-// first change at once, the last one of a burst when the gap ends. The loop
+// first change at once, the last one of a burst when the gap ends. A window's
+// first texts go at once, in a gap too: until then a reader has only a bare
+// position to speak for a new dialog's bars. The loop
 // wakes once at the end of each gap, and a gap begins only with a hand-over,
 // so an idle program sleeps. The names that windows take from their layout
 // go in the same hand-over, at every wait: one call tells a driver all.
@@ -59,23 +61,30 @@ void HandOverAccessibleTexts() {
   // Names follow their windows at every wait; no reader is behind on them.
   std::vector<HWND> tops = TakeRenamedTopLevels();
   bool paced = false;
-  if (!s.accessibleChanged.empty() && s.announceGapEnds == 0) {
-    std::vector<HWND> changed;
+  if (!s.accessibleChanged.empty()) {
+    const bool gap = s.announceGapEnds != 0;
+    std::vector<HWND> changed, waiting;
     changed.swap(s.accessibleChanged);
     for (const HWND h : changed) {
       Window* w = Get(h);
       if (!w ||
           (w->announcedValue == w->accessibleValue && w->announcedDescription == w->accessibleDescription))
         continue;
+      if (gap && w->textsHeard) {
+        waiting.push_back(h);
+        continue;
+      }
+      w->textsHeard = true;
       w->announcedValue = w->accessibleValue;
       w->announcedDescription = w->accessibleDescription;
       paced = true;
       const HWND top = TopLevelOf(h);
       if (std::find(tops.begin(), tops.end(), top) == tops.end()) tops.push_back(top);
     }
+    s.accessibleChanged = std::move(waiting);
   }
   if (tops.empty() || !s.driver) return;
-  if (paced) s.announceGapEnds = ClockNow() + kQuietGapMs;
+  if (paced && s.announceGapEnds == 0) s.announceGapEnds = ClockNow() + kQuietGapMs;
   std::vector<AccessibleText> texts;
   for (const HWND top : tops) {
     std::vector<AccessibleText> more = AccessibleTexts(top);

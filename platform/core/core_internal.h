@@ -82,6 +82,7 @@ struct Window {
   // and those last handed to the driver.
   std::string accessibleValue, accessibleDescription;
   std::string announcedValue, announcedDescription;
+  bool textsHeard = false;  // any of them handed to the driver yet
 
   // Controls.
   bool isDefault = false;
