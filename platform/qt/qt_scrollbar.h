@@ -30,8 +30,6 @@ class ScrollBarWidget : public QScrollBar {
   // Draws the core's focus mark on the thumb while the bar holds the core's
   // focus.
   void paintEvent(QPaintEvent* event) override;
-  // Qt moves the focus on Tab among a dialog's widgets itself; the core
-  // hears that a key brought the focus here.
 
  private:
   void onAction(int action);
