@@ -66,10 +66,8 @@ void ShowNames(const core::AccessibleText& t) {
 void AddMenuItems(HWND frame, int level, const MENUITEMDEF* items, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     const MENUITEMDEF& item = items[i];
-    const std::string text = core::Cp437ToUtf8(item.text ? item.text : "");
     const PageMenuItem m = DescribeMenuItem(item);
-    const std::string name = core::MenuItemName(item.text ? item.text : "");
-    vib_menu_item(frame, level, item.id, text.c_str(), name.c_str(), m.separator, m.submenu, m.disabled);
+    vib_menu_item(frame, level, item.id, m.text.c_str(), m.name.c_str(), m.separator, m.submenu, m.disabled);
     if ((item.style & MIS_SUBMENU) && item.submenu)
       AddMenuItems(frame, level + 1, item.submenu, item.submenuCount);
   }

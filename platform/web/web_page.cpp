@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/core/accessible.h"
+
 namespace pm::web {
 
 namespace {
@@ -94,6 +96,9 @@ PageWindow DescribeWindow(const WindowView& view) {
 
 PageMenuItem DescribeMenuItem(const MENUITEMDEF& item) {
   PageMenuItem m;
+  const char* text = item.text ? item.text : "";
+  m.text = core::Cp437ToUtf8(text);
+  m.name = core::MenuItemName(text);
   m.separator = item.style & MIS_SEPARATOR;
   m.submenu = !m.separator && (item.style & MIS_SUBMENU);
   m.disabled = item.attribute & MIA_DISABLED;

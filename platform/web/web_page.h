@@ -39,8 +39,11 @@ struct PageWindow {
 
 PageWindow DescribeWindow(const WindowView& view);
 
-// A menu item as the page shows it.
+// A menu item as the page shows it: its row's text (UTF-8, "~" before the
+// mnemonic, a tab before its key) and what a screen reader calls it, as on
+// the desktop.
 struct PageMenuItem {
+  std::string text, name;
   bool separator = false;
   bool submenu = false;
   bool disabled = false;

@@ -186,6 +186,10 @@ TEST(WebPageMenus, ItemStylesBecomeSeparatorSubmenuAndDisabled) {
     EXPECT_EQ(m.submenu, c.submenu) << c.style << " " << c.attribute;
     EXPECT_EQ(m.disabled, c.disabled) << c.style << " " << c.attribute;
   }
+  // The row shows the text as it stands; a reader hears the words.
+  const pm::web::PageMenuItem exit = pm::web::DescribeMenuItem(MENUITEMDEF{"E~xit\tF3", 0, 0, 2, nullptr, 0});
+  EXPECT_EQ(exit.text, "E~xit\tF3");
+  EXPECT_EQ(exit.name, "Exit F3");
 }
 
 }  // namespace
