@@ -2,6 +2,7 @@
 // When a screen reader hears of the value texts and descriptions the
 // program gives its windows: at once, then at most once per quiet gap, the
 // last text of a burst, and no timer left once the changes stop.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,21 @@ std::string Described(HWND hwnd) {
   return pm::core::QueryWindow(hwnd, &v) ? std::string(v.accessibleDescription) : "?";
 }
 
-class CoreAnnounce : public CoreFixture {};
+class CoreAnnounce : public CoreFixture {
+ protected:
+  // Runs the loop with one of `steps` done before each wait, until all are
+  // done and the loop has nothing left to wait for.
+  void RunOneStepPerWait(const std::vector<std::function<void()>>& steps) {
+    std::size_t next = 0;
+    driver_->onIdle = [&](pm::HeadlessDriver&) {
+      if (next == steps.size()) return false;
+      steps[next++]();
+      return true;
+    };
+    RunLoop();
+    driver_->onIdle = nullptr;
+  }
+};
 
 TEST_F(CoreAnnounce, ABurstOfChangesIsHeardFirstAndLastAndThenTheLoopSleeps) {
   const struct {
@@ -37,14 +52,10 @@ TEST_F(CoreAnnounce, ABurstOfChangesIsHeardFirstAndLastAndThenTheLoopSleeps) {
     const HWND child = Probe(top, WS_VISIBLE);
     driver_->announcements.clear();
     const std::uint64_t start = driver_->Now();
-    std::size_t next = 0;
-    driver_->onIdle = [&](pm::HeadlessDriver&) {
-      if (next == c.texts.size()) return false;
-      WinSetAccessibleDescription(child, c.texts[next++]);
-      return true;
-    };
-    RunLoop();
-    driver_->onIdle = nullptr;
+    std::vector<std::function<void()>> steps;
+    for (const char* text : c.texts)
+      steps.emplace_back([&, text] { WinSetAccessibleDescription(child, text); });
+    RunOneStepPerWait(steps);
     std::vector<std::uint64_t> heardAt;
     for (const auto& a : driver_->announcements) {
       EXPECT_EQ(a.topLevel, top);
@@ -102,22 +113,13 @@ TEST_F(CoreAnnounce, NamesFollowAtEveryWaitWhileValuesKeepTheirGap) {
       if (t.hwnd == bar) h.barValue = t.value;
     handedOver.push_back(h);
   };
-  int step = 0;
-  driver_->onIdle = [&](pm::HeadlessDriver&) {
-    switch (step++) {
-      case 0:
-        WinSetAccessibleValue(bar, "1");
-        return true;
-      case 1:
+  RunOneStepPerWait({
+      [&] { WinSetAccessibleValue(bar, "1"); },
+      [&] {
         WinSetWindowText(WinWindowFromID(dlg, kIdLabel), "Renamed");
         WinSetAccessibleValue(bar, "2");
-        return true;
-      default:
-        return false;
-    }
-  };
-  RunLoop();
-  driver_->onIdle = nullptr;
+      },
+  });
   driver_->onTextsHandedOver = nullptr;
   EXPECT_EQ(handedOver, (std::vector<HandOver>{{0, "1"}, {0, "1"}, {400, "2"}}));
 }
@@ -133,25 +135,14 @@ TEST_F(CoreAnnounce, AWindowsFirstTextsAreHeardAtOnceInAGap) {
     for (const auto& t : texts)
       if (opened && t.hwnd == opened) heard.emplace_back(driver_->Now(), t.value);
   };
-  int step = 0;
-  driver_->onIdle = [&](pm::HeadlessDriver&) {
-    switch (step++) {
-      case 0:
-        WinSetAccessibleValue(first, "1");  // heard at once: the gap begins
-        return true;
-      case 1:
+  RunOneStepPerWait({
+      [&] { WinSetAccessibleValue(first, "1"); },  // heard at once: the gap begins
+      [&] {
         opened = Probe(HWND_DESKTOP, WS_VISIBLE);
         WinSetAccessibleValue(opened, "2.5000 seconds");
-        return true;
-      case 2:
-        WinSetAccessibleValue(opened, "2.6000 seconds");
-        return true;
-      default:
-        return false;
-    }
-  };
-  RunLoop();
-  driver_->onIdle = nullptr;
+      },
+      [&] { WinSetAccessibleValue(opened, "2.6000 seconds"); },
+  });
   driver_->onTextsHandedOver = nullptr;
   EXPECT_EQ(heard, (std::vector<std::pair<std::uint64_t, std::string>>{{0, "2.5000 seconds"},
                                                                        {400, "2.6000 seconds"}}));
