@@ -354,11 +354,13 @@ plotref=$root/build/debug/tests/vibrelo_plotref
 step "installing the package with apt"
 # From here on the package is this test's own, and it goes again however
 # the test ends; apt-get purge also takes what a failed install left behind.
+# apt waits for a dpkg lock another install holds rather than failing.
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
 remove_package() {
-  env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 purge -y vibrelo >/dev/null || true
+  "${apt[@]}" purge -y vibrelo >/dev/null || true
 }
 trap 'remove_package; rm -rf "$work"' EXIT
-(cd "$packages" && env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y "./$(basename "$deb")") ||
+(cd "$packages" && "${apt[@]}" install -y "./$(basename "$deb")") ||
   fail "apt-get cannot install the package"
 [[ "$(dpkg-query -W -f='${Version}' vibrelo)" == "$version" ]] || fail "apt did not install version $version"
 [[ -x /usr/bin/vibrelo ]] || fail "/usr/bin/vibrelo is not installed"
@@ -377,7 +379,7 @@ for test in "${e2e_tests[@]}"; do
 done
 
 step "removing the package"
-env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 purge -y vibrelo >/dev/null || fail "apt-get cannot remove the package"
+"${apt[@]}" purge -y vibrelo >/dev/null || fail "apt-get cannot remove the package"
 [[ ! -e /usr/bin/vibrelo ]] || fail "/usr/bin/vibrelo is still there after removal"
 trap 'rm -rf "$work"' EXIT
 
