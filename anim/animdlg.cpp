@@ -11,7 +11,10 @@ MRESULT AnimDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       appState.hwndDorvanAnim = WinWindowFromID(hwnd, IDC_ANIM_VIEW);
       WinSendMsg(appState.hwndDorvanAnim, SAM_SETXTERMS, MPFROMP(&appState.termsX), MPFROMHWND(hwnd));
       WinSendMsg(appState.hwndDorvanAnim, SAM_SETYTERMS, MPFROMP(&appState.termsY), MPFROMHWND(hwnd));
-      return nullptr;  // the platform places the focus
+      // Play, the default button, has the focus, though Tab begins at the
+      // top of the dialog.
+      WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, IDC_ANIM_PLAY));
+      return MRFROMLONG(TRUE);
     case WM_CLOSE:
       // Stops the animation and stays open: Exit's close leaves the dialog
       // on the screen (AnimDlgTest.CloseStopsAndStaysOpen).

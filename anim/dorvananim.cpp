@@ -205,7 +205,9 @@ std::string Place(LONG edge, LONG rest, LONG travel, const char* ahead, const ch
 
 std::string WeightDescription() {
   const std::string time = SpokenDouble(st.animTime, "seconds");
-  if (st.playing) return "Playing, at " + time + ".";
+  // While it plays, the words stay the same: the time a reader would hear
+  // is stale before it is spoken, and the read-out beside holds it.
+  if (st.playing) return "Playing.";
   const std::string x =
       Place(st.rclWeight.xLeft, st.xRest, st.cxTravel, "right", "left", "from side to side");
   const std::string y =

@@ -57,6 +57,9 @@ void ShowParamValues(HWND dialog, const AxisParams& x, const AxisParams& y) {
   for (const ParamRow& row : kParamRows) {
     const double value = RowRecord(row, x, y).*row.field;
     SetWindowDouble(value, WinWindowFromID(dialog, row.readoutId));
-    SetAccessibleDouble(value, row.unit, WinWindowFromID(dialog, row.scrollBarId));
+    const HWND bar = WinWindowFromID(dialog, row.scrollBarId);
+    SetAccessibleDouble(value, row.unit, bar);
+    // The number itself, on the bar's scale, with one position as its step.
+    WinSetAccessibleRange(bar, value, 0.0, row.scale, ValueFromPosition(1, row.scale));
   }
 }

@@ -53,5 +53,5 @@ void SetParamScrollBars(HWND dialog, const AxisParams& x, const AxisParams& y);
 
 // Writes the period, mass, damping and phase of `x` and `y` into the eight
 // read-outs, and gives each bar the same value in words, with its unit, for
-// a screen reader ("2.5000 seconds").
+// a screen reader ("2.5000 seconds"), and as a number on its scale.
 void ShowParamValues(HWND dialog, const AxisParams& x, const AxisParams& y);

@@ -67,7 +67,9 @@ void Scroll(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   if (LONGFROMMR(WinSendMsg(WinWindowFromID(hwnd, IDC_PARM_SYNC), BM_QUERYCHECK, nullptr, nullptr)))
     SetBar(WinWindowFromID(hwnd, MatchingBar(id)), n);
   SetBar(bar, n);
-  ReadParamScrollBars(hwnd, appState.editX, appState.editY);
+  // Only the values whose bars moved take a bar's position: a mass of 1.0
+  // stays 1.0 when the period moves, though its bar stands at 33 (0.99).
+  ReadMovedParamScrollBars(hwnd, appState.editX, appState.editY);
   appState.paramsX = appState.editX;
   appState.paramsY = appState.editY;
   ShowParamValues(hwnd, appState.editX, appState.editY);

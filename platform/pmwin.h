@@ -359,6 +359,11 @@ LONG WinQueryWindowText(HWND hwnd, LONG bufferLength, char* buffer);
 // they can follow: the last text of a burst of changes is what they get.
 BOOL WinSetAccessibleValue(HWND hwnd, PCSZ text);
 BOOL WinSetAccessibleDescription(HWND hwnd, PCSZ text);
+// A control that sets a number: the number it stands for, its lowest and
+// highest and its smallest step, in the units its value text speaks, so that
+// a reader speaks "2.55" for a bar at position 51 of a 0 to 5 scale. A step
+// of 0 takes the number away. Paced as the value text is.
+BOOL WinSetAccessibleRange(HWND hwnd, double value, double minimum, double maximum, double step);
 BOOL WinQueryWindowRect(HWND hwnd, RECTL* rect);
 BOOL WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags);
 BOOL WinSetFocus(HWND desktop, HWND hwnd);

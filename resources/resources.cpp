@@ -44,17 +44,20 @@ constexpr DLGITEMDEF kAboutItems[] = {
 
 constexpr ULONG kGlyphButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 
+// Tab walks the screen from the top: the weight, whose words give the time
+// and where it stands, then the buttons from left to right. Play, the
+// default, takes the focus when the dialog opens (AnimDlgProc).
 constexpr DLGITEMDEF kAnimateItems[] = {
-    {WC_BUTTON, "\x10", IDC_ANIM_PLAY, 54, 6, 17, 13, kGlyphButton | BS_DEFAULT},
-    {WC_BUTTON, "\xFE", IDC_ANIM_STOP, 33, 6, 17, 13, kGlyphButton},
-    {WC_BUTTON, "\x11", IDC_ANIM_REWIND, 14, 6, 17, 13, kGlyphButton},
-    {WC_BUTTON, "~Cancel", IDC_ANIM_CANCEL, 102, 6, 44, 13, kGlyphButton},
+    {WC_STATIC, "Weight", IDC_ANIM_WEIGHTBOX, 29, 48, 98, 81, WS_VISIBLE | WS_GROUP | SS_GROUPBOX},
+    {"DorvanAnim", "DorvanAnim", IDC_ANIM_VIEW, 32, 51, 92, 69, WS_VISIBLE | WS_TABSTOP},
     {WC_STATIC, "Current Time:", IDC_ANIM_TIMELABEL, 9, 35, 62, 8,
      WS_VISIBLE | WS_GROUP | SS_TEXT | DT_RIGHT | DT_VCENTER},
     {WC_STATIC, "", IDC_ANIM_TIME, 75, 35, 40, 8, WS_VISIBLE | WS_GROUP | SS_TEXT | DT_LEFT | DT_VCENTER},
+    {WC_BUTTON, "\x11", IDC_ANIM_REWIND, 14, 6, 17, 13, kGlyphButton},
+    {WC_BUTTON, "\xFE", IDC_ANIM_STOP, 33, 6, 17, 13, kGlyphButton},
+    {WC_BUTTON, "\x10", IDC_ANIM_PLAY, 54, 6, 17, 13, kGlyphButton | BS_DEFAULT},
     {WC_BUTTON, "|\x10", IDC_ANIM_STEP, 77, 6, 17, 13, kGlyphButton},
-    {WC_STATIC, "Weight", IDC_ANIM_WEIGHTBOX, 29, 48, 98, 81, WS_VISIBLE | WS_GROUP | SS_GROUPBOX},
-    {"DorvanAnim", "DorvanAnim", IDC_ANIM_VIEW, 32, 51, 92, 69, WS_VISIBLE},
+    {WC_BUTTON, "~Cancel", IDC_ANIM_CANCEL, 102, 6, 44, 13, kGlyphButton},
 };
 
 // Each bar is a tab stop, so that every value can be set from the keyboard

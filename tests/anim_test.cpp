@@ -411,10 +411,13 @@ TEST_F(AnimDlgTest, TheWeightAndTheTimeAreDescribed) {
       "Stopped at 0.0000 seconds. The weight stands 100 % of the way to the right and 99 % of the way to the "
       "top.");
   driver->Click(Item(dlg, IDC_ANIM_PLAY));
-  EXPECT_EQ(HeardDescription(view), "Playing, at 0.0000 seconds.");
+  EXPECT_EQ(HeardDescription(view), "Playing.");
+  // While it plays, the words stay; the ticking time is heard at most every
+  // two seconds, so half a second in a reader still has the time at Play.
   driver->AdvanceTime(500);
-  EXPECT_EQ(HeardDescription(view), "Playing, at 0.5000 seconds.");
-  EXPECT_EQ(HeardValue(time), "0.5000 seconds");
+  EXPECT_EQ(HeardDescription(view), "Playing.");
+  EXPECT_EQ(HeardValue(time), "0.0000 seconds");
+  EXPECT_EQ(Text(time), " 0.5000") << "the read-out itself follows every tick";
   const struct {
     const char* name;
     USHORT button;

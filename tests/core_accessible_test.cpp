@@ -84,11 +84,12 @@ TEST_F(AccessibleNames, ControlsAreNamedByTheGroupAroundThemAndTheLabelOnTheirLe
       {kIdInnerBar, "Fine", "", false},        // the innermost group, without the outer one
       {kIdFarRowBar, "Near", "", false},       // the nearer label of the two
       {kIdGroupOnlyBar, "Inside", "", false},  // a label outside its group does not count
-      // A read-out's own words name it; the row says what it is, and its
-      // changes are announced.
-      {kIdXPeriodValue, "", "X Axis Period", true},
-      {kIdXMassValue, "", "X Axis Mass", true},
-      {kIdYPeriodValue, "", "Y Axis Period", true},
+      // A read-out's own words name it; the row says what it is. Beside a
+      // bar it shows the bar's value, which the bar speaks itself; a
+      // read-out on its own (the time) is announced.
+      {kIdXPeriodValue, "", "X Axis Period", false},
+      {kIdXMassValue, "", "X Axis Mass", false},
+      {kIdYPeriodValue, "", "Y Axis Period", false},
       {kIdTimeValue, "", "Current Time", true},
       {kIdXPeriodLabel, "", "", false},  // a label: nothing on its left
       {kIdCopyLabel, "", "", false},
@@ -119,7 +120,7 @@ TEST_F(AccessibleNames, TextsFollowTheTextsTheyComeFrom) {
   const auto texts = pm::core::AccessibleTexts(dlg);
   const Expected cases[] = {
       {kIdXPeriodBar, "Across Length", "", false},
-      {kIdXPeriodValue, "", "Across Length", true},
+      {kIdXPeriodValue, "", "Across Length", false},
       {kIdXMassBar, "Across Mass", "", false},
       {kIdWeightView, "Moving weight", "A box moved by both axes", false},
   };
@@ -218,8 +219,8 @@ TEST_F(ProgramNames, TheParametersDialog) {
       {IDC_PARM_OK, "OK", "", false},
       {IDC_PARM_CANCEL, "Cancel", "", false},
       {IDC_PARM_SYNC, "Sync X & Y", "", false},
-      {IDC_PARM_XPERIODVAL, "", "X Axis Period", true},
-      {IDC_PARM_YPHASEVAL, "", "Y Axis Phase", true},
+      {IDC_PARM_XPERIODVAL, "", "X Axis Period", false},
+      {IDC_PARM_YPHASEVAL, "", "Y Axis Phase", false},
       {IDC_PARM_XPERIODLABEL, "", "", false},
   };
   for (const auto& c : cases) ExpectTexts(dlg, texts, c);

@@ -68,9 +68,10 @@ TEST_F(CoreAnnounce, ABurstOfChangesIsHeardFirstAndLastAndThenTheLoopSleeps) {
   }
 }
 
-// A change in the gap waits for its end, however busy the loop is; other
-// windows' timers neither hurry nor hold it.
-TEST_F(CoreAnnounce, AChangeInTheGapIsHeardWhenTheGapEnds) {
+// What a timer's ticks alone change (a running animation's time), a reader
+// hears at most once every two seconds, however busy the loop is, and the
+// last value once the ticks have stopped; the loop then sleeps.
+TEST_F(CoreAnnounce, ChangesMadeByTicksAloneAreHeardEveryTwoSeconds) {
   const HWND top = Probe(HWND_DESKTOP, WS_VISIBLE);
   WinStartTimer(hab_, top, 1, 50);
   WinSetAccessibleValue(top, "1");
@@ -79,19 +80,57 @@ TEST_F(CoreAnnounce, AChangeInTheGapIsHeardWhenTheGapEnds) {
     if (hwnd != top || msg != WM_TIMER) return std::nullopt;
     ++ticks;
     WinSetAccessibleValue(top, std::to_string(ticks + 1).c_str());
-    if (ticks == 20) WinStopTimer(hab_, top, 1);
+    if (ticks == 100) WinStopTimer(hab_, top, 1);
     return nullptr;
   };
   RunLoop(1000);
   std::vector<std::uint64_t> heardAt;
   for (const auto& a : driver_->announcements) heardAt.push_back(a.at);
-  // The first at once; then one for each gap in which the value changed, the
-  // last after the ticks stopped at 1000 ms.
-  EXPECT_EQ(heardAt, (std::vector<std::uint64_t>{0, 400, 800, 1200}));
+  // The first, set outside a tick, at once; the ticks stopped at 5000 ms.
+  EXPECT_EQ(heardAt, (std::vector<std::uint64_t>{0, 2000, 4000, 6000}));
   pm::WindowView v;
   ASSERT_TRUE(pm::core::QueryWindow(top, &v));
-  EXPECT_EQ(v.accessibleValue, "21");
-  EXPECT_TRUE(driver_->starved) << "the loop still waits for the quiet gap";
+  EXPECT_EQ(v.accessibleValue, "101");
+  EXPECT_TRUE(driver_->starved) << "the loop still waits to tell of a tick's change";
+}
+
+// A change the user makes keeps the short gap while ticks change another
+// window: the slow pace is the ticking window's alone.
+TEST_F(CoreAnnounce, AUsersChangeKeepsTheShortGapWhileTicksChangeAnother) {
+  const HWND ticking = Probe(HWND_DESKTOP, WS_VISIBLE);
+  const HWND bar = Probe(HWND_DESKTOP, WS_VISIBLE);
+  WinSetAccessibleValue(ticking, "0");
+  WinSetAccessibleValue(bar, "0");
+  pm::core::FlushAccessibleTexts();
+  WinStartTimer(hab_, ticking, 1, 50);
+  int ticks = 0;
+  Rec().hook = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+    if (hwnd != ticking || msg != WM_TIMER) return std::nullopt;
+    ++ticks;
+    WinSetAccessibleValue(ticking, std::to_string(ticks).c_str());
+    if (ticks == 40) WinStopTimer(hab_, ticking, 1);
+    return nullptr;
+  };
+  std::vector<std::pair<std::uint64_t, std::string>> barHeard;
+  driver_->onTextsHandedOver = [&](const std::vector<pm::core::AccessibleText>& texts) {
+    for (const auto& t : texts)
+      if (t.hwnd == bar && (barHeard.empty() || barHeard.back().second != t.value))
+        barHeard.emplace_back(driver_->Now(), t.value);
+  };
+  const std::uint64_t start = driver_->Now();
+  bool moved = false;
+  driver_->onIdle = [&](pm::HeadlessDriver& d) {
+    if (moved || d.Now() < start + 1000) return false;
+    moved = true;
+    WinSetAccessibleValue(bar, "1");  // as a key on the bar would, between ticks
+    return true;
+  };
+  RunLoop(1000);
+  driver_->onTextsHandedOver = nullptr;
+  driver_->onIdle = nullptr;
+  ASSERT_FALSE(barHeard.empty());
+  EXPECT_EQ(barHeard.back().second, "1");
+  EXPECT_LE(barHeard.back().first - start, 1400u) << "the bar waited for the ticking window's pace";
 }
 
 // One hand-over per wait tells a driver of names and values alike: names

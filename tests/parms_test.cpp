@@ -91,11 +91,14 @@ void ExpectTermsOf(const OscillatorTerms& t, const AxisParams& p, const char* wh
 }
 
 // Every value equals its bar's present position read through its scale,
-// and every read-out shows that value.
-void ExpectValuesFollowBars(HWND dlg) {
+// but for a value that its bar shows unmoved, which stays exactly what it
+// was (`before`); every read-out shows the value.
+void ExpectValuesFollowBars(HWND dlg, const AxisParams& beforeX, const AxisParams& beforeY) {
   for (const ParmsRow& r : kParmsRows) {
     SCOPED_TRACE(r.bar);
-    const double v = ValueAt(Pos(Item(dlg, r.bar)), r.scale);
+    const double was = (r.y ? beforeY : beforeX).*r.field;
+    const SHORT p = Pos(Item(dlg, r.bar));
+    const double v = PositionFromValue(was, r.scale) == static_cast<USHORT>(p) ? was : ValueAt(p, r.scale);
     EXPECT_EQ((r.y ? appState.paramsY : appState.paramsX).*r.field, v);
     EXPECT_EQ((r.y ? appState.editY : appState.editX).*r.field, v);
     EXPECT_EQ(Text(Item(dlg, r.readout)), Readout(v));
@@ -193,13 +196,14 @@ TEST_P(ParmsScrollTest, MovesWithinTheScaleAndAppliesAtOnce) {
   const HWND view = StartAnimation();
 
   RecordDrawing();
+  const AxisParams beforeX = appState.paramsX, beforeY = appState.paramsY;
   driver->Scroll(bar, c.command, c.slider);
   EXPECT_EQ(Pos(bar), c.expected);
   const ParmsRow& row = RowOf(c.bar);
   const double value = ValueAt(c.expected, row.scale);
   EXPECT_EQ((row.y ? appState.paramsY : appState.paramsX).*row.field, value);
   EXPECT_EQ(Text(Item(dlg, row.readout)), Readout(value));
-  ExpectValuesFollowBars(dlg);
+  ExpectValuesFollowBars(dlg, beforeX, beforeY);
 
   EXPECT_FALSE(pm::core::HasActiveTimer(view, 0));
   EXPECT_TRUE(PlotPainted());
@@ -231,18 +235,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
 
 // The right arrow of the X period bar right after opening with the
-// defaults. The action reads every bar, so both masses take their bars'
-// position 33 as well.
+// defaults. Only the period moves: both masses stand at position 33 (0.99)
+// but keep their exact 1.0, in the records, the read-outs and the words.
 TEST_F(ParmsOpenTest, XPeriodRightArrowFromTheDefaults) {
   const HWND dlg = OpenParms();
   driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_LINERIGHT, 0);
   const double period = 0.51 * 5.0;
   EXPECT_EQ(appState.paramsX.period, period);
   EXPECT_EQ(Text(Item(dlg, IDC_PARM_XPERIODVAL)), " 2.5500");
-  EXPECT_EQ(appState.paramsX.mass, 0.99);
-  EXPECT_EQ(appState.paramsY.mass, 0.99);
-  EXPECT_EQ(Text(Item(dlg, IDC_PARM_XMASSVAL)), " 0.9900");
-  EXPECT_EQ(Text(Item(dlg, IDC_PARM_YMASSVAL)), " 0.9900");
+  EXPECT_EQ(appState.paramsX.mass, 1.0);
+  EXPECT_EQ(appState.paramsY.mass, 1.0);
+  EXPECT_EQ(Text(Item(dlg, IDC_PARM_XMASSVAL)), " 1.0000");
+  EXPECT_EQ(Text(Item(dlg, IDC_PARM_YMASSVAL)), " 1.0000");
+  EXPECT_EQ(appState.termsX.mass, 1.0) << "the plot follows the kept value";
   EXPECT_EQ(appState.paramsY.period, 2.5);
   EXPECT_EQ(appState.paramsX.damping, 0.8);
   EXPECT_EQ(appState.paramsY.damping, 0.8);
@@ -275,7 +280,7 @@ TEST_F(ParmsOpenTest, ScrollWithoutAnimationDialog) {
   ASSERT_EQ(appState.hwndAnimDlg, NULLHANDLE);
   driver->Scroll(Item(dlg, IDC_PARM_XMASS), SB_PAGERIGHT, 0);
   EXPECT_EQ(Pos(Item(dlg, IDC_PARM_XMASS)), 43);
-  ExpectValuesFollowBars(dlg);
+  ExpectValuesFollowBars(dlg, kDefaults, kDefaults);
 }
 
 // Keys on a focused bar: Home gives the slider at 0, End at 100.
@@ -368,11 +373,11 @@ TEST_F(ParmsOpenTest, EachBarSpeaksItsValueWithItsUnit) {
     const char* afterScroll;  // X period one step right, then Y phase to 50
   } rows[] = {
       {IDC_PARM_XPERIOD, "2.5000 seconds", "2.5500 seconds"},
-      {IDC_PARM_XMASS, "1.0000", "0.9900"},
+      {IDC_PARM_XMASS, "1.0000", "1.0000"},  // unmoved: kept
       {IDC_PARM_XDAMPING, "0.8000", "0.8000"},
       {IDC_PARM_XPHASE, "0.0000 radians", "0.0000 radians"},
       {IDC_PARM_YPERIOD, "2.5000 seconds", "2.5000 seconds"},
-      {IDC_PARM_YMASS, "1.0000", "0.9900"},
+      {IDC_PARM_YMASS, "1.0000", "1.0000"},
       {IDC_PARM_YDAMPING, "0.8000", "0.8000"},
       {IDC_PARM_YPHASE, "0.0000 radians", "3.1416 radians"},
   };
@@ -461,8 +466,8 @@ INSTANTIATE_TEST_SUITE_P(ParmsCopies, ParmsCopyTest,
                                                     0,
                                                     100,
                                                     {50, 33, 25, 75, 50, 33, 25, 75},
-                                                    {" 2.5000", " 0.9900", " 2.0000", " 4.7124", " 2.5000",
-                                                     " 0.9900", " 2.0000", " 4.7124"}}),
+                                                    {" 2.5000", " 1.0000", " 2.0000", " 4.7124", " 2.5000",
+                                                     " 1.0000", " 2.0000", " 4.7124"}}),
                          [](const ::testing::TestParamInfo<CopyCase>& info) {
                            return std::string(info.param.name);
                          });
@@ -497,7 +502,7 @@ TEST_F(ParmsCloseTest, OkKeepsScrolledValues) {
   driver->Scroll(Item(dlg, 294), SB_SLIDERTRACK, 50);
   driver->Click(Item(dlg, IDC_PARM_OK));
   EXPECT_EQ(appState.paramsX.mass, 0.34 * 3.0);
-  EXPECT_EQ(appState.paramsY.mass, 0.99);
+  EXPECT_EQ(appState.paramsY.mass, 1.0);  // its bar never moved
   EXPECT_EQ(appState.paramsY.phase, 0.5 * kTwoPi);
   EXPECT_EQ(appState.termsY.phase, 0.5 * kTwoPi);
 }
@@ -610,6 +615,7 @@ TEST_F(ParmsSyncTest, ScrollMovesTheMatchingBar) {
     ASSERT_EQ(Pos(Item(dlg, c.other)), 7);
     driver->Click(sync);
 
+    const AxisParams beforeX = appState.paramsX, beforeY = appState.paramsY;
     driver->Scroll(Item(dlg, c.bar), c.command, c.slider);
     EXPECT_EQ(Pos(Item(dlg, c.bar)), c.expected);
     EXPECT_EQ(Pos(Item(dlg, c.other)), c.expected);
@@ -618,7 +624,7 @@ TEST_F(ParmsSyncTest, ScrollMovesTheMatchingBar) {
     EXPECT_EQ((a.y ? appState.paramsY : appState.paramsX).*a.field,
               (b.y ? appState.paramsY : appState.paramsX).*b.field);
     EXPECT_EQ(Text(Item(dlg, a.readout)), Text(Item(dlg, b.readout)));
-    ExpectValuesFollowBars(dlg);
+    ExpectValuesFollowBars(dlg, beforeX, beforeY);
     driver->Click(sync);
   }
 }
@@ -676,11 +682,12 @@ TEST_F(ParmsTwoDialogsTest, ShareTheRecords) {
 
   // A scroll in the first reads the first's bars, so the Y damping goes
   // back to what the first shows.
+  const AxisParams beforeX = appState.paramsX, beforeY = appState.paramsY;
   driver->Scroll(Item(first, IDC_PARM_XMASS), SB_LINERIGHT, 0);
   EXPECT_EQ(appState.paramsY.damping, 0.8);
   EXPECT_EQ(appState.paramsX.mass, 0.34 * 3.0);
   EXPECT_EQ(appState.paramsX.period, 3.0);
-  ExpectValuesFollowBars(first);
+  ExpectValuesFollowBars(first, beforeX, beforeY);
   EXPECT_EQ(Text(Item(second, IDC_PARM_YDAMPINGVAL)), " 4.0000");
 
   // Cancel in either puts back what the latest opening saved.
@@ -705,15 +712,19 @@ TEST_F(ParmsTwoDialogsTest, OkKeepsWhatItsOwnBarsShow) {
   ExpectSame(appState.paramsX, kDefaults, "both untouched X");
   ExpectSame(appState.paramsY, kDefaults, "both untouched Y");
 
-  // The newer one's X period goes to 3.0 (its scroll also reads the masses
-  // from their bars: 0.99). OK in the older one keeps the older one's 2.5.
+  // The newer one's X period goes to 3.0; the masses keep their 1.0, as
+  // their bars did not move. OK in the older one keeps the older one's 2.5.
   older = OpenParms();
   newer = OpenParms();
   driver->Scroll(Item(newer, IDC_PARM_XPERIOD), SB_SLIDERTRACK, 60);
   ASSERT_EQ(appState.paramsX.period, 3.0);
+  const AxisParams records = appState.editX, recordsY = appState.editY;
   std::vector<double> olderShows;
-  for (const ParmsRow& r : kParmsRows) olderShows.push_back(ValueAt(Pos(Item(older, r.bar)), r.scale));
-  const AxisParams records = appState.editX;
+  for (const ParmsRow& r : kParmsRows) {
+    const double kept = (r.y ? recordsY : records).*r.field;
+    const SHORT p = Pos(Item(older, r.bar));
+    olderShows.push_back(PositionFromValue(kept, r.scale) == static_cast<USHORT>(p) ? kept : ValueAt(p, r.scale));
+  }
   driver->Click(Item(older, IDC_PARM_OK));
   for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
     const ParmsRow& r = kParmsRows[i];
@@ -721,7 +732,7 @@ TEST_F(ParmsTwoDialogsTest, OkKeepsWhatItsOwnBarsShow) {
     EXPECT_EQ((r.y ? appState.paramsY : appState.paramsX).*r.field, olderShows[i]);
   }
   EXPECT_EQ(appState.paramsX.period, 2.5);
-  EXPECT_EQ(appState.paramsX.mass, 0.99);
+  EXPECT_EQ(appState.paramsX.mass, 1.0);
   EXPECT_EQ(appState.paramsX.amplitude, records.amplitude);
   EXPECT_EQ(appState.paramsX.timeSpan, records.timeSpan);
 

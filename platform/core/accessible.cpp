@@ -67,6 +67,14 @@ const Item* RowLabel(const Item& item, const std::vector<Item>& items) {
   return best;
 }
 
+// A bar on the row of `item`, in the same group: a read-out beside it shows
+// the bar's own value, which the bar speaks itself.
+bool BesideBar(const Item& item, const std::vector<Item>& items) {
+  return std::any_of(items.begin(), items.end(), [&](const Item& b) {
+    return b.view.kind == WindowKind::ScrollBar && b.group == item.group && SameRow(b.view.rect, item.view.rect);
+  });
+}
+
 std::string Context(const Item& item, const std::vector<Item>& items) {
   const Item* label = RowLabel(item, items);
   return Join(item.group ? item.group->spoken : std::string(), label ? label->spoken : std::string());
@@ -160,7 +168,7 @@ std::vector<AccessibleText> AccessibleTexts(HWND topLevel) {
       case WindowKind::StaticText:
         if (RowLabel(item, items)) {
           t.description = Context(item, items);
-          t.live = true;
+          t.live = !BesideBar(item, items);
         }
         break;
       default:
@@ -169,6 +177,7 @@ std::vector<AccessibleText> AccessibleTexts(HWND topLevel) {
     if (!item.view.accessibleDescription.empty())
       t.description = Cp437ToUtf8(item.view.accessibleDescription);
     t.value = Cp437ToUtf8(item.view.accessibleValue);
+    t.range = item.view.accessibleRange;
     out.push_back(std::move(t));
   }
   return out;

@@ -13,12 +13,21 @@
 
 namespace pm::core {
 
+// The number a control stands for (WinSetAccessibleRange); step 0: none.
+struct AccessibleRange {
+  double value = 0.0, minimum = 0.0, maximum = 0.0, step = 0.0;
+  bool present() const { return step > 0.0; }
+  bool operator==(const AccessibleRange&) const = default;
+};
+
 struct AccessibleText {
   HWND hwnd = NULLHANDLE;
   std::string name;         // empty: the element's own words name it
   std::string description;  // empty: none
   std::string value;        // the value in words; empty: a bar is heard by its position
-  bool live = false;        // a read-out, whose changes are announced
+  AccessibleRange range;    // a bar's number, when the program gave one
+  bool live = false;        // a read-out, whose changes are announced; not
+                            // one beside a bar, which speaks for itself
 };
 
 // A label's text as it is spoken (UTF-8): no mnemonic marker, no trailing

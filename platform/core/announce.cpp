@@ -8,9 +8,13 @@
 // first texts go at once, in a gap too: until then a reader has only a bare
 // position to speak for a new dialog's bars. The loop
 // wakes once at the end of each gap, and a gap begins only with a hand-over,
-// so an idle program sleeps. The names that windows take from their layout
-// go in the same hand-over, at every wait: one call tells a driver all.
+// so an idle program sleeps. What changes only with a timer's tick (the time
+// of a running animation), no one asked to hear: such a window is heard at
+// most once every two seconds, and the last value of a run when the run has
+// ended. The names that windows take from their layout go in the same
+// hand-over, at every wait: one call tells a driver all.
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <vector>
 
@@ -23,9 +27,12 @@ namespace {
 // Long enough for a reader to speak a short value, short enough that the
 // last value of a drag follows the hand that let go.
 constexpr ULONG kQuietGapMs = 400;
+// A reader's queue stays short while a run plays on by itself.
+constexpr ULONG kUnpromptedGapMs = 2000;
 
 void Note(Window& w) {
   State& s = S();
+  if (s.inTimerTick == 0) w.promptedChange = true;
   if (std::find(s.accessibleChanged.begin(), s.accessibleChanged.end(), w.hwnd) == s.accessibleChanged.end())
     s.accessibleChanged.push_back(w.hwnd);
 }
@@ -42,6 +49,16 @@ BOOL SetText(HWND hwnd, PCSZ text, TextField field) {
     Note(*w);
   }
   return TRUE;
+}
+
+bool Unchanged(const Window& w) {
+  return w.announcedValue == w.accessibleValue && w.announcedDescription == w.accessibleDescription &&
+         w.announcedRange == w.accessibleRange;
+}
+
+// When a window whose changes came from ticks alone may be heard again.
+std::uint64_t UnpromptedDue(const Window& w) {
+  return w.textsHeard && !w.promptedChange ? w.heardAt + kUnpromptedGapMs : 0;
 }
 
 void EndGap() {
@@ -65,18 +82,24 @@ void HandOverAccessibleTexts() {
     const bool gap = s.announceGapEnds != 0;
     std::vector<HWND> changed, waiting;
     changed.swap(s.accessibleChanged);
+    const std::uint64_t now = ClockNow();
     for (const HWND h : changed) {
       Window* w = Get(h);
-      if (!w ||
-          (w->announcedValue == w->accessibleValue && w->announcedDescription == w->accessibleDescription))
+      if (!w) continue;
+      if (Unchanged(*w)) {
+        w->promptedChange = false;
         continue;
-      if (gap && w->textsHeard) {
+      }
+      if ((gap && w->textsHeard) || now < UnpromptedDue(*w)) {
         waiting.push_back(h);
         continue;
       }
       w->textsHeard = true;
+      w->promptedChange = false;
+      w->heardAt = now;
       w->announcedValue = w->accessibleValue;
       w->announcedDescription = w->accessibleDescription;
+      w->announcedRange = w->accessibleRange;
       paced = true;
       const HWND top = TopLevelOf(h);
       if (std::find(tops.begin(), tops.end(), top) == tops.end()) tops.push_back(top);
@@ -95,7 +118,10 @@ void HandOverAccessibleTexts() {
 
 std::uint64_t AnnounceDue() {
   const State& s = S();
-  return s.announceGapEnds != 0 ? s.announceGapEnds : kNoDeadline;
+  std::uint64_t due = s.announceGapEnds != 0 ? s.announceGapEnds : kNoDeadline;
+  for (const HWND h : s.accessibleChanged)
+    if (const Window* w = Get(h); w && UnpromptedDue(*w) != 0) due = std::min(due, UnpromptedDue(*w));
+  return due;
 }
 
 void FlushAccessibleTexts() {
@@ -113,4 +139,19 @@ BOOL WinSetAccessibleValue(HWND hwnd, PCSZ text) {
 
 BOOL WinSetAccessibleDescription(HWND hwnd, PCSZ text) {
   return SetText(hwnd, text, &Window::accessibleDescription);
+}
+
+BOOL WinSetAccessibleRange(HWND hwnd, double value, double minimum, double maximum, double step) {
+  Window* w = Get(hwnd);
+  if (!w) return FALSE;
+  // A number a reader cannot speak is no number.
+  AccessibleRange r{value, minimum, maximum, step};
+  if (!(step > 0.0) || !std::isfinite(value) || !std::isfinite(minimum) || !std::isfinite(maximum) ||
+      !std::isfinite(step))
+    r = AccessibleRange{};
+  if (w->accessibleRange != r) {
+    w->accessibleRange = r;
+    Note(*w);
+  }
+  return TRUE;
 }

@@ -80,6 +80,7 @@ struct WindowView {
   // the driver, which may lag behind the program's latest by a moment.
   std::string_view accessibleValue;
   std::string_view accessibleDescription;
+  core::AccessibleRange accessibleRange;
 };
 
 namespace core {

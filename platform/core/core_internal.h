@@ -82,7 +82,12 @@ struct Window {
   // and those last handed to the driver.
   std::string accessibleValue, accessibleDescription;
   std::string announcedValue, announcedDescription;
+  AccessibleRange accessibleRange, announcedRange;
   bool textsHeard = false;  // any of them handed to the driver yet
+  // A change since the last hand-over came from the user's input, not only
+  // from a timer's tick; and when the texts were last handed over.
+  bool promptedChange = false;
+  std::uint64_t heardAt = 0;
 
   // Controls.
   bool isDefault = false;
@@ -135,6 +140,8 @@ struct State {
   // clock; 0: no gap).
   std::vector<HWND> accessibleChanged;
   std::uint64_t announceGapEnds = 0;
+  // WM_TIMER is being dispatched: what changes now, no one asked for.
+  int inTimerTick = 0;
   // A dismissal or a stopped timer since the last look at them: only then
   // can a dismissed dialog have become free to go.
   bool reclaimDue = false;

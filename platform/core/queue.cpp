@@ -143,7 +143,10 @@ MRESULT WinDispatchMsg(HAB, const QMSG* qmsg) {
     // again, and an invalidation during the paint asks for another.
     w->invalid = false;
   }
+  const bool tick = qmsg->msg == WM_TIMER;
+  if (tick) ++S().inTimerTick;
   MRESULT r = WinSendMsg(qmsg->hwnd, qmsg->msg, qmsg->mp1, qmsg->mp2);
+  if (tick) --S().inTimerTick;
   ReclaimDismissedDialogs();
   return r;
 }

@@ -35,6 +35,7 @@ bool QueryWindow(HWND hwnd, WindowView* v) {
       .showsFocus = S().focus == hwnd && ShowsFocusCues(*w),
       .accessibleValue = w->announcedValue,
       .accessibleDescription = w->announcedDescription,
+      .accessibleRange = w->announcedRange,
   };
   return true;
 }

@@ -163,17 +163,26 @@ void TellPlacedWindows() {
   }
 }
 
+namespace {
+
+// A scroll bar, and a picture that is a tab stop (the animation's weight),
+// show whether they hold the focus with a dotted mark.
+bool DrawsFocusMark(const Window* w) {
+  return w && (w->kind == WindowKind::ScrollBar || (w->kind == WindowKind::Painted && (w->style & WS_TABSTOP)));
+}
+
+}  // namespace
+
 void SetFocusWindow(HWND hwnd, bool fromDriver) {
   State& s = S();
   if (hwnd != NULLHANDLE && !Get(hwnd)) return;
   const HWND old = s.focus;
   s.focus = hwnd;
   if (old != hwnd && !fromDriver && s.driver) s.driver->FocusChanged(hwnd);
-  // A scroll bar shows whether it holds the focus: both ends of the move
-  // are drawn anew.
+  // Both ends of the move are drawn anew.
   if (old != hwnd && s.driver)
     for (const HWND h : {old, hwnd})
-      if (const Window* w = Get(h); w && w->kind == WindowKind::ScrollBar) s.driver->ControlStateChanged(h);
+      if (DrawsFocusMark(Get(h))) s.driver->ControlStateChanged(h);
 }
 
 void ShowFocusCues(HWND topLevel) {
@@ -181,8 +190,7 @@ void ShowFocusCues(HWND topLevel) {
   if (!top || top->focusCues) return;
   top->focusCues = true;
   State& s = S();
-  if (const Window* f = Get(s.focus);
-      f && f->kind == WindowKind::ScrollBar && TopLevelOf(s.focus) == topLevel && s.driver)
+  if (DrawsFocusMark(Get(s.focus)) && TopLevelOf(s.focus) == topLevel && s.driver)
     s.driver->ControlStateChanged(s.focus);
 }
 

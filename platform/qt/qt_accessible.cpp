@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QScrollBar>
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/accessible.h"
 #include "platform/core/core.h"
@@ -185,7 +187,73 @@ void NameMenuItems(const QList<QAction*>& actions, const MENUITEMDEF* items, std
   }
 }
 
+// A parameter's bar is a slider to a reader: it sets a value. Its Value
+// interface carries the number the bar stands for, on its own scale and with
+// its own step, as the core last handed it over, so a reader speaks "2.55",
+// not the position 51; without a number from the program, the position.
+class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit SliderAccessible(ScrollBarWidget* bar) : QAccessibleWidget(bar, QAccessible::Slider) {}
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) {
+      WindowView view;
+      if (core::QueryWindow(bar()->hwnd(), &view) && !view.accessibleValue.empty())
+        return QString::fromStdString(core::Cp437ToUtf8(view.accessibleValue));
+      return QString::number(bar()->value());
+    }
+    return QAccessibleWidget::text(t);
+  }
+
+  QVariant currentValue() const override {
+    const core::AccessibleRange r = range();
+    return r.present() ? QVariant(r.value) : QVariant(bar()->value());
+  }
+  QVariant maximumValue() const override {
+    const core::AccessibleRange r = range();
+    return r.present() ? QVariant(r.maximum) : QVariant(bar()->maximum());
+  }
+  QVariant minimumValue() const override {
+    const core::AccessibleRange r = range();
+    return r.present() ? QVariant(r.minimum) : QVariant(bar()->minimum());
+  }
+  QVariant minimumStepSize() const override {
+    const core::AccessibleRange r = range();
+    return r.present() ? QVariant(r.step) : QVariant(bar()->singleStep());
+  }
+
+  // A value a reader sets is a choice of position like any other: the
+  // nearest position to it.
+  void setCurrentValue(const QVariant& value) override {
+    const core::AccessibleRange r = range();
+    if (!r.present()) {
+      bar()->setValue(value.toInt());
+      return;
+    }
+    const double span = r.maximum - r.minimum;
+    const double share = span > 0.0 ? (value.toDouble() - r.minimum) / span : 0.0;
+    const double positions = static_cast<double>(bar()->maximum() - bar()->minimum());
+    bar()->setValue(bar()->minimum() + static_cast<int>(std::lround(std::clamp(share, 0.0, 1.0) * positions)));
+  }
+
+ private:
+  ScrollBarWidget* bar() const { return static_cast<ScrollBarWidget*>(widget()); }
+  core::AccessibleRange range() const {
+    WindowView view;
+    return core::QueryWindow(bar()->hwnd(), &view) ? view.accessibleRange : core::AccessibleRange{};
+  }
+};
+
 QAccessibleInterface* RoleFactory(const QString& key, QObject* object) {
+  if (key == QLatin1String("QScrollBar")) {
+    auto* bar = dynamic_cast<ScrollBarWidget*>(object);
+    return bar ? new SliderAccessible(bar) : nullptr;
+  }
   if (key == QLatin1String("QAction")) {
     auto* action = qobject_cast<QAction*>(object);
     return action && MenuShowing(action) ? new MenuItemAccessible(action) : nullptr;
@@ -233,10 +301,14 @@ void UpdateAccessibleTexts(const std::vector<core::AccessibleText>& texts,
         SetName(w, name);
         break;
       case WindowKind::ScrollBar:
-        // Qt gives a bar's position as its value; its value in words, with
-        // its unit, is what a reader speaks after the name.
+        // The number is read from the core when a reader asks; a new one is
+        // news. A changed description is not spoken by every reader, so the
+        // value stays out of it.
         SetName(w, name);
-        SetDescription(w, QString::fromStdString(t.value));
+        if (auto* bar = dynamic_cast<ScrollBarWidget*>(w); bar && bar->toldRange(t.range) && QAccessible::isActive()) {
+          QAccessibleValueChangeEvent event(bar, t.range.value);
+          QAccessible::updateAccessibility(&event);
+        }
         break;
       case WindowKind::Painted:
         SetName(w, name);
@@ -248,7 +320,10 @@ void UpdateAccessibleTexts(const std::vector<core::AccessibleText>& texts,
         SetName(w, core::SymbolName(core::Cp437ToUtf8(view.text)).empty() ? QString() : name);
         break;
       case WindowKind::StaticText:
-        // A read-out: its text is its name, its row says what it shows.
+        // A read-out: its text is its name, its row says what it shows. One
+        // with a value in words (the running time) is named by it, which
+        // the core paces; its shown text changes at every tick.
+        if (!t.value.empty()) SetName(w, QString::fromStdString(t.value));
         SetDescription(w, description);
         break;
       case WindowKind::Frame:

@@ -83,8 +83,9 @@ QWidget* CreateChildWidget(const WindowView& view, QWidget* parent, HWND frame) 
       // Until the core's surface covers it, the area shows what the core
       // erases to.
       auto* w = new PaintedWidget(view.hwnd, frame, view.background, parent);
-      // The main window's client takes keys, so that its accelerators work.
-      w->setFocusPolicy(frame != NULLHANDLE ? Qt::StrongFocus : Qt::NoFocus);
+      // The main window's client takes keys, so that its accelerators work;
+      // a picture that is a tab stop is reached by Tab, to be read.
+      w->setFocusPolicy(frame != NULLHANDLE || tabStop ? Qt::StrongFocus : Qt::NoFocus);
       return w;
     }
     case WindowKind::PushButton: {
@@ -156,6 +157,8 @@ void ApplyState(QWidget* w, const WindowView& view) {
   } else if (auto* s = dynamic_cast<ScrollBarWidget*>(w)) {
     s->setFromCore(view.scrollPos, view.scrollFirst, view.scrollLast);
     s->update();  // the focus mark comes and goes with the core's focus
+  } else if (auto* p = dynamic_cast<PaintedWidget*>(w)) {
+    p->update();  // so does a picture's
   }
 }
 

@@ -76,9 +76,15 @@ void PaintedWidget::paintEvent(QPaintEvent* event) {
     for (const QRect& r : rest) p.fillRect(r, background_);
     p.setClipRect(area);
     p.drawImage(placed, image, QRectF(image.rect()));
-    return;
+  } else {
+    for (const QRect& r : rest) p.fillRect(r, background_);
   }
-  for (const QRect& r : rest) p.fillRect(r, background_);
+  if (!s || !view.showsFocus) return;
+  // The core's focus mark, in logical pixels over the picture.
+  p.setClipRect(area);
+  p.setPen(palette().color(QPalette::WindowText));
+  for (const POINTL& d : core::FocusMarkPixels(width(), height()))
+    p.drawPoint(static_cast<int>(d.x), static_cast<int>(d.y));
 }
 
 void PaintedWidget::resizeEvent(QResizeEvent* event) {

@@ -31,6 +31,12 @@ void ScrollBarWidget::setFromCore(SHORT pos, SHORT first, SHORT last) {
   setValue(pos);
 }
 
+bool ScrollBarWidget::toldRange(const core::AccessibleRange& range) {
+  if (range == toldRange_) return false;
+  toldRange_ = range;
+  return range.present();
+}
+
 SHORT ScrollBarWidget::corePos() const {
   WindowView view;
   if (!core::QueryWindow(hwnd_, &view)) return static_cast<SHORT>(value());

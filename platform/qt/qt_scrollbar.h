@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include "platform/core/accessible.h"
 #include "platform/pmwin.h"
 #include "platform/qt/qt_helpers.h"
 
@@ -20,6 +21,10 @@ class ScrollBarWidget : public QScrollBar {
 
   // Mirrors the core's position and range without reporting anything.
   void setFromCore(SHORT pos, SHORT first, SHORT last);
+
+  HWND hwnd() const { return hwnd_; }
+  // Keeps the number last told to a reader; true when it is a new one.
+  bool toldRange(const core::AccessibleRange& range);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -44,6 +49,7 @@ class ScrollBarWidget : public QScrollBar {
   bool mouseActionPending_ = false;  // an arrow or page area is held
   bool dragging_ = false;
   SHORT dragPos_ = 0;
+  core::AccessibleRange toldRange_;
 };
 
 }  // namespace pm::qt

@@ -953,17 +953,30 @@ QString SpokenDescription(QWidget* w) {
   return iface ? iface->text(QAccessible::Description) : QStringLiteral("<none>");
 }
 
-// A bar's value in words reaches Qt once the core hands it over, and a
-// painted window's description follows the program's.
+// A bar is a slider whose Value interface carries the number the program
+// gave it, once the core hands it over, and whose value text is its value in
+// words; without a number it is its position. A painted window's description
+// follows the program's.
 TEST_F(QtDriverTest, ValueTextsAndDescriptionsReachQtWhenHandedOver) {
   LoadControls();
   const HWND hbar = WinWindowFromID(dialog_, kIdBar);
   QWidget* bar = Item<QScrollBar>(kIdBar);
-  const QString before = SpokenDescription(bar);
-  WinSetAccessibleValue(hbar, "2.5000 seconds");
-  EXPECT_EQ(SpokenDescription(bar), before) << "told before the core handed it over";
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(bar);
+  ASSERT_NE(iface, nullptr);
+  ASSERT_NE(iface->valueInterface(), nullptr);
+  EXPECT_EQ(iface->role(), QAccessible::Slider);
+  EXPECT_EQ(iface->valueInterface()->currentValue().toInt(), 50) << "no number yet: the position";
+  WinSetAccessibleValue(hbar, "2.5500 seconds");
+  WinSetAccessibleRange(hbar, 2.55, 0.0, 5.0, 0.05);
+  EXPECT_EQ(iface->valueInterface()->currentValue().toInt(), 50) << "told before the core handed it over";
   pm::core::FlushAccessibleTexts();
-  EXPECT_EQ(SpokenDescription(bar), "2.5000 seconds");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(iface->valueInterface()->currentValue().toDouble(), 2.55);
+  EXPECT_EQ(iface->valueInterface()->minimumValue().toDouble(), 0.0);
+  EXPECT_EQ(iface->valueInterface()->maximumValue().toDouble(), 5.0);
+  EXPECT_EQ(iface->valueInterface()->minimumStepSize().toDouble(), 0.05);
+  EXPECT_EQ(iface->text(QAccessible::Value), "2.5500 seconds");
+  EXPECT_EQ(SpokenDescription(bar), "") << "a changing description is not every reader's news";
   EXPECT_EQ(SpokenName(bar).isEmpty(), false) << "the name stays";
 
   CreateMainWindow(kMainFlags);
