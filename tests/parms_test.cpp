@@ -723,7 +723,8 @@ TEST_F(ParmsTwoDialogsTest, OkKeepsWhatItsOwnBarsShow) {
   for (const ParmsRow& r : kParmsRows) {
     const double kept = (r.y ? recordsY : records).*r.field;
     const SHORT p = Pos(Item(older, r.bar));
-    olderShows.push_back(PositionFromValue(kept, r.scale) == static_cast<USHORT>(p) ? kept : ValueAt(p, r.scale));
+    olderShows.push_back(PositionFromValue(kept, r.scale) == static_cast<USHORT>(p) ? kept
+                                                                                    : ValueAt(p, r.scale));
   }
   driver->Click(Item(older, IDC_PARM_OK));
   for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {

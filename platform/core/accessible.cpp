@@ -71,7 +71,8 @@ const Item* RowLabel(const Item& item, const std::vector<Item>& items) {
 // the bar's own value, which the bar speaks itself.
 bool BesideBar(const Item& item, const std::vector<Item>& items) {
   return std::any_of(items.begin(), items.end(), [&](const Item& b) {
-    return b.view.kind == WindowKind::ScrollBar && b.group == item.group && SameRow(b.view.rect, item.view.rect);
+    return b.view.kind == WindowKind::ScrollBar && b.group == item.group &&
+           SameRow(b.view.rect, item.view.rect);
   });
 }
 

@@ -168,7 +168,8 @@ namespace {
 // A scroll bar, and a picture that is a tab stop (the animation's weight),
 // show whether they hold the focus with a dotted mark.
 bool DrawsFocusMark(const Window* w) {
-  return w && (w->kind == WindowKind::ScrollBar || (w->kind == WindowKind::Painted && (w->style & WS_TABSTOP)));
+  return w &&
+         (w->kind == WindowKind::ScrollBar || (w->kind == WindowKind::Painted && (w->style & WS_TABSTOP)));
 }
 
 }  // namespace

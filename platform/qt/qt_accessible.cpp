@@ -3,12 +3,12 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QScrollBar>
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyle>
 #include <QWidget>
 #include <QWindow>
@@ -238,7 +238,8 @@ class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterf
     const double span = r.maximum - r.minimum;
     const double share = span > 0.0 ? (value.toDouble() - r.minimum) / span : 0.0;
     const double positions = static_cast<double>(bar()->maximum() - bar()->minimum());
-    bar()->setValue(bar()->minimum() + static_cast<int>(std::lround(std::clamp(share, 0.0, 1.0) * positions)));
+    bar()->setValue(bar()->minimum() +
+                    static_cast<int>(std::lround(std::clamp(share, 0.0, 1.0) * positions)));
   }
 
  private:
@@ -305,7 +306,8 @@ void UpdateAccessibleTexts(const std::vector<core::AccessibleText>& texts,
         // news. A changed description is not spoken by every reader, so the
         // value stays out of it.
         SetName(w, name);
-        if (auto* bar = dynamic_cast<ScrollBarWidget*>(w); bar && bar->toldRange(t.range) && QAccessible::isActive()) {
+        if (auto* bar = dynamic_cast<ScrollBarWidget*>(w);
+            bar && bar->toldRange(t.range) && QAccessible::isActive()) {
           QAccessibleValueChangeEvent event(bar, t.range.value);
           QAccessible::updateAccessibility(&event);
         }
