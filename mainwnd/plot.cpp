@@ -106,30 +106,34 @@ std::string Seconds(double t) {
   return SpokenDouble(t, "seconds");
 }
 
-// How the swing stands at `span` seconds against its amplitude: the
-// envelope of the one formula of motion.
-std::string Decay(const OscillatorTerms& t, double span) {
-  if (!std::isfinite(t.omega)) return "its motion is not defined, as its period is 0";
+// How an axis moves over `span` seconds, in a few words: how often it
+// swings (and from which phase, when not from the top) and how far its swing
+// decays, by the envelope of the one formula of motion.
+std::string Motion(const OscillatorTerms& t, double span) {
+  if (!std::isfinite(t.omega)) return "is not defined, as its period is 0";
   const double rate = t.damping / (t.mass * 2.0);
-  if (std::isnan(rate)) return "its motion is not defined, as its mass and damping are 0";
+  if (std::isnan(rate)) return "is not defined, as its mass and damping are 0";
+  std::string swing = "swings every " + Seconds(t.period);
+  if (t.phase != 0.0) swing += " from a phase of " + SpokenDouble(t.phase, "radians");
   const double share = std::exp(-rate * span);
-  const std::string by = " by " + Seconds(span);
-  if (share >= 1.0) return "its swing keeps its whole amplitude" + by;
-  if (share == 0.0) return "its swing has died away" + by;
-  return "its swing decays to " + Percent(share) + " of its amplitude" + by;
+  if (share >= 1.0) return swing + " and keeps its whole amplitude";
+  if (share == 0.0) return swing + " and dies away";
+  return swing + " and decays to " + Percent(share) + " of its amplitude";
 }
 
-std::string Axis(const char* name, const OscillatorTerms& t, double span) {
-  return std::string(name) + ": period " + SpokenDouble(t.period, "seconds") + ", mass " +
-         SpokenDouble(t.mass, nullptr) + ", damping " + SpokenDouble(t.damping, nullptr) + ", phase " +
-         SpokenDouble(t.phase, "radians") + "; " + Decay(t, span) + ".";
+bool SameCurve(const OscillatorTerms& a, const OscillatorTerms& b) {
+  return a.period == b.period && a.mass == b.mass && a.damping == b.damping && a.phase == b.phase &&
+         a.amplitude == b.amplitude;
 }
 
 }  // namespace
 
 std::string PlotDescription() {
+  // One sentence, short enough to hear whenever the plot has the focus; each
+  // value itself is in the parameters dialog.
   const double span = appState.paramsX.timeSpan;
-  return "Displacement of the X axis (dark red) and the Y axis (dark blue) against time over " +
-         Seconds(span) + ". " + Axis("X axis", appState.termsX, span) + " " +
-         Axis("Y axis", appState.termsY, span);
+  const std::string y = SameCurve(appState.termsX, appState.termsY) ? "is the same curve, drawn over it"
+                                                                    : Motion(appState.termsY, span);
+  return "Over " + Seconds(span) + ", the X axis (dark red) " + Motion(appState.termsX, span) +
+         "; the Y axis (dark blue) " + y + ".";
 }

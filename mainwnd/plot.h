@@ -10,8 +10,9 @@
 // caller has erased; derives the evaluation terms of both axes first.
 void PaintPlot(HPS hps, HWND hwnd);
 
-// What the plot shows, in words for a screen reader: each axis's period,
-// mass, damping and phase from the terms the last paint derived, and how far
-// its swing has decayed by the end of the time span ("to 2 % of its
-// amplitude by 10 seconds").
+// What the plot shows, in one sentence for a screen reader, from the terms
+// the last paint derived: how often each axis swings and how far its swing
+// decays over the time span ("Over 10 seconds, the X axis (dark red) swings
+// every 2.5000 seconds and decays to 2 % of its amplitude; the Y axis (dark
+// blue) is the same curve, drawn over it.").
 std::string PlotDescription();

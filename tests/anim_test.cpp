@@ -510,7 +510,7 @@ TEST_F(AnimDlgTest, CancelStopsThenDismisses) {
 TEST_F(AnimDlgTest, EnterPressesPlayUnlessAnotherButtonHasTheFocus) {
   const HWND dlg = OpenAnim();
   const HWND view = Item(dlg, IDC_ANIM_VIEW);
-  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), Item(dlg, IDC_ANIM_PLAY));  // the first tab stop
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), Item(dlg, IDC_ANIM_PLAY));  // the default button
 
   driver->PressKey(dlg, VK_NEWLINE);
   EXPECT_TRUE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
@@ -530,6 +530,29 @@ TEST_F(AnimDlgTest, EnterPressesPlayUnlessAnotherButtonHasTheFocus) {
   driver->PressKey(dlg, VK_NEWLINE);
   EXPECT_EQ(dorvanAnimState.animTime, ANIM_TIME_STEP + before);
   EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
+}
+
+// Tab walks the dialog as it reads, from the top: the weight (whose words
+// give the time and where it stands), then the buttons from left to right,
+// and wraps; Shift+Tab walks back. Play has the focus at the start.
+TEST_F(AnimDlgTest, TabFollowsTheScreenFromTheWeightAcrossTheButtons) {
+  const HWND dlg = OpenAnim();
+  const USHORT order[] = {IDC_ANIM_STEP,   IDC_ANIM_CANCEL, IDC_ANIM_VIEW,
+                          IDC_ANIM_REWIND, IDC_ANIM_STOP,   IDC_ANIM_PLAY};
+  ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), Item(dlg, IDC_ANIM_PLAY));
+  for (const USHORT id : order) {
+    driver->PressKey(dlg, VK_TAB);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), Item(dlg, id)) << "Tab to " << id;
+  }
+  for (int i = static_cast<int>(std::size(order)) - 2; i >= -1; --i) {
+    driver->PressKey(dlg, VK_BACKTAB);
+    const USHORT id = i >= 0 ? order[i] : IDC_ANIM_PLAY;
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), Item(dlg, id)) << "Shift+Tab to " << id;
+  }
+  // The weight is read, not pressed: Enter on it presses play, the default.
+  WinSetFocus(HWND_DESKTOP, Item(dlg, IDC_ANIM_VIEW));
+  driver->PressKey(dlg, VK_NEWLINE);
+  EXPECT_TRUE(pm::core::HasActiveTimer(Item(dlg, IDC_ANIM_VIEW), ANIM_TIMER_ID));
 }
 
 TEST_F(AnimDlgTest, CloseStopsAndStaysOpen) {

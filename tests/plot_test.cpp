@@ -50,31 +50,28 @@ TEST(FixedPictureTest, PointsLieOnTheDampedCosine) {
 
 class PlotTest : public ProgramFixture {};
 
-// The plot says what it shows: each axis's values and how far its swing has
-// decayed by the end of the plot, for every change of the values.
+// The plot says what it shows in one short sentence: how often each axis
+// swings and how far it decays by the end of the plot, for every change.
 TEST_F(PlotTest, TheDescriptionGivesEachAxisAndItsDecay) {
   driver->Pump();
   EXPECT_EQ(HeardDescription(client),
-            "Displacement of the X axis (dark red) and the Y axis (dark blue) against time over 10 seconds. "
-            "X axis: period 2.5000 seconds, mass 1.0000, damping 0.8000, phase 0.0000 radians; "
-            "its swing decays to 2 % of its amplitude by 10 seconds. "
-            "Y axis: period 2.5000 seconds, mass 1.0000, damping 0.8000, phase 0.0000 radians; "
-            "its swing decays to 2 % of its amplitude by 10 seconds.");
+            "Over 10 seconds, the X axis (dark red) swings every 2.5000 seconds and decays to 2 % of its "
+            "amplitude; the Y axis (dark blue) is the same curve, drawn over it.");
   const struct {
     const char* name;
     double period, mass, damping, phase;
     const char* says;
   } cases[] = {
       {"lightly damped", 1.5, 1.0, 0.16, 3.1416,
-       "period 1.5000 seconds, mass 1.0000, damping 0.1600, phase "
-       "3.1416 radians; its swing decays to 45 % of its amplitude"},
-      {"below one percent", 2.5, 1.0, 1.04, 0.0, "its swing decays to 0.6 % of its amplitude by 10 seconds"},
-      {"heavily damped", 2.5, 1.0, 2.0, 0.0, "its swing decays to less than 0.1 % of its amplitude"},
-      {"beyond what a double holds", 2.5, 0.03, 8.0, 0.0, "its swing has died away by 10 seconds"},
-      {"undamped", 2.5, 1.0, 0.0, 0.0, "its swing keeps its whole amplitude by 10 seconds"},
-      {"no mass", 2.5, 0.0, 0.8, 0.0, "its swing has died away by 10 seconds"},
-      {"no mass, no damping", 2.5, 0.0, 0.0, 0.0, "its motion is not defined, as its mass and damping are 0"},
-      {"no period", 0.0, 1.0, 0.8, 0.0, "its motion is not defined, as its period is 0"},
+       "swings every 1.5000 seconds from a phase of 3.1416 radians and decays to 45 % of its amplitude."},
+      {"below one percent", 2.5, 1.0, 1.04, 0.0, "decays to 0.6 % of its amplitude."},
+      {"heavily damped", 2.5, 1.0, 2.0, 0.0, "decays to less than 0.1 % of its amplitude."},
+      {"beyond what a double holds", 2.5, 0.03, 8.0, 0.0, "swings every 2.5000 seconds and dies away."},
+      {"undamped", 2.5, 1.0, 0.0, 0.0, "swings every 2.5000 seconds and keeps its whole amplitude."},
+      {"no mass", 2.5, 0.0, 0.8, 0.0, "and dies away."},
+      {"no mass, no damping", 2.5, 0.0, 0.0, 0.0, "is not defined, as its mass and damping are 0."},
+      {"no period", 0.0, 1.0, 0.8, 0.0, "is not defined, as its period is 0."},
+      {"whole seconds", 3.0, 1.0, 0.8, 0.0, "swings every 3 seconds and decays to 2 % of its amplitude."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,11 +82,13 @@ TEST_F(PlotTest, TheDescriptionGivesEachAxisAndItsDecay) {
     WinInvalidateRect(client, nullptr, FALSE);
     driver->Pump();
     const std::string heard = HeardDescription(client);
-    const std::size_t y = heard.find("Y axis: ");
+    const std::size_t y = heard.find("; the Y axis (dark blue) ");
     ASSERT_NE(y, std::string::npos) << heard;
     EXPECT_NE(heard.find(c.says, y), std::string::npos) << heard;
     // The X axis is described as it stands.
-    EXPECT_NE(heard.find("X axis: period 2.5000 seconds"), std::string::npos) << heard;
+    EXPECT_EQ(heard.rfind("Over 10 seconds, the X axis (dark red) swings every 2.5000 seconds and decays", 0),
+              0u)
+        << heard;
   }
 }
 

@@ -147,34 +147,34 @@ class KeyboardTest(harness.SessionTestCase):
         self.assert_plot_still(self.reference(640, 480), "after the parameters dialog")
 
         # The animation: every button has its own effect on the weight, so
-        # the focus is seen to move. Its tab stops in order: play, stop,
-        # rewind, Cancel, step; the focus starts on play.
+        # the focus is seen to move. Its tab stops follow the screen: the
+        # weight, rewind, stop, play, step, Cancel; the focus starts on play.
         anim = self.open_with("F5", "F5")
         start = self.weight(anim)
         self.assertIsNotNone(start, "the animation shows its weight")
 
-        # Shift+Tab wraps to step; Enter presses the focused button: one step.
-        ds.type_keys(self.session, "shift+Tab", "Return")
+        # Tab goes to step; Enter presses the focused button: one step.
+        ds.type_keys(self.session, "Tab", "Return")
         stepped = ds.wait_until(lambda: (lambda w: w if w != start else None)(self.weight(anim)), PICTURE_TIMEOUT)
         if stepped is None:
-            self.fail_with("Shift+Tab, Enter (step) did not move the weight")
+            self.fail_with("Tab, Enter (step) did not move the weight")
         time.sleep(0.4)
         self.assertEqual(self.weight(anim), stepped, "one step, then the weight stands")
 
-        # Tab wraps to play; Space runs the animation.
-        ds.type_keys(self.session, "Tab", "space")
+        # Shift+Tab back to play; Space runs the animation.
+        ds.type_keys(self.session, "shift+Tab", "space")
         if ds.wait_until(lambda: self.weight(anim) not in (start, stepped), PICTURE_TIMEOUT) is None:
-            self.fail_with("Tab, Space (play) did not set the weight moving")
-        # Tab to stop, Enter.
-        ds.type_keys(self.session, "Tab", "Return")
+            self.fail_with("Shift+Tab, Space (play) did not set the weight moving")
+        # Shift+Tab to stop, Enter.
+        ds.type_keys(self.session, "shift+Tab", "Return")
         time.sleep(0.3)
         stopped = self.weight(anim)
         time.sleep(0.4)
-        self.assertEqual(self.weight(anim), stopped, "Tab, Enter (stop) stops the weight")
-        # Tab to rewind, Space: back at the start.
-        ds.type_keys(self.session, "Tab", "space")
+        self.assertEqual(self.weight(anim), stopped, "Shift+Tab, Enter (stop) stops the weight")
+        # Shift+Tab to rewind, Space: back at the start.
+        ds.type_keys(self.session, "shift+Tab", "space")
         if ds.wait_until(lambda: self.weight(anim) == start, PICTURE_TIMEOUT) is None:
-            self.fail_with("Tab, Space (rewind) did not bring the weight back to its start")
+            self.fail_with("Shift+Tab, Space (rewind) did not bring the weight back to its start")
         self.close_with(anim, ["alt+c"], "Alt+C in the animation dialog")
 
         # The About box from the File menu by its mnemonics; its button by
