@@ -11,7 +11,7 @@
 // so an idle program sleeps. What changes only with a timer's tick (the time
 // of a running animation), no one asked to hear: such a window is heard at
 // most once every two seconds, and the last value of a run when the run has
-// ended. The names that windows take from their layout go in the same
+// ended or at the user's next action (a Stop). The names that windows take from their layout go in the same
 // hand-over, at every wait: one call tells a driver all.
 #include <algorithm>
 #include <cmath>
@@ -122,6 +122,11 @@ std::uint64_t AnnounceDue() {
   for (const HWND h : s.accessibleChanged)
     if (const Window* w = Get(h); w && UnpromptedDue(*w) != 0) due = std::min(due, UnpromptedDue(*w));
   return due;
+}
+
+void UserActed() {
+  for (const HWND h : S().accessibleChanged)
+    if (Window* w = Get(h)) w->promptedChange = true;
 }
 
 void FlushAccessibleTexts() {

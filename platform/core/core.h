@@ -75,6 +75,9 @@ struct WindowView {
   // Holds the keyboard focus, and its window shows where the focus is (from
   // the first key typed into it): a scroll bar then shows its focus mark.
   bool showsFocus = false;
+  // It shows it with the core's dotted mark (FocusMarkPixels): a scroll bar
+  // on its thumb, a picture that is a tab stop round its edge.
+  bool showsFocusMark = false;
   // What a screen reader is told beyond the name (WinSetAccessibleValue,
   // WinSetAccessibleDescription), code page 437: the texts last handed to
   // the driver, which may lag behind the program's latest by a moment.

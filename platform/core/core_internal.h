@@ -191,6 +191,9 @@ void SetFocusWindow(HWND hwnd, bool fromDriver);
 // mark.
 void ShowFocusCues(HWND topLevel);
 bool ShowsFocusCues(const Window& w);
+// A scroll bar, and a picture that is a tab stop (the animation's weight),
+// show whether they hold the focus with a dotted mark.
+bool DrawsFocusMark(const Window* w);
 void RegisterBuiltInClasses();
 
 // queue.cpp
@@ -244,6 +247,9 @@ std::vector<HWND> TakeRenamedTopLevels();
 void HandOverAccessibleTexts();
 // When the quiet gap ends, for the loop to wake then, or kNoDeadline.
 std::uint64_t AnnounceDue();
+// The user did something: every change waiting to be heard is paced from
+// now on as one the user caused.
+void UserActed();
 
 // controls.cpp: the built-in procedures.
 MRESULT FrameWndProc(HWND, ULONG, MPARAM, MPARAM);

@@ -33,6 +33,7 @@ bool QueryWindow(HWND hwnd, WindowView* v) {
       .scrollFirst = w->scrollFirst,
       .scrollLast = w->scrollLast,
       .showsFocus = S().focus == hwnd && ShowsFocusCues(*w),
+      .showsFocusMark = S().focus == hwnd && ShowsFocusCues(*w) && DrawsFocusMark(w),
       .accessibleValue = w->announcedValue,
       .accessibleDescription = w->announcedDescription,
       .accessibleRange = w->announcedRange,

@@ -163,16 +163,10 @@ void TellPlacedWindows() {
   }
 }
 
-namespace {
-
-// A scroll bar, and a picture that is a tab stop (the animation's weight),
-// show whether they hold the focus with a dotted mark.
 bool DrawsFocusMark(const Window* w) {
   return w &&
          (w->kind == WindowKind::ScrollBar || (w->kind == WindowKind::Painted && (w->style & WS_TABSTOP)));
 }
-
-}  // namespace
 
 void SetFocusWindow(HWND hwnd, bool fromDriver) {
   State& s = S();

@@ -79,7 +79,7 @@ void PaintedWidget::paintEvent(QPaintEvent* event) {
   } else {
     for (const QRect& r : rest) p.fillRect(r, background_);
   }
-  if (!s || !view.showsFocus) return;
+  if (!s || !view.showsFocusMark) return;
   // The core's focus mark, in logical pixels over the picture.
   p.setClipRect(area);
   p.setPen(palette().color(QPalette::WindowText));

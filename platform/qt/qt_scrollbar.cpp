@@ -154,7 +154,7 @@ void ScrollBarWidget::keyReleaseEvent(QKeyEvent* event) {
 void ScrollBarWidget::paintEvent(QPaintEvent* event) {
   QScrollBar::paintEvent(event);
   WindowView view;
-  if (!core::QueryWindow(hwnd_, &view) || !view.showsFocus) return;
+  if (!core::QueryWindow(hwnd_, &view) || !view.showsFocusMark) return;
   QStyleOptionSlider option;
   initStyleOption(&option);
   const QRect thumb =

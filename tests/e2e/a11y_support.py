@@ -205,12 +205,15 @@ def window(app, role_name, name_is, timeout=10):
 
 
 def readouts(acc):
-    """What the read-outs show, by what they show it for: {description: text}."""
+    """What the read-outs show, by what they show it for: {description: number}.
+
+    A read-out's name is its number, and the time's carries its unit after
+    it ("0.5000 seconds"), which is left off here."""
     out = {}
     for label in find_all(acc, "label"):
         what = description(label)
         if what:
-            out[what] = name(label).strip()
+            out[what] = (name(label).split() or [""])[0]
     return out
 
 
@@ -231,3 +234,9 @@ def grab_focus(acc):
 
 def set_value(acc, value):
     acc.queryValue().currentValue = value
+
+
+def value(acc):
+    """A slider's number, range and smallest step: (current, minimum, maximum, step)."""
+    v = fresh(acc).queryValue()
+    return v.currentValue, v.minimumValue, v.maximumValue, v.minimumIncrement

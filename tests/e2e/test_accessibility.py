@@ -11,6 +11,7 @@ The test starts itself again under dbus-run-session and an interpreter with
 pyatspi (python3-pyatspi) when needed.
 """
 
+import math
 import os
 import sys
 import time
@@ -70,10 +71,10 @@ class AccessibilityTest(harness.SessionTestCase):
         parms = self.open_with("F6", "dialog", PARMS_TITLE)
 
         # Every control has a name; the bars say which value they set.
-        for kind in ("push button", "check box", "scroll bar"):
+        for kind in ("push button", "check box", "slider"):
             for control in a11y.find_all(parms, kind):
                 self.assertTrue(a11y.name(control), f"a {kind} without a name")
-        bars = sorted(a11y.name(b) for b in a11y.find_all(parms, "scroll bar"))
+        bars = sorted(a11y.name(b) for b in a11y.find_all(parms, "slider"))
         self.assertEqual(bars, sorted(f"{axis} {value}" for axis in AXES for value in VALUES))
 
         # The read-outs, each known by the value it shows.
@@ -84,7 +85,7 @@ class AccessibilityTest(harness.SessionTestCase):
         # X bar Tab moves it to OK, Shift+Tab back.
         ok = a11y.find(parms, "push button", "OK")
         cancel = a11y.find(parms, "push button", "Cancel")
-        first = a11y.find(parms, "scroll bar", "X Axis Period")
+        first = a11y.find(parms, "slider", "X Axis Period")
         self.assertTrue(a11y.wait_for(lambda: a11y.is_focused(first), 5), "X Axis Period has the focus at the opening")
         ds.type_keys(self.session, "Tab", "Tab", "Tab", "Tab")
         self.assertTrue(a11y.wait_for(lambda: a11y.is_focused(ok), 5), "four Tabs move the focus to OK")
@@ -95,7 +96,7 @@ class AccessibilityTest(harness.SessionTestCase):
 
         # The X period bar, given the focus, answers the keys: a line is
         # 0.05 s, a page 0.5 s, Home and End the ends of its scale (0 and 5 s).
-        bar = a11y.find(parms, "scroll bar", "X Axis Period")
+        bar = a11y.find(parms, "slider", "X Axis Period")
         a11y.grab_focus(bar)
         self.assertTrue(a11y.wait_for(lambda: a11y.is_focused(bar), 5), "the bar takes the focus")
         for key, period in [
@@ -108,13 +109,15 @@ class AccessibilityTest(harness.SessionTestCase):
         ]:
             ds.type_keys(self.session, key)
             self.wait_readout(parms, "X Axis Period", period, key)
-        # A scroll reads every bar back: the masses stand at position 33.
-        self.assertEqual(a11y.readouts(parms)["X Axis Mass"], "0.9900")
-        self.assertEqual(a11y.readouts(parms)["Y Axis Mass"], "0.9900")
+        # Only the moved bar's value changes: the masses keep their 1.0,
+        # though their bars stand at position 33 (0.99).
+        self.assertEqual(a11y.readouts(parms)["X Axis Mass"], "1.0000")
+        self.assertEqual(a11y.readouts(parms)["Y Axis Mass"], "1.0000")
 
-        # A screen reader may set a bar's value; the program takes it.
-        a11y.set_value(bar, 30)
-        self.wait_readout(parms, "X Axis Period", "1.5000", "setting the value 30")
+        # A screen reader may set a bar's value, in the value's own units;
+        # the program takes the nearest position.
+        a11y.set_value(bar, 1.5)
+        self.wait_readout(parms, "X Axis Period", "1.5000", "setting the value 1.5")
 
         # OK, pressed through AT-SPI, keeps the values.
         a11y.press(ok)
@@ -128,7 +131,7 @@ class AccessibilityTest(harness.SessionTestCase):
 
     def test_tab_alone_reaches_every_bar_and_the_keys_move_it(self):
         parms = self.open_with("F6", "dialog", PARMS_TITLE)
-        bars = {a11y.name(b): b for b in a11y.find_all(parms, "scroll bar")}
+        bars = {a11y.name(b): b for b in a11y.find_all(parms, "slider")}
         order = [f"{axis} {value}" for axis in AXES for value in VALUES]
         self.assertEqual(set(bars), set(order))
         controls = [c for kind in ("push button", "check box") for c in a11y.find_all(parms, kind)]
@@ -155,8 +158,8 @@ class AccessibilityTest(harness.SessionTestCase):
                 if not a11y.wait_for(lambda: a11y.readouts(parms).get(name) != before[name], patience):
                     self.fail_with(f"Right on the focused bar {name} left its read-out at {before[name]!r}")
                 after = a11y.readouts(parms)
-                # The first scroll reads every bar back: the masses stand at 0.99.
-                others = {k for k in after if after[k] != before[k]} - {name} - {"X Axis Mass", "Y Axis Mass"}
+                # Only the moved bar's value changes.
+                others = {k for k in after if after[k] != before[k]} - {name}
                 self.assertEqual(others, set(), f"Right on {name} changed other values too")
             if len(reached) == len(order):
                 break
@@ -166,28 +169,35 @@ class AccessibilityTest(harness.SessionTestCase):
         self.wait_gone(parms, "Cancel pressed through AT-SPI")
         self.end_run()
 
-    def test_each_bar_speaks_its_value_with_its_unit(self):
+    def test_each_bar_is_a_slider_of_its_own_value(self):
         parms = self.open_with("F6", "dialog", PARMS_TITLE)
-        units = {"Period": " seconds", "Mass": "", "Damping": "", "Phase": " radians"}
+        # What a reader speaks: the Value interface's number on the value's
+        # own scale and step, not the bar's position.
+        scales = {"Period": 5.0, "Mass": 3.0, "Damping": 8.0, "Phase": 2 * math.pi}
         patience = harness.scaled(5)
 
-        def spoken(name):
-            return a11y.description(a11y.find(parms, "scroll bar", name))
+        def number(name):
+            return a11y.value(a11y.find(parms, "slider", name))
 
-        def wait_spoken(name, expected, after):
-            if not a11y.wait_for(lambda: spoken(name) == expected, patience):
-                self.fail_with(f"after {after}, the bar {name!r} speaks {spoken(name)!r}, not {expected!r}")
+        def wait_number(name, expected, after):
+            if not a11y.wait_for(lambda: abs(number(name)[0] - expected) < 1e-9, patience):
+                self.fail_with(f"after {after}, the bar {name!r} stands for {number(name)}, not {expected}")
 
         for axis in AXES:
             for value in VALUES:
-                wait_spoken(f"{axis} {value}", DEFAULTS[value] + units[value], "the opening")
-        # Keys on the focused first bar: the value follows, the masses too
-        # (every bar is read back: 0.99).
+                name = f"{axis} {value}"
+                wait_number(name, float(DEFAULTS[value]), "the opening")
+                _, low, high, step = number(name)
+                self.assertEqual((low, high), (0.0, scales[value]), name)
+                self.assertAlmostEqual(step, scales[value] / 100, msg=name)
+                self.assertEqual(a11y.description(a11y.find(parms, "slider", name)), "", name)
+        # Keys on the focused first bar: its number follows; the masses keep
+        # their own.
         ds.type_keys(self.session, "Right")
-        wait_spoken("X Axis Period", "2.5500 seconds", "Right")
-        wait_spoken("Y Axis Mass", "0.9900", "Right")
+        wait_number("X Axis Period", 2.55, "Right")
+        self.assertEqual(number("Y Axis Mass")[0], 1.0)
         ds.type_keys(self.session, "End")
-        wait_spoken("X Axis Period", "5.0000 seconds", "End")
+        wait_number("X Axis Period", 5.0, "End")
         a11y.press(a11y.find(parms, "push button", "Cancel"))
         self.wait_gone(parms, "Cancel pressed through AT-SPI")
         self.end_run()
@@ -201,15 +211,15 @@ class AccessibilityTest(harness.SessionTestCase):
             if not a11y.wait_for(lambda: part in a11y.description(acc), patience):
                 self.fail_with(f"after {after}, {a11y.name(acc)!r} is described as {a11y.description(acc)!r}")
 
-        wait_described(plot, "X axis: period 2.5000 seconds, mass 1.0000", "the start")
-        wait_described(plot, "decays to 2 % of its amplitude by 10 seconds", "the start")
+        wait_described(plot, "the X axis (dark red) swings every 2.5000 seconds", "the start")
+        wait_described(plot, "decays to 2 % of its amplitude", "the start")
         # A key on the parameters dialog's first bar: the plot's words follow.
         parms = self.open_with("F6", "dialog", PARMS_TITLE)
         ds.type_keys(self.session, "End")
-        wait_described(plot, "X axis: period 5.0000 seconds", "End on the X period bar")
+        wait_described(plot, "the X axis (dark red) swings every 5 seconds", "End on the X period bar")
         a11y.press(a11y.find(parms, "push button", "Cancel"))
         self.wait_gone(parms, "Cancel pressed through AT-SPI")
-        wait_described(plot, "X axis: period 2.5000 seconds", "Cancel")
+        wait_described(plot, "the X axis (dark red) swings every 2.5000 seconds", "Cancel")
 
         anim = self.open_with("F5", "dialog", ANIM_TITLE)
         weight = a11y.find(anim, "image")
@@ -256,7 +266,9 @@ class AccessibilityTest(harness.SessionTestCase):
         if not a11y.wait_for(lambda: self.time_shown(anim) >= 0.5, 5):
             self.fail_with(f"after Play the time reads {self.time_shown(anim)}")
         a11y.press(buttons["Stop"])
-        time.sleep(0.3)
+        # A reader hears the time at most once per quiet gap (400 ms): the
+        # time the run stopped at comes once the gap is over.
+        time.sleep(0.3 + harness.scaled(0.4))
         stopped = self.time_shown(anim)
         time.sleep(0.4)
         self.assertEqual(self.time_shown(anim), stopped, "Stop holds the time")

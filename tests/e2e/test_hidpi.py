@@ -103,7 +103,7 @@ class HiDpiTest(harness.SessionTestCase):
         A weight drawn in device pixels moves by any number of them; one
         drawn in logical pixels and enlarged only ever by an even number.
         """
-        ds.type_keys(run.session, "shift+Tab")  # from play to step
+        ds.type_keys(run.session, "Tab")  # from play to step
         edges = [start[:2]]
         for _ in range(STEPS):
             ds.type_keys(run.session, "space")

@@ -132,8 +132,8 @@ class KeyboardTest(harness.SessionTestCase):
         self.start()
 
         # The parameters dialog comes and goes by its keys. With the default
-        # parameters none of them shows in the plot: OK keeps what the bars
-        # hold, which rounds the masses to 0.99.
+        # parameters none of them shows in the plot: OK keeps every value
+        # whose bar did not move, a mass of 1.0 too.
         for keys, what in [
             (["Escape"], "Esc"),
             (["alt+c"], "Alt+C"),
@@ -203,23 +203,26 @@ class KeyboardTest(harness.SessionTestCase):
         parms = self.open_with("F6", "F6")
         self.click_x_period_bar(parms)
 
-        # Home goes to the bar's first position, the shortest period.
-        ds.type_keys(self.session, "Home")
-        first = self.wait_for_plot_other_than(self.reference(640, 480), what="Home")
+        # End goes to the bar's last position, the longest period; Home to
+        # the first, a period of 0, where the X axis has no curve to draw
+        # and the plot shows the Y axis alone, as at the start (where it
+        # covers the X axis's equal curve).
         ds.type_keys(self.session, "End")
-        last = self.wait_for_plot_other_than(first, what="End")
+        last = self.wait_for_plot_other_than(self.reference(640, 480), what="End")
         ds.type_keys(self.session, "Home")
-        self.wait_for_plot(first, "Home after End")
+        self.wait_for_plot(self.reference(640, 480), "Home after End")
+        ds.type_keys(self.session, "End")
+        self.wait_for_plot(last, "End after Home")
 
         # A line each way, a page each way: back where they started.
-        ds.type_keys(self.session, "Right")
-        line = self.wait_for_plot_other_than(first, last, what="Right")
         ds.type_keys(self.session, "Left")
-        self.wait_for_plot(first, "Left after Right")
-        ds.type_keys(self.session, "Next")
-        self.wait_for_plot_other_than(first, last, line, what="Page Down")
+        line = self.wait_for_plot_other_than(last, self.reference(640, 480), what="Left")
+        ds.type_keys(self.session, "Right")
+        self.wait_for_plot(last, "Right after Left")
         ds.type_keys(self.session, "Prior")
-        self.wait_for_plot(first, "Page Up after Page Down")
+        self.wait_for_plot_other_than(last, line, self.reference(640, 480), what="Page Up")
+        ds.type_keys(self.session, "Next")
+        self.wait_for_plot(last, "Page Down after Page Up")
 
         # From the bar, Tab goes through the other three X bars to the first
         # push button (OK) and one more to Cancel, which puts the parameters
@@ -249,7 +252,10 @@ class KeyboardTest(harness.SessionTestCase):
         # without putting anything back. Each round moves the bar to the
         # other end, so that each change shows.
         shown = self.reference(640, 480)
-        for end, keys, what in [("Home", ["Return"], "Enter (OK)"), ("End", ["alt+o"], "Alt+O"), ("Home", ["Escape"], "Esc")]:
+        # Home gives a period of 0, whose X axis draws nothing: the plot of
+        # the Y axis alone, which looks as the start; so End comes first.
+        rounds = [("End", ["Return"], "Enter (OK)"), ("Home", ["alt+o"], "Alt+O"), ("End", ["Escape"], "Esc")]
+        for end, keys, what in rounds:
             parms = self.open_with("F6", "F6")
             self.click_x_period_bar(parms)
             ds.type_keys(self.session, end)

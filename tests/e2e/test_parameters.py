@@ -150,15 +150,14 @@ class ParametersDialogTest(ds.ProgramTestCase):
         self.assert_dark_red(self.first_plot, False, "the default plot")
         opening = self.open_parms()
 
-        # One step right on the X period: 2.5 becomes 2.55; every bar is
-        # read, so both masses become what their bars say, 0.99; the
-        # read-outs of period, damping and phase stay.
+        # One step right on the X period: 2.5 becomes 2.55; every other
+        # value keeps its own, the masses their exact 1.0 too.
         self.click_arrow("X period", "right")
         self.changed(self.client, self.first_plot, 10, "the plot was not redrawn after the arrow click")
         after_arrow = self.plot_held("after the arrow click")
         self.assert_dark_red(after_arrow, True, "after one step of the X period")
-        # Exactly the plot of X period 2.55 (bar 51) and both masses 0.99 (bar 33).
-        expected = self.reference("--x", "51,33,10,0", "--y", "50,33,10,0")
+        # Exactly the plot of X period 2.55 (bar 51), all else the defaults.
+        expected = self.reference("--x", "51,-,-,-")
         if after_arrow.data != expected.data:
             self.fail_with(
                 f"after the arrow click the plot is not that of period 2.55: "
@@ -167,7 +166,7 @@ class ParametersDialogTest(ds.ProgramTestCase):
                 expected=expected,
             )
         arrowed = self.dialog_held("after the arrow click")
-        self.assert_changed(opening, arrowed, READOUTS, ["X period", "X mass", "Y mass"], "read-outs")
+        self.assert_changed(opening, arrowed, READOUTS, ["X period"], "read-outs")
         self.assert_changed(opening, arrowed, BARS, ["X period"], "bars")
 
         # A drag of the X mass slider redraws the plot while the button is held.
@@ -227,14 +226,13 @@ class ParametersDialogTest(ds.ProgramTestCase):
             self.assert_changed(opening, reopened, {**READOUTS, **BARS}, [], f"the dialog reopened after OK {n}")
 
         # The left arrow of the X phase bar at 0 keeps the phase at 0 and the
-        # bar where it is; every bar is read, so the masses become 0.99, the
-        # same on both axes.
+        # bar where it is, and every other value as it was: nothing changes.
         self.click_arrow("X phase", "left")
-        self.changed(self.client, self.first_plot, 10, "the plot was not redrawn after the arrow click")
         after_arrow = self.plot_held("after the left arrow")
-        self.assert_dark_red(after_arrow, False, "after a step left of the X phase at 0")
+        if after_arrow.data != self.first_plot.data:
+            self.fail_with("a step left of the X phase at 0 changed the plot", plot=after_arrow)
         arrowed = self.dialog_held("after the left arrow")
-        self.assert_changed(opening, arrowed, READOUTS, ["X mass", "Y mass"], "read-outs")
+        self.assert_changed(opening, arrowed, READOUTS, [], "read-outs")
         self.assert_changed(opening, arrowed, BARS, [], "bars")
 
         # OK after a scroll keeps the values the scroll set.
@@ -262,7 +260,7 @@ class ParametersDialogTest(ds.ProgramTestCase):
         after_arrow = self.plot_held("after the arrow click")
         self.assert_dark_red(after_arrow, False, "after one step of the X period with Sync")
         arrowed = self.dialog_held("after the arrow click")
-        self.assert_changed(opening, arrowed, READOUTS, ["X period", "Y period", "X mass", "Y mass"], "read-outs")
+        self.assert_changed(opening, arrowed, READOUTS, ["X period", "Y period"], "read-outs")
         self.assert_changed(opening, arrowed, BARS, ["X period", "Y period"], "bars")
 
         # Cancel works as without Sync.

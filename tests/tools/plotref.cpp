@@ -4,7 +4,8 @@
 // real window must show. Usage:
 //   vibrelo_plotref WIDTH HEIGHT OUT.ppm [--x P,M,D,F] [--y P,M,D,F]
 // where P, M, D and F are the scroll positions (0 to 100) of an axis's
-// period, mass, damping and phase, read as the parameters dialog reads them.
+// period, mass, damping and phase, read as the parameters dialog reads them,
+// or "-" for a value left at its default.
 //   vibrelo_plotref --templates
 // prints the program's dialog templates as JSON instead: for each its id,
 // title, rectangle and items (id, class, text in UTF-8, rectangle), every
@@ -73,15 +74,26 @@ void PrintTemplates() {
   std::fputs(out.c_str(), stdout);
 }
 
+// Four fields, each a position or "-" for a value whose bar did not move,
+// which keeps its default exactly (a mass of 1.0, between positions 33 and 34).
 bool ReadPositions(const char* text, AxisParams& axis) {
-  unsigned p[4];
-  if (std::sscanf(text, "%u,%u,%u,%u", &p[0], &p[1], &p[2], &p[3]) != 4) return false;
-  for (unsigned v : p)
-    if (v > kLastPosition) return false;
-  axis.period = ValueFromPosition(static_cast<USHORT>(p[0]), kPeriodScale);
-  axis.mass = ValueFromPosition(static_cast<USHORT>(p[1]), kMassScale);
-  axis.damping = ValueFromPosition(static_cast<USHORT>(p[2]), kDampingScale);
-  axis.phase = ValueFromPosition(static_cast<USHORT>(p[3]), kPhaseScale);
+  using Field = double AxisParams::*;
+  const Field fields[] = {&AxisParams::period, &AxisParams::mass, &AxisParams::damping, &AxisParams::phase};
+  const double scales[] = {kPeriodScale, kMassScale, kDampingScale, kPhaseScale};
+  const std::string all(text);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::size_t comma = all.find(',', at);
+    if ((comma == std::string::npos) != (i == 3)) return false;
+    const std::string field = all.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    at = comma + 1;
+    if (field == "-") continue;
+    if (field.empty() || field.size() > 3 || field.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    const unsigned p = static_cast<unsigned>(std::stoul(field));
+    if (p > kLastPosition) return false;
+    axis.*fields[i] = ValueFromPosition(static_cast<USHORT>(p), scales[i]);
+  }
   return true;
 }
 
