@@ -449,6 +449,36 @@ TEST_F(AnimDlgTest, TheWeightAndTheTimeAreDescribed) {
       "top.");
 }
 
+// While it plays, a reader is told the time at most every two seconds, and
+// the time it stopped at with the Stop; the opening tells nothing.
+TEST_F(AnimDlgTest, TheTimeIsToldEveryTwoSecondsAndAtTheStop) {
+  std::vector<std::pair<std::uint64_t, std::string>> told;
+  driver->onTextsHandedOver = [&](const std::vector<pm::core::AccessibleText>& texts) {
+    for (const auto& t : texts)
+      if (!t.announcement.empty()) told.emplace_back(driver->Now(), t.announcement);
+  };
+  const HWND dlg = OpenAnim();
+  pm::core::FlushAccessibleTexts();
+  EXPECT_TRUE(told.empty()) << told.front().second;
+  const std::uint64_t start = driver->Now();
+  driver->onIdle = [&](pm::HeadlessDriver& d) {
+    if (d.Now() < start + 5000) return false;
+    d.onIdle = nullptr;
+    d.Click(Item(dlg, IDC_ANIM_STOP));
+    return true;
+  };
+  driver->Click(Item(dlg, IDC_ANIM_PLAY));
+  QMSG m{};
+  while (WinGetMsg(appState.hab, &m, NULLHANDLE, 0, 0)) WinDispatchMsg(appState.hab, &m);
+  driver->onTextsHandedOver = nullptr;
+  ASSERT_GE(told.size(), 2u);
+  for (std::size_t i = 1; i + 1 < told.size(); ++i)  // the Stop's own is at once
+    EXPECT_GE(told[i].first - told[i - 1].first, 2000u) << told[i].second;
+  EXPECT_LE(told.size(), 4u);
+  EXPECT_EQ(told.back().second, "5.0000 seconds") << "the time at the Stop";
+  EXPECT_LE(told.back().first - start, 5400u);
+}
+
 TEST_F(AnimDlgTest, ReadoutShowsZeroWhenTheDialogAppears) {
   const HWND dlg = OpenAnim();
   pm::WindowView v;

@@ -591,6 +591,30 @@ TEST_F(ParmsSyncTest, CheckingAloneChangesNothing) {
 
 // While checked, an action on one axis's bar sets the same value's bar of
 // the other axis to the same new position, whatever it stood at.
+// What a reader is told unasked: nothing as the dialog opens or for the
+// focused bar, whose own value it speaks; under Sync the twin that moved
+// with it, by its name and value.
+TEST_F(ParmsSyncTest, TheTwinThatMovedIsToldTheFocusedBarIsNot) {
+  std::vector<std::string> told;
+  driver->onTextsHandedOver = [&](const std::vector<pm::core::AccessibleText>& texts) {
+    for (const auto& t : texts)
+      if (!t.announcement.empty()) told.push_back(t.announcement);
+  };
+  const HWND dlg = OpenParms();
+  pm::core::FlushAccessibleTexts();
+  EXPECT_EQ(told, std::vector<std::string>{}) << "the opening";
+  ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), Item(dlg, IDC_PARM_XPERIOD));
+  driver->PressKey(dlg, VK_RIGHT);
+  pm::core::FlushAccessibleTexts();
+  EXPECT_EQ(told, std::vector<std::string>{}) << "Right without Sync";
+  driver->Click(Item(dlg, IDC_PARM_SYNC));
+  WinSetFocus(HWND_DESKTOP, Item(dlg, IDC_PARM_XPERIOD));
+  driver->PressKey(dlg, VK_RIGHT);
+  pm::core::FlushAccessibleTexts();
+  EXPECT_EQ(told, std::vector<std::string>{"Y Axis Period 2.6000 seconds"});
+  driver->onTextsHandedOver = nullptr;
+}
+
 TEST_F(ParmsSyncTest, ScrollMovesTheMatchingBar) {
   struct Case {
     USHORT bar;

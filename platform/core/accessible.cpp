@@ -132,7 +132,8 @@ std::vector<AccessibleText> AccessibleTexts(HWND topLevel) {
   }
   for (Item& item : items) item.group = InnermostGroup(item, items);
 
-  AccessibleText self{topLevel, {}, {}, {}, false};
+  AccessibleText self;
+  self.hwnd = topLevel;
   if (top.kind == WindowKind::Dialog && SpokenLabel(top.text).empty())
     for (const Item& item : items)
       if (item.view.kind == WindowKind::StaticText && !item.spoken.empty()) {
@@ -144,7 +145,8 @@ std::vector<AccessibleText> AccessibleTexts(HWND topLevel) {
   out.push_back(self);
 
   for (const Item& item : items) {
-    AccessibleText t{item.view.hwnd, {}, {}, {}, false};
+    AccessibleText t;
+    t.hwnd = item.view.hwnd;
     switch (item.view.kind) {
       case WindowKind::ScrollBar:
         t.name = Context(item, items);

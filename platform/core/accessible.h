@@ -28,6 +28,10 @@ struct AccessibleText {
   AccessibleRange range;    // a bar's number, when the program gave one
   bool live = false;        // a read-out, whose changes are announced; not
                             // one beside a bar, which speaks for itself
+  // Words to tell a reader now, unasked, in this hand-over only: a live
+  // read-out's new value, or a bar moved while it had no focus ("Y Axis
+  // Period 2.5500 seconds"); empty: nothing to tell.
+  std::string announcement;
 };
 
 // A label's text as it is spoken (UTF-8): no mnemonic marker, no trailing

@@ -61,6 +61,19 @@ std::uint64_t UnpromptedDue(const Window& w) {
   return w.textsHeard && !w.promptedChange ? w.heardAt + kUnpromptedGapMs : 0;
 }
 
+// What a reader is told of a new value unasked. A read-out that is live
+// (the running time) says its value. A bar that moved while another control
+// has the focus (its twin under Sync) says its name and value; the focused
+// bar's own value the reader speaks itself.
+std::string Announcement(const AccessibleText& t) {
+  const Window* w = Get(t.hwnd);
+  if (!w || t.value.empty()) return {};
+  if (t.live) return t.value;
+  if (w->kind == WindowKind::ScrollBar && S().focus != t.hwnd)
+    return t.name.empty() ? t.value : t.name + ' ' + t.value;
+  return {};
+}
+
 void EndGap() {
   S().announceGapEnds = 0;
 }
@@ -78,6 +91,7 @@ void HandOverAccessibleTexts() {
   // Names follow their windows at every wait; no reader is behind on them.
   std::vector<HWND> tops = TakeRenamedTopLevels();
   bool paced = false;
+  std::vector<HWND> news;
   if (!s.accessibleChanged.empty()) {
     const bool gap = s.announceGapEnds != 0;
     std::vector<HWND> changed, waiting;
@@ -94,6 +108,9 @@ void HandOverAccessibleTexts() {
         waiting.push_back(h);
         continue;
       }
+      // A value heard before and now another is news to tell; a window's
+      // first texts are read with the window, not told on top of it.
+      if (w->textsHeard && w->announcedValue != w->accessibleValue) news.push_back(h);
       w->textsHeard = true;
       w->promptedChange = false;
       w->heardAt = now;
@@ -113,6 +130,8 @@ void HandOverAccessibleTexts() {
     std::vector<AccessibleText> more = AccessibleTexts(top);
     texts.insert(texts.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
   }
+  for (AccessibleText& t : texts)
+    if (std::find(news.begin(), news.end(), t.hwnd) != news.end()) t.announcement = Announcement(t);
   s.driver->AccessibleTextsChanged(texts);
 }
 

@@ -2,6 +2,9 @@
 #include "platform/qt/qt_accessible.h"
 
 #include <QAccessible>
+#if __has_include(<QAccessibleAnnouncementEvent>)
+#include <QAccessibleAnnouncementEvent>
+#endif
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QKeySequence>
@@ -269,6 +272,20 @@ QAccessibleInterface* RoleFactory(const QString& key, QObject* object) {
   return nullptr;
 }
 
+// What the core would have a reader told unasked: the running time, a bar
+// moved by its twin. Qt says so to a reader from 6.8 on; before, a reader
+// hears of it when it comes to the control.
+void Announce(QWidget* w, const std::string& words) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  if (words.empty() || !QAccessible::isActive()) return;
+  QAccessibleAnnouncementEvent event(w, QString::fromStdString(words));
+  QAccessible::updateAccessibility(&event);
+#else
+  (void)w;
+  (void)words;
+#endif
+}
+
 void SetName(QWidget* w, const QString& name) {
   if (w->accessibleName() != name) w->setAccessibleName(name);
 }
@@ -297,6 +314,7 @@ void UpdateAccessibleTexts(const std::vector<core::AccessibleText>& texts,
     if (!w || !core::QueryWindow(t.hwnd, &view)) continue;
     const QString name = QString::fromStdString(t.name);
     const QString description = QString::fromStdString(t.description);
+    Announce(w, t.announcement);
     switch (view.kind) {
       case WindowKind::Dialog:
         SetName(w, name);
