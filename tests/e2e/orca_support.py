@@ -132,7 +132,6 @@ class _PtyLog:
         self.slave_path = os.ttyname(self.slave)
         self._lock = threading.Lock()
         self._data = bytearray()
-        self._size = 0
         self._file = open(path, "wb")
         self._thread = threading.Thread(target=self._copy, daemon=True)
         self._thread.start()
