@@ -24,6 +24,7 @@ import math
 import os
 import re
 import shutil
+import subprocess
 import sys
 import time
 import unittest
@@ -58,8 +59,7 @@ ACTIVATION_SETTLE = 2.5
 ANSWER_TIMEOUT = 5
 
 # The parameters dialog's tab stops in order from its first, X Axis Period,
-# with the value each bar shows at the opening and a pattern for each
-# stop's spoken name (the copy buttons show arrows and are named by them).
+# by their names, with the value each bar shows at the opening.
 BAR_DEFAULTS = {"Period": 2.5, "Mass": 1.0, "Damping": 0.8, "Phase": 0.0}
 TAB_STOPS = [
     *((f"X Axis {value}", BAR_DEFAULTS[value]) for value in BAR_DEFAULTS),
@@ -70,7 +70,6 @@ TAB_STOPS = [
     ("Copy Up", None),
     ("Sync X & Y", None),
 ]
-STOP_NAMES = {"Copy Down": r"\bdown\b", "Copy Up": r"\bup\b"}
 
 # The keys on X Axis Period, from 2.50 s at Tab's return to it: a line is
 # 0.05 s, a page 0.5 s (Page Down moves right, towards the long periods),
@@ -83,8 +82,9 @@ BAR_KEYS = [
     ("End", "End", 5.0, 100),
     ("Home", "Home", 0.0, 0),
 ]
-# Under Sync, Right from 0 s moves both periods to 0.05 s.
+# Under Sync, Right from 0 s moves both periods to 0.05 s, position 1.
 SYNCED_VALUE = 0.05
+SYNCED_POSITION = 1
 
 # Keys whose names Orca echoes, by xdotool's name: the words it says for them.
 KEY_WORDS = {
@@ -111,6 +111,11 @@ def is_value(token, value, bare_too=False):
     return math.isclose(float(token), value, abs_tol=1e-9)
 
 
+def bare_positions(text, position):
+    """The times the bar's position is spoken as a bare number."""
+    return [t for t in numbers(text) if "." not in t and int(t) == position]
+
+
 def key_words(keys):
     words = set()
     for key in keys:
@@ -135,9 +140,20 @@ class Step:
         return "\n".join(self.said)
 
 
+def platform_versions():
+    """The releases of Qt's core library and of AT-SPI that speak for the program, as Debian names them."""
+    try:
+        out = subprocess.run(["dpkg-query", "-W", "-f", "${Package} ${Version}\\n", "libqt6core6*", "at-spi2-core"],
+                             capture_output=True, text=True, timeout=harness.scaled(harness.TOOL_TIMEOUT)).stdout
+    except (OSError, subprocess.TimeoutExpired):
+        return ""
+    return ", ".join(line for line in out.splitlines() if line.split()[1:])
+
+
 def write_transcript(path, steps, version):
     with open(path, "w", encoding="utf-8") as f:
         f.write(f"# What Orca {version} speaks in Vibrelo on the desktop, step by step.\n")
+        f.write(f"# Beside: {platform_versions() or 'unknown'}.\n")
         f.write("# Each step: what was done (the keys typed), then each line Orca spoke.\n")
         for step in steps:
             keys = f" ({' '.join(step.keys)})" if step.keys else ""
@@ -332,10 +348,8 @@ class ScreenReaderTest(unittest.TestCase):
         values = [t for t in tokens if is_value(t, value, bare_too)]
         if len(values) != 1:
             self.fail_on(step, f"the value {value:.2f} is spoken {len(values)} times, not once")
-        if position != value:
-            positions = [t for t in tokens if "." not in t and int(t) == position]
-            if positions:
-                self.fail_on(step, f"the bar's position {position} is spoken")
+        if position != value and bare_positions(step.text(), position):
+            self.fail_on(step, f"the bar's position {position} is spoken")
 
     # ---- the tests
 
@@ -365,7 +379,7 @@ class ScreenReaderTest(unittest.TestCase):
         for stop, value in TAB_STOPS[1:] + TAB_STOPS[:1]:
             with self.subTest(stop=stop):
                 step = self.step(f"Tab to {stop}")
-                self.assert_heard(step, STOP_NAMES.get(stop, re.escape(stop)), f"the name {stop!r}")
+                self.assert_heard(step, rf"(?<!\w){re.escape(stop)}(?!\w)", f"the name {stop!r}")
                 if value is None:
                     continue
                 self.assert_heard(step, r"\b(slider|scroll ?bar)\b", "the role (slider or scroll bar)")
@@ -385,8 +399,8 @@ class ScreenReaderTest(unittest.TestCase):
         # transcript shows it), but the X value must be.
         if not any(is_value(t, SYNCED_VALUE) for t in numbers(step.text())):
             self.fail_on(step, f"the X value {SYNCED_VALUE:.2f} is not spoken")
-        if any(t for t in numbers(step.text()) if "." not in t and int(t) == 1):
-            self.fail_on(step, "the bar's position 1 is spoken")
+        if bare_positions(step.text(), SYNCED_POSITION):
+            self.fail_on(step, f"the bar's position {SYNCED_POSITION} is spoken")
 
     def test_playing_speaks_at_most_a_line_every_two_seconds(self):
         step = self.step("Play, and 5 s of play")
