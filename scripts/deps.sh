@@ -35,6 +35,8 @@ test_packages=(
   xvfb xauth xdotool x11-utils x11-apps imagemagick python3
   # The accessibility test: a session bus and AT-SPI, read as a screen reader does.
   dbus-daemon at-spi2-core python3-pyatspi
+  # The screen-reader test: Orca, speaking through speech-dispatcher with espeak-ng.
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   # Reliability: valgrind for the soak.
   valgrind
   # The package: CPack's Debian generator (dpkg-shlibdeps, dpkg-buildflags, file),
