@@ -8,8 +8,8 @@ XTEST as a user types them; Orca hears them through AT-SPI as on a desktop.
 The program is started once and walked through in order, as a user would:
 start-up, the File menu, the parameters dialog (Tab through all its stops,
 the keys on a bar, Sync X & Y, OK), the animation dialog (Play, some seconds
-of play, Stop) and the About box. Each step's speech is kept, and the tests
-then judge the transcript, one behaviour each.
+of play, Stop, Tab round its stops) and the About box. Each step's speech is
+kept, and the tests then judge the transcript, one behaviour each.
 
 The transcript goes to the session's folder, and also to
 $VIBRELO_TRANSCRIPT_DIR/desktop-orca.txt when that is set.
@@ -70,6 +70,10 @@ TAB_STOPS = [
     ("Copy Up", None),
     ("Sync X & Y", None),
 ]
+
+# The animation dialog's tab stops as its window reads: the weight above,
+# then the buttons along the bottom row from the left.
+ANIM_TAB_STOPS = ["Weight", "Rewind", "Stop", "Play", "Step", "Cancel"]
 
 # The keys on X Axis Period, from 2.50 s at Tab's return to it: a line is
 # 0.05 s, a page 0.5 s (Page Down moves right, towards the long periods),
@@ -320,8 +324,14 @@ class ScreenReaderTest(unittest.TestCase):
         time.sleep(max(0.0, PLAY_SECONDS - (time.monotonic() - started)))
         cls.steps.append(Step("Play, and 5 s of play", ["Return"], cls.reader.spoken_since(mark),
                               time.monotonic() - started))
-        cls.record("Tab to Stop", "Tab")
+        cls.record("Shift+Tab to Stop", "shift+Tab")
         cls.record("Space on Stop", "space")
+        # The stops as the row reads, from the weight, whose words give the
+        # time the run stopped at.
+        cls.record("Shift+Tab to Rewind", "shift+Tab")
+        cls.record("Shift+Tab to Weight", "shift+Tab")
+        for stop in ANIM_TAB_STOPS[1:] + ANIM_TAB_STOPS[:1]:
+            cls.record(f"Tab in the animation to {stop}", "Tab")
         cls.record("animation dialog closed", "Escape", activates=True)
 
         cls.record("About box", "alt+f", "b")
@@ -401,6 +411,16 @@ class ScreenReaderTest(unittest.TestCase):
             self.fail_on(step, f"the X value {SYNCED_VALUE:.2f} is not spoken")
         if bare_positions(step.text(), SYNCED_POSITION):
             self.fail_on(step, f"the bar's position {SYNCED_POSITION} is spoken")
+
+    def test_the_animation_tabs_as_its_row_reads_and_the_weight_tells_the_time(self):
+        step = self.step("Shift+Tab to Weight")
+        self.assert_heard(step, r"\bWeight\b", "the weight's name")
+        self.assert_heard(step, r"Stopped at \d+\.\d+ seconds", "the time the run stopped at")
+        self.assert_heard(step, r"\bThe weight stands\b", "where the weight stands")
+        for stop in ANIM_TAB_STOPS[1:] + ANIM_TAB_STOPS[:1]:
+            with self.subTest(stop=stop):
+                step = self.step(f"Tab in the animation to {stop}")
+                self.assert_heard(step, rf"(?<!\w){re.escape(stop)}(?!\w)", f"the name {stop!r}")
 
     def test_playing_speaks_at_most_a_line_every_two_seconds(self):
         step = self.step("Play, and 5 s of play")
