@@ -5,8 +5,9 @@
 #   scripts/web.sh [serve] [PORT]  installs the page into build/web-page/ and
 #                                  serves that on 127.0.0.1 (port 8000)
 #   scripts/web.sh build           only builds
-#   scripts/web.sh test            runs the unit suite under node and the
-#                                  browser tests in Debian's chromium
+#   scripts/web.sh test            runs the unit suite under node, the
+#                                  browser tests in Debian's chromium and
+#                                  Orca reading the page there
 #   scripts/web.sh install DIR     puts the page in DIR, ready for any host
 set -euo pipefail
 
@@ -56,6 +57,11 @@ case $mode in
       concurrency=(--test-concurrency="$((jobs > 1 ? jobs / 2 : 1))")
     fi
     (cd tests/web && VIBRELO_WEB_BUILD="$PWD/../../build/web" node --test "${concurrency[@]}")
+    # What Orca speaks in the page, in a Chromium window beside it, under
+    # the interpreter the desktop's end-to-end tests run with. Where Orca or
+    # chromium is not installed (the web-test set brings no Orca), it says
+    # it is skipped.
+    python3 tests/e2e/test_page_screen_reader.py --page build/web
     ;;
   *)
     echo "usage: scripts/web.sh [serve [PORT] | build | test | install DIR]" >&2
