@@ -204,17 +204,23 @@ class Browser:
                 self.process.wait(harness.scaled(10))
             except subprocess.TimeoutExpired:
                 pass
-        # Its helpers (zygote, renderers, GPU, crash handler) share its group.
+        # Its helpers (zygote, renderers, GPU, crash handler) share its group,
+        # and are gone once the group is.
         self._signal(signal.SIGKILL)
         if self.process.poll() is None:
             self.process.wait()
+        deadline = time.monotonic() + harness.scaled(10)
+        while self._signal(0) and time.monotonic() < deadline:
+            time.sleep(0.05)
         self.log.close()
 
     def _signal(self, number):
+        """Sends the signal to the whole group; False once none of it is left."""
         try:
             os.killpg(self.process.pid, number)
         except ProcessLookupError:
-            pass
+            return False
+        return True
 
 
 class PageTree:
