@@ -70,7 +70,7 @@ TEST_F(CoreAnnounce, ABurstOfChangesIsHeardFirstAndLastAndThenTheLoopSleeps) {
 
 // What a timer's ticks alone change (a running animation's time), a reader
 // hears at most once every two seconds, however busy the loop is, and the
-// last value once the ticks have stopped; the loop then sleeps.
+// last value as soon as the ticks stop; the loop then sleeps.
 TEST_F(CoreAnnounce, ChangesMadeByTicksAloneAreHeardEveryTwoSeconds) {
   const HWND top = Probe(HWND_DESKTOP, WS_VISIBLE);
   WinStartTimer(hab_, top, 1, 50);
@@ -86,12 +86,37 @@ TEST_F(CoreAnnounce, ChangesMadeByTicksAloneAreHeardEveryTwoSeconds) {
   RunLoop(1000);
   std::vector<std::uint64_t> heardAt;
   for (const auto& a : driver_->announcements) heardAt.push_back(a.at);
-  // The first, set outside a tick, at once; the ticks stopped at 5000 ms.
-  EXPECT_EQ(heardAt, (std::vector<std::uint64_t>{0, 2000, 4000, 6000}));
+  // The first, set outside a tick, at once; the last when the ticks stopped
+  // at 5000 ms.
+  EXPECT_EQ(heardAt, (std::vector<std::uint64_t>{0, 2000, 4000, 5000}));
   pm::WindowView v;
   ASSERT_TRUE(pm::core::QueryWindow(top, &v));
   EXPECT_EQ(v.accessibleValue, "101");
   EXPECT_TRUE(driver_->starved) << "the loop still waits to tell of a tick's change";
+}
+
+// A run that ends brings what its ticks changed at once: the time it
+// stopped at is heard when it stops, not up to two seconds later.
+TEST_F(CoreAnnounce, ARunThatEndsBringsWhatItsTicksChanged) {
+  const HWND top = Probe(HWND_DESKTOP, WS_VISIBLE);
+  WinSetAccessibleValue(top, "0");
+  pm::core::FlushAccessibleTexts();
+  int ticks = 0;
+  Rec().hook = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+    if (hwnd != top || msg != WM_TIMER) return std::nullopt;
+    WinSetAccessibleValue(top, std::to_string(++ticks).c_str());
+    return nullptr;
+  };
+  WinStartTimer(hab_, top, 1, 50);
+  driver_->AdvanceTime(1000);
+  pm::core::FlushAccessibleTexts();
+  pm::WindowView v;
+  ASSERT_TRUE(pm::core::QueryWindow(top, &v));
+  EXPECT_EQ(v.accessibleValue, "0") << "a tick's change within two seconds of the last";
+  WinStopTimer(hab_, top, 1);
+  pm::core::FlushAccessibleTexts();
+  ASSERT_TRUE(pm::core::QueryWindow(top, &v));
+  EXPECT_EQ(v.accessibleValue, "20");
 }
 
 // A change the user makes keeps the short gap while ticks change another

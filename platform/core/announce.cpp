@@ -10,8 +10,8 @@
 // wakes once at the end of each gap, and a gap begins only with a hand-over,
 // so an idle program sleeps. What changes only with a timer's tick (the time
 // of a running animation), no one asked to hear: such a window is heard at
-// most once every two seconds, and the last value of a run when the run has
-// ended or at the user's next action (a Stop). The names that windows take from their layout go in the same
+// most once every two seconds, and the last value of a run as soon as its
+// timer stops (its end, or a Stop). The names that windows take from their layout go in the same
 // hand-over, at every wait: one call tells a driver all.
 #include <algorithm>
 #include <cmath>
@@ -143,7 +143,7 @@ std::uint64_t AnnounceDue() {
   return due;
 }
 
-void UserActed() {
+void TicksEnded() {
   for (const HWND h : S().accessibleChanged)
     if (Window* w = Get(h)) w->promptedChange = true;
 }
