@@ -32,8 +32,11 @@ void vib_paint(HWND hwnd, const void* rgba, int x, int y, int cx, int cy, int su
 void vib_focus(HWND hwnd);
 void vib_modal(HWND dialog, int modal);
 // What a screen reader hears of a window: its name, its description and its
-// value in words ("" for none of each), and whether it is a read-out.
-void vib_names(HWND hwnd, const char* name, const char* description, const char* value, int live);
+// value in words ("" for none of each), whether it is a read-out, the number
+// it stands for with its least and greatest (hasRange 0: none), and the
+// words to tell the reader now, unasked ("" for none).
+void vib_names(HWND hwnd, const char* name, const char* description, const char* value, int live,
+               int hasRange, double now, double minimum, double maximum, const char* announcement);
 // Suspends the program until an input is queued or `timeoutMs` pass (< 0:
 // no limit).
 void vib_wait(double timeoutMs);
@@ -60,7 +63,9 @@ std::string Text(const char* field) {
 }
 
 void ShowNames(const core::AccessibleText& t) {
-  vib_names(t.hwnd, t.name.c_str(), t.description.c_str(), t.value.c_str(), t.live ? 1 : 0);
+  vib_names(t.hwnd, t.name.c_str(), t.description.c_str(), t.value.c_str(), t.live ? 1 : 0,
+            t.range.present() ? 1 : 0, t.range.value, t.range.minimum, t.range.maximum,
+            t.announcement.c_str());
 }
 
 void AddMenuItems(HWND frame, int level, const MENUITEMDEF* items, std::size_t count) {

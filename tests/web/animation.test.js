@@ -44,8 +44,9 @@ async function weight(page) {
   });
 }
 
+// The time read-out's digits, as they are seen (a reader hears its words).
 async function readout(page) {
-  return (await page.locator('.vib-dialog .vib-text[aria-live]').textContent()).trim();
+  return (await page.locator('.vib-dialog .vib-text[aria-hidden="true"]').textContent()).trim();
 }
 
 test('single steps, rewind, and play that stops on the 200th tick', async () => {
