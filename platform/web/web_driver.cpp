@@ -30,7 +30,8 @@ void vib_menu_item(HWND frame, int level, int id, const char* utf8, const char* 
                    int submenu, int disabled);
 void vib_paint(HWND hwnd, const void* rgba, int x, int y, int cx, int cy, int surfaceCx, int surfaceCy);
 void vib_focus(HWND hwnd);
-void vib_modal(HWND dialog, int modal);
+// `alert`: the modal dialog is a message to acknowledge (IsAlert).
+void vib_modal(HWND dialog, int modal, int alert);
 // What a screen reader hears of a window: its name, its description and its
 // value in words ("" for none of each), whether it is a read-out, the number
 // it stands for with its least and greatest (hasRange 0: none), and the
@@ -198,7 +199,10 @@ void WebDriver::FocusChanged(HWND hwnd) {
 }
 
 void WebDriver::ModalStateChanged(HWND dialog, bool modal) {
-  vib_modal(dialog, modal ? 1 : 0);
+  std::vector<WindowView> controls;
+  for (const HWND child : core::Children(dialog))
+    if (WindowView v; core::QueryWindow(child, &v)) controls.push_back(v);
+  vib_modal(dialog, modal ? 1 : 0, modal && IsAlert(controls) ? 1 : 0);
 }
 
 std::uint64_t WebDriver::Now() {

@@ -56,6 +56,7 @@ test('the accessible names and descriptions; the only live regions are the windo
     assert.match(pictures[1].description, /^Stopped at 0\.0000 seconds\./);
     assert.ok(names(nodes, 'dialog').includes('Damped Oscillation Parameters'));
     assert.ok(names(nodes, 'dialog').includes('Oscillation Animation'));
+    assert.deepEqual(names(nodes, 'alertdialog'), [], 'no dialog with a title is an alert');
 
     // Read-outs: their row describes them. None is a live region: the bars
     // say their own values, and the time is announced by its window.
@@ -79,15 +80,19 @@ test('the accessible names and descriptions; the only live regions are the windo
   }
 });
 
-test('the About box is a modal dialog known by its first line', async () => {
+test('the About box is a modal alert known by its first line and described by the others', async () => {
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await page.keyboard.press('Alt+f');
     await page.keyboard.press('b');
     await s.settle(page);
-    const about = page.getByRole('dialog', { name: 'Vibrelo' });
+    const about = page.getByRole('alertdialog', { name: 'Vibrelo' });
     assert.equal(await about.getAttribute('aria-modal'), 'true');
-    assert.deepEqual(names(await tree(context, page), 'button'), ['Thanks!'], 'only the About box is reachable');
+    const nodes = await tree(context, page);
+    const alert = nodes.find((n) => n.role === 'alertdialog');
+    assert.equal(alert.description, 'Copyright (C) 2026 The Vibrelo developers, vibrelo.org', 'its text is read as it opens');
+    assert.deepEqual(names(nodes, 'button'), ['Thanks!'], 'only the About box is reachable');
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Thanks!');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

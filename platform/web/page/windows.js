@@ -337,7 +337,7 @@ VibPage.Windows = class {
     for (const w of this.all.values()) w.opening = false;
   }
 
-  setModal(hwnd, on) {
+  setModal(hwnd, on, alert) {
     this.modal = on ? this.get(hwnd) : null;
     for (const w of this.all.values()) {
       if (!w.top) continue;
@@ -348,8 +348,28 @@ VibPage.Windows = class {
     if (r) {
       if (on) r.el.setAttribute('aria-modal', 'true');
       else r.el.removeAttribute('aria-modal');
+      r.alert = on && alert;
+      if (r.kind !== 'frame') r.el.setAttribute('role', r.alert ? 'alertdialog' : 'dialog');
+      this.describeAlert(r);
     }
     if (on) this.desktop.menus.close();
+  }
+
+  // An alert is described by its lines of text, but for the one that
+  // names it, so that a reader speaks the message as the alert opens.
+  describeAlert(r) {
+    if (!r.alert) {
+      r.el.removeAttribute('aria-describedby');
+      return;
+    }
+    const name = r.el.getAttribute('aria-label');
+    const lines = [];
+    for (const t of r.body.querySelectorAll(':scope > .vib-text')) {
+      if (t.hidden || t.textContent.trim() === '' || t.textContent.trim() === name) continue;
+      t.id = 'vib-text-' + t.dataset.hwnd;
+      lines.push(t.id);
+    }
+    r.el.setAttribute('aria-describedby', lines.join(' '));
   }
 
   // `range`: the number a bar stands for, { now, minimum, maximum }, or
@@ -363,6 +383,7 @@ VibPage.Windows = class {
     if (r.top) {
       if (description) e.setAttribute('aria-description', description);
       else e.removeAttribute('aria-description');
+      this.describeAlert(r);
       return;
     }
     this.desktop.controls.spoken(r, description, value, live, range);
