@@ -138,8 +138,12 @@ void HandOverAccessibleTexts() {
 std::uint64_t AnnounceDue() {
   const State& s = S();
   std::uint64_t due = s.announceGapEnds != 0 ? s.announceGapEnds : kNoDeadline;
+  // A window held by the gap waits for its end as well, however long ago it
+  // was last heard: a due time already past would wake the loop at once,
+  // again and again, until the gap ends.
   for (const HWND h : s.accessibleChanged)
-    if (const Window* w = Get(h); w && UnpromptedDue(*w) != 0) due = std::min(due, UnpromptedDue(*w));
+    if (const Window* w = Get(h); w && UnpromptedDue(*w) != 0)
+      due = std::min(due, std::max(UnpromptedDue(*w), s.announceGapEnds));
   return due;
 }
 
