@@ -158,6 +158,41 @@ TEST_F(CoreAnnounce, AUsersChangeKeepsTheShortGapWhileTicksChangeAnother) {
   EXPECT_LE(barHeard.back().first - start, 1400u) << "the bar waited for the ticking window's pace";
 }
 
+// A tick's change held by the gap a user's change began waits for the gap's
+// end, though its own two seconds ran out long ago: the loop sleeps until
+// then instead of waking again and again.
+TEST_F(CoreAnnounce, AChangeHeldByTheGapWakesTheLoopOnlyAtItsEnd) {
+  const HWND ticking = Probe(HWND_DESKTOP, WS_VISIBLE);
+  const HWND bar = Probe(HWND_DESKTOP, WS_VISIBLE);
+  WinSetAccessibleValue(ticking, "0");
+  WinSetAccessibleValue(bar, "0");
+  pm::core::FlushAccessibleTexts();
+  driver_->AdvanceTime(3000);
+  WinSetAccessibleValue(bar, "1");  // heard at once: a gap begins
+  pm::core::FlushAccessibleTexts();
+  const std::uint64_t gapBegan = driver_->Now();
+  Rec().hook = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+    if (hwnd != ticking || msg != WM_TIMER) return std::nullopt;
+    WinStopTimer(hab_, ticking, 1);
+    WinSetAccessibleValue(ticking, "1");
+    return nullptr;
+  };
+  WinStartTimer(hab_, ticking, 1, 100);
+  int waits = 0;
+  driver_->onIdle = [&](pm::HeadlessDriver&) {
+    if (++waits < 50) return false;
+    WinPostMsg(NULLHANDLE, WM_QUIT, nullptr, nullptr);  // a loop that spins
+    return true;
+  };
+  RunLoop();
+  driver_->onIdle = nullptr;
+  EXPECT_LE(waits, 4) << "the loop woke again and again within the gap";
+  pm::WindowView v;
+  ASSERT_TRUE(pm::core::QueryWindow(ticking, &v));
+  EXPECT_EQ(v.accessibleValue, "1");
+  EXPECT_GE(driver_->Now(), gapBegan + 400);
+}
+
 // One hand-over per wait tells a driver of names and values alike: names
 // follow at every wait, also within the quiet gap, where a new value waits
 // for the gap's end.

@@ -387,15 +387,7 @@ VibPage.Windows = class {
       return;
     }
     this.desktop.controls.spoken(r, description, value, live, range);
-    const was = r.description;
-    r.description = description;
     if (announcement) this.announce(this.topOf(r), r, announcement);
-    // What a picture in a dialog came to (the weight stopped, where it
-    // stands) is told as it changes; the plot, whose words change with every
-    // parameter, is read where the reader comes to it, and a picture's first
-    // words with its window.
-    else if (r.kind === 'painted' && !r.isClient && was !== undefined && description && description !== was)
-      this.announce(this.topOf(r), r, description);
   }
 
   // One announcement in the window's live region. Those of one hand-over
