@@ -449,9 +449,11 @@ TEST_F(AnimDlgTest, TheWeightAndTheTimeAreDescribed) {
       "top.");
 }
 
-// While it plays, a reader is told the time at most every two seconds, and
-// the time it stopped at with the Stop; the opening tells nothing.
-TEST_F(AnimDlgTest, TheTimeIsToldEveryTwoSecondsAndAtTheStop) {
+// What a reader is told unasked: nothing as the dialog opens; "Playing." at
+// Play; the time at most every two seconds while it plays; and at the Stop
+// where the weight came to rest, whose words give the time in place of the
+// read-out's.
+TEST_F(AnimDlgTest, TheTimeIsToldEveryTwoSecondsAndTheStopWhereItRests) {
   std::vector<std::pair<std::uint64_t, std::string>> told;
   driver->onTextsHandedOver = [&](const std::vector<pm::core::AccessibleText>& texts) {
     for (const auto& t : texts)
@@ -471,11 +473,17 @@ TEST_F(AnimDlgTest, TheTimeIsToldEveryTwoSecondsAndAtTheStop) {
   QMSG m{};
   while (WinGetMsg(appState.hab, &m, NULLHANDLE, 0, 0)) WinDispatchMsg(appState.hab, &m);
   driver->onTextsHandedOver = nullptr;
-  ASSERT_GE(told.size(), 2u);
-  for (std::size_t i = 1; i + 1 < told.size(); ++i)  // the Stop's own is at once
-    EXPECT_GE(told[i].first - told[i - 1].first, 2000u) << told[i].second;
-  EXPECT_LE(told.size(), 4u);
-  EXPECT_EQ(told.back().second, "5.0000 seconds") << "the time at the Stop";
+  ASSERT_GE(told.size(), 3u);
+  EXPECT_EQ(told.front().second, "Playing.");
+  for (std::size_t i = 1; i + 1 < told.size(); ++i) {
+    EXPECT_EQ(told[i].second.find(" seconds"), 6u) << told[i].second;  // "2.0500 seconds"
+    if (i > 1) {
+      EXPECT_GE(told[i].first - told[i - 1].first, 2000u) << told[i].second;
+    }
+  }
+  EXPECT_LE(told.size(), 5u);
+  EXPECT_EQ(told.back().second.rfind("Stopped at 5.0000 seconds. The weight stands ", 0), 0u)
+      << told.back().second;
   EXPECT_LE(told.back().first - start, 5400u);
 }
 

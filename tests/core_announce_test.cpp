@@ -70,7 +70,7 @@ TEST_F(CoreAnnounce, ABurstOfChangesIsHeardFirstAndLastAndThenTheLoopSleeps) {
 
 // What a timer's ticks alone change (a running animation's time), a reader
 // hears at most once every two seconds, however busy the loop is, and the
-// last value once the ticks have stopped; the loop then sleeps.
+// last value as soon as the ticks stop; the loop then sleeps.
 TEST_F(CoreAnnounce, ChangesMadeByTicksAloneAreHeardEveryTwoSeconds) {
   const HWND top = Probe(HWND_DESKTOP, WS_VISIBLE);
   WinStartTimer(hab_, top, 1, 50);
@@ -86,12 +86,37 @@ TEST_F(CoreAnnounce, ChangesMadeByTicksAloneAreHeardEveryTwoSeconds) {
   RunLoop(1000);
   std::vector<std::uint64_t> heardAt;
   for (const auto& a : driver_->announcements) heardAt.push_back(a.at);
-  // The first, set outside a tick, at once; the ticks stopped at 5000 ms.
-  EXPECT_EQ(heardAt, (std::vector<std::uint64_t>{0, 2000, 4000, 6000}));
+  // The first, set outside a tick, at once; the last when the ticks stopped
+  // at 5000 ms.
+  EXPECT_EQ(heardAt, (std::vector<std::uint64_t>{0, 2000, 4000, 5000}));
   pm::WindowView v;
   ASSERT_TRUE(pm::core::QueryWindow(top, &v));
   EXPECT_EQ(v.accessibleValue, "101");
   EXPECT_TRUE(driver_->starved) << "the loop still waits to tell of a tick's change";
+}
+
+// A run that ends brings what its ticks changed at once: the time it
+// stopped at is heard when it stops, not up to two seconds later.
+TEST_F(CoreAnnounce, ARunThatEndsBringsWhatItsTicksChanged) {
+  const HWND top = Probe(HWND_DESKTOP, WS_VISIBLE);
+  WinSetAccessibleValue(top, "0");
+  pm::core::FlushAccessibleTexts();
+  int ticks = 0;
+  Rec().hook = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+    if (hwnd != top || msg != WM_TIMER) return std::nullopt;
+    WinSetAccessibleValue(top, std::to_string(++ticks).c_str());
+    return nullptr;
+  };
+  WinStartTimer(hab_, top, 1, 50);
+  driver_->AdvanceTime(1000);
+  pm::core::FlushAccessibleTexts();
+  pm::WindowView v;
+  ASSERT_TRUE(pm::core::QueryWindow(top, &v));
+  EXPECT_EQ(v.accessibleValue, "0") << "a tick's change within two seconds of the last";
+  WinStopTimer(hab_, top, 1);
+  pm::core::FlushAccessibleTexts();
+  ASSERT_TRUE(pm::core::QueryWindow(top, &v));
+  EXPECT_EQ(v.accessibleValue, "20");
 }
 
 // A change the user makes keeps the short gap while ticks change another
@@ -131,6 +156,41 @@ TEST_F(CoreAnnounce, AUsersChangeKeepsTheShortGapWhileTicksChangeAnother) {
   ASSERT_FALSE(barHeard.empty());
   EXPECT_EQ(barHeard.back().second, "1");
   EXPECT_LE(barHeard.back().first - start, 1400u) << "the bar waited for the ticking window's pace";
+}
+
+// A tick's change held by the gap a user's change began waits for the gap's
+// end, though its own two seconds ran out long ago: the loop sleeps until
+// then instead of waking again and again.
+TEST_F(CoreAnnounce, AChangeHeldByTheGapWakesTheLoopOnlyAtItsEnd) {
+  const HWND ticking = Probe(HWND_DESKTOP, WS_VISIBLE);
+  const HWND bar = Probe(HWND_DESKTOP, WS_VISIBLE);
+  WinSetAccessibleValue(ticking, "0");
+  WinSetAccessibleValue(bar, "0");
+  pm::core::FlushAccessibleTexts();
+  driver_->AdvanceTime(3000);
+  WinSetAccessibleValue(bar, "1");  // heard at once: a gap begins
+  pm::core::FlushAccessibleTexts();
+  const std::uint64_t gapBegan = driver_->Now();
+  Rec().hook = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+    if (hwnd != ticking || msg != WM_TIMER) return std::nullopt;
+    WinStopTimer(hab_, ticking, 1);
+    WinSetAccessibleValue(ticking, "1");
+    return nullptr;
+  };
+  WinStartTimer(hab_, ticking, 1, 100);
+  int waits = 0;
+  driver_->onIdle = [&](pm::HeadlessDriver&) {
+    if (++waits < 50) return false;
+    WinPostMsg(NULLHANDLE, WM_QUIT, nullptr, nullptr);  // a loop that spins
+    return true;
+  };
+  RunLoop();
+  driver_->onIdle = nullptr;
+  EXPECT_LE(waits, 4) << "the loop woke again and again within the gap";
+  pm::WindowView v;
+  ASSERT_TRUE(pm::core::QueryWindow(ticking, &v));
+  EXPECT_EQ(v.accessibleValue, "1");
+  EXPECT_GE(driver_->Now(), gapBegan + 400);
 }
 
 // One hand-over per wait tells a driver of names and values alike: names

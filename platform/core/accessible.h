@@ -29,8 +29,10 @@ struct AccessibleText {
   bool live = false;        // a read-out, whose changes are announced; not
                             // one beside a bar, which speaks for itself
   // Words to tell a reader now, unasked, in this hand-over only: a live
-  // read-out's new value, or a bar moved while it had no focus ("Y Axis
-  // Period 2.5500 seconds"); empty: nothing to tell.
+  // read-out's new value, a bar moved while it had no focus ("Y Axis
+  // Period 2.5500 seconds"), or the new words of a picture in a dialog that
+  // the user's action changed ("Stopped at 6.1500 seconds. ..."), which
+  // then stand for the time beside it; empty: nothing to tell.
   std::string announcement;
 };
 

@@ -10,8 +10,8 @@
 // wakes once at the end of each gap, and a gap begins only with a hand-over,
 // so an idle program sleeps. What changes only with a timer's tick (the time
 // of a running animation), no one asked to hear: such a window is heard at
-// most once every two seconds, and the last value of a run when the run has
-// ended or at the user's next action (a Stop). The names that windows take from their layout go in the same
+// most once every two seconds, and the last value of a run as soon as its
+// timer stops (its end, or a Stop). The names that windows take from their layout go in the same
 // hand-over, at every wait: one call tells a driver all.
 #include <algorithm>
 #include <cmath>
@@ -61,13 +61,22 @@ std::uint64_t UnpromptedDue(const Window& w) {
   return w.textsHeard && !w.promptedChange ? w.heardAt + kUnpromptedGapMs : 0;
 }
 
-// What a reader is told of a new value unasked. A read-out that is live
-// (the running time) says its value. A bar that moved while another control
+// What a reader is told of a change unasked. A read-out that is live (the
+// running time) says its new value. A bar that moved while another control
 // has the focus (its twin under Sync) says its name and value; the focused
-// bar's own value the reader speaks itself.
+// bar's own value the reader speaks itself. A picture in a dialog whose
+// words the user's action changed (the weight: "Playing.", "Stopped at
+// 6.1500 seconds. The weight stands ...") says them; the plot, a frame's
+// client, whose words follow every parameter, is read where the reader
+// comes to it.
 std::string Announcement(const AccessibleText& t) {
   const Window* w = Get(t.hwnd);
-  if (!w || t.value.empty()) return {};
+  if (!w) return {};
+  if (w->kind == WindowKind::Painted) {
+    const Window* top = Get(TopLevelOf(t.hwnd));
+    return top && top->isDialog ? t.description : std::string();
+  }
+  if (t.value.empty()) return {};
   if (t.live) return t.value;
   if (w->kind == WindowKind::ScrollBar && S().focus != t.hwnd)
     return t.name.empty() ? t.value : t.name + ' ' + t.value;
@@ -110,7 +119,9 @@ void HandOverAccessibleTexts() {
       }
       // A value heard before and now another is news to tell; a window's
       // first texts are read with the window, not told on top of it.
-      if (w->textsHeard && w->announcedValue != w->accessibleValue) news.push_back(h);
+      if (w->textsHeard && (w->announcedValue != w->accessibleValue ||
+                            (w->announcedDescription != w->accessibleDescription && w->promptedChange)))
+        news.push_back(h);
       w->textsHeard = true;
       w->promptedChange = false;
       w->heardAt = now;
@@ -128,22 +139,36 @@ void HandOverAccessibleTexts() {
   std::vector<AccessibleText> texts;
   for (const HWND top : tops) {
     std::vector<AccessibleText> more = AccessibleTexts(top);
+    bool pictureTold = false;
+    for (AccessibleText& t : more)
+      if (std::find(news.begin(), news.end(), t.hwnd) != news.end()) {
+        t.announcement = Announcement(t);
+        const Window* w = Get(t.hwnd);
+        pictureTold = pictureTold || (!t.announcement.empty() && w && w->kind == WindowKind::Painted);
+      }
+    // A picture's words that say the time ("Stopped at 6.1500 seconds.")
+    // stand for the read-out's time told beside them.
+    if (pictureTold)
+      for (AccessibleText& t : more)
+        if (t.live) t.announcement.clear();
     texts.insert(texts.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
   }
-  for (AccessibleText& t : texts)
-    if (std::find(news.begin(), news.end(), t.hwnd) != news.end()) t.announcement = Announcement(t);
   s.driver->AccessibleTextsChanged(texts);
 }
 
 std::uint64_t AnnounceDue() {
   const State& s = S();
   std::uint64_t due = s.announceGapEnds != 0 ? s.announceGapEnds : kNoDeadline;
+  // A window held by the gap waits for its end as well, however long ago it
+  // was last heard: a due time already past would wake the loop at once,
+  // again and again, until the gap ends.
   for (const HWND h : s.accessibleChanged)
-    if (const Window* w = Get(h); w && UnpromptedDue(*w) != 0) due = std::min(due, UnpromptedDue(*w));
+    if (const Window* w = Get(h); w && UnpromptedDue(*w) != 0)
+      due = std::min(due, std::max(UnpromptedDue(*w), s.announceGapEnds));
   return due;
 }
 
-void UserActed() {
+void TicksEnded() {
   for (const HWND h : S().accessibleChanged)
     if (Window* w = Get(h)) w->promptedChange = true;
 }

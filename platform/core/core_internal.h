@@ -247,9 +247,10 @@ std::vector<HWND> TakeRenamedTopLevels();
 void HandOverAccessibleTexts();
 // When the quiet gap ends, for the loop to wake then, or kNoDeadline.
 std::uint64_t AnnounceDue();
-// The user did something: every change waiting to be heard is paced from
-// now on as one the user caused.
-void UserActed();
+// A running timer stopped: what ticks changed and a reader has not heard
+// yet is paced from now on as a change the user made, so the time a run
+// stopped at is heard when it stops.
+void TicksEnded();
 
 // controls.cpp: the built-in procedures.
 MRESULT FrameWndProc(HWND, ULONG, MPARAM, MPARAM);

@@ -38,9 +38,6 @@ HWND KeyTarget(HWND topLevel) {
 // Turns a report of the user's into the message for its window, as things
 // stand now; false when no window takes it any more.
 bool RouteInput(QMSG& m) {
-  // What the ticks changed and a reader has not heard yet, the user now asks
-  // after: the time at a Stop is heard with the Stop.
-  UserActed();
   switch (m.msg) {
     case WM_CHAR:
       m.hwnd = KeyTarget(m.hwnd);

@@ -95,6 +95,7 @@ BOOL WinStopTimer(HAB, HWND hwnd, ULONG id) {
       s.timers.erase(it);
       if (Window* w = Get(hwnd); w && w->timerCount) --w->timerCount;
       s.reclaimDue = true;
+      TicksEnded();
       return TRUE;
     }
   }

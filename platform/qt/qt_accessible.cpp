@@ -7,6 +7,7 @@
 #endif
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QHash>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -194,14 +195,39 @@ void NameMenuItems(const QList<QAction*>& actions, const MENUITEMDEF* items, std
 // interface carries the number the bar stands for, on its own scale and with
 // its own step, as the core last handed it over, so a reader speaks "2.55",
 // not the position 51; without a number from the program, the position.
-class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// Object attributes, which Qt hands a reader from 6.8 on.
+using AttributesBase = QAccessibleAttributesInterface;
+#else
+struct AttributesBase {};
+#endif
+
+class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public AttributesBase {
  public:
   explicit SliderAccessible(ScrollBarWidget* bar) : QAccessibleWidget(bar, QAccessible::Slider) {}
 
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (t == QAccessible::AttributesInterface) return static_cast<QAccessibleAttributesInterface*>(this);
+#endif
     return QAccessibleWidget::interface_cast(t);
   }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  // The value in words with its unit ("2.5500 seconds"), which a reader
+  // that knows the attribute speaks in place of the bare number.
+  QList<QAccessible::Attribute> attributeKeys() const override {
+    return {QAccessible::Attribute::Custom};
+  }
+  QVariant attributeValue(QAccessible::Attribute key) const override {
+    if (key != QAccessible::Attribute::Custom) return {};
+    QHash<QString, QString> attributes;
+    const QString words = text(QAccessible::Value);
+    if (!words.isEmpty()) attributes.insert(QStringLiteral("valuetext"), words);
+    return QVariant::fromValue(attributes);
+  }
+#endif
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Value) {
@@ -246,7 +272,9 @@ class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterf
   }
 
  private:
-  ScrollBarWidget* bar() const { return static_cast<ScrollBarWidget*>(widget()); }
+  ScrollBarWidget* bar() const {
+    return static_cast<ScrollBarWidget*>(widget());
+  }
   core::AccessibleRange range() const {
     WindowView view;
     return core::QueryWindow(bar()->hwnd(), &view) ? view.accessibleRange : core::AccessibleRange{};

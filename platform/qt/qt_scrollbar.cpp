@@ -33,8 +33,10 @@ void ScrollBarWidget::setFromCore(SHORT pos, SHORT first, SHORT last) {
 
 bool ScrollBarWidget::toldRange(const core::AccessibleRange& range) {
   if (range == toldRange_) return false;
+  // The first number comes with the dialog, which a reader reads whole.
+  const bool news = toldRange_.present() && range.present();
   toldRange_ = range;
-  return range.present();
+  return news;
 }
 
 SHORT ScrollBarWidget::corePos() const {

@@ -23,7 +23,7 @@ class ScrollBarWidget : public QScrollBar {
   void setFromCore(SHORT pos, SHORT first, SHORT last);
 
   HWND hwnd() const { return hwnd_; }
-  // Keeps the number last told to a reader; true when it is a new one.
+  // Keeps the number last told to a reader; true when it replaces another.
   bool toldRange(const core::AccessibleRange& range);
 
  protected:

@@ -48,10 +48,10 @@ mergeInto(LibraryManager.library, {
     VibPage.desktop.windows.paint(hwnd >>> 0, bytes, x, y, cx, cy, surfaceCx, surfaceCy);
   },
   vib_focus: function (hwnd) { VibPage.desktop.windows.focus(hwnd >>> 0); },
-  vib_modal: function (dialog, modal) { VibPage.desktop.windows.setModal(dialog >>> 0, !!modal); },
-  vib_names: function (hwnd, name, description, value, live) {
+  vib_modal: function (dialog, modal, alert) { VibPage.desktop.windows.setModal(dialog >>> 0, !!modal, !!alert); },
+  vib_names: function (hwnd, name, description, value, live, hasRange, now, minimum, maximum, announcement) {
     VibPage.desktop.windows.names(hwnd >>> 0, UTF8ToString(name), UTF8ToString(description), UTF8ToString(value),
-                                  !!live);
+                                  !!live, hasRange ? { now, minimum, maximum } : null, UTF8ToString(announcement));
   },
   vib_wait: function (timeoutMs) {
     return Asyncify.handleSleep((wakeUp) => VibPage.desktop.queue.sleep(timeoutMs, wakeUp));

@@ -30,10 +30,14 @@ void vib_menu_item(HWND frame, int level, int id, const char* utf8, const char* 
                    int submenu, int disabled);
 void vib_paint(HWND hwnd, const void* rgba, int x, int y, int cx, int cy, int surfaceCx, int surfaceCy);
 void vib_focus(HWND hwnd);
-void vib_modal(HWND dialog, int modal);
+// `alert`: the modal dialog is a message to acknowledge (IsAlert).
+void vib_modal(HWND dialog, int modal, int alert);
 // What a screen reader hears of a window: its name, its description and its
-// value in words ("" for none of each), and whether it is a read-out.
-void vib_names(HWND hwnd, const char* name, const char* description, const char* value, int live);
+// value in words ("" for none of each), whether it is a read-out, the number
+// it stands for with its least and greatest (hasRange 0: none), and the
+// words to tell the reader now, unasked ("" for none).
+void vib_names(HWND hwnd, const char* name, const char* description, const char* value, int live,
+               int hasRange, double now, double minimum, double maximum, const char* announcement);
 // Suspends the program until an input is queued or `timeoutMs` pass (< 0:
 // no limit).
 void vib_wait(double timeoutMs);
@@ -49,6 +53,10 @@ namespace pm::web {
 
 namespace {
 
+// The focus mark's colour, black, as the canvas takes its bytes (R, G, B,
+// A in memory).
+constexpr std::uint32_t kMarkRgba = 0xFF000000u;
+
 // A field of the input taken last.
 int Number(const char* field) {
   return vib_input_number(field);
@@ -60,7 +68,9 @@ std::string Text(const char* field) {
 }
 
 void ShowNames(const core::AccessibleText& t) {
-  vib_names(t.hwnd, t.name.c_str(), t.description.c_str(), t.value.c_str(), t.live ? 1 : 0);
+  vib_names(t.hwnd, t.name.c_str(), t.description.c_str(), t.value.c_str(), t.live ? 1 : 0,
+            t.range.present() ? 1 : 0, t.range.value, t.range.minimum, t.range.maximum,
+            t.announcement.c_str());
 }
 
 void AddMenuItems(HWND frame, int level, const MENUITEMDEF* items, std::size_t count) {
@@ -114,6 +124,7 @@ void WebDriver::WindowCreated(HWND hwnd) {
 
 void WebDriver::WindowDestroyed(HWND hwnd) {
   menus_.erase(hwnd);
+  focusMarked_.erase(hwnd);
   canvasSizes_.erase(hwnd);
   vib_destroy(hwnd);
 }
@@ -157,6 +168,10 @@ void WebDriver::ControlStateChanged(HWND hwnd) {
   if (!core::QueryWindow(hwnd, &view)) return;
   vib_state(hwnd, view.isDefault ? 1 : 0, view.checked ? 1 : 0, view.scrollPos, view.scrollFirst,
             view.scrollLast);
+  // A picture's focus mark is in its canvas: when it comes or goes, the
+  // whole picture goes again, with or without it.
+  if (view.kind == WindowKind::Painted && view.surface && view.showsFocusMark != focusMarked_.contains(hwnd))
+    SurfacePainted(hwnd, RECTL{0, 0, view.surface->cx, view.surface->cy});
 }
 
 void WebDriver::SurfacePainted(HWND hwnd, const RECTL& rect) {
@@ -170,6 +185,10 @@ void WebDriver::SurfacePainted(HWND hwnd, const RECTL& rect) {
   const bool blank = shown != std::pair{s.cx, s.cy};
   shown = {s.cx, s.cy};
   const RECTL part = blank ? RECTL{0, 0, s.cx, s.cy} : rect;
+  if (view.showsFocusMark)
+    focusMarked_.insert(hwnd);
+  else
+    focusMarked_.erase(hwnd);
   const LONG x0 = std::clamp<LONG>(part.xLeft, 0, s.cx), x1 = std::clamp<LONG>(part.xRight, 0, s.cx);
   const LONG y0 = std::clamp<LONG>(part.yBottom, 0, s.cy), y1 = std::clamp<LONG>(part.yTop, 0, s.cy);
   const std::size_t need = static_cast<std::size_t>(std::max<LONG>(s.cx, 0)) * std::max<LONG>(s.cy, 0);
@@ -184,6 +203,12 @@ void WebDriver::SurfacePainted(HWND hwnd, const RECTL& rect) {
   for (std::size_t r = 0; r < h; ++r)
     SurfaceToRgba(s.pixels.data() + (top + r) * static_cast<std::size_t>(s.cx) + static_cast<std::size_t>(x0),
                   staging_.data() + r * w, w);
+  // The focus mark's dots that fall in this part, drawn over the picture;
+  // the canvas's rows run from the top, as the mark's do.
+  if (view.showsFocusMark)
+    for (const POINTL& d : core::FocusMarkPixels(s.cx, s.cy))
+      if (d.x >= x0 && d.x < x1 && d.y >= static_cast<LONG>(top) && d.y < static_cast<LONG>(top + h))
+        staging_[(static_cast<std::size_t>(d.y) - top) * w + static_cast<std::size_t>(d.x - x0)] = kMarkRgba;
   vib_paint(hwnd, staging_.data(), x0, static_cast<int>(top), static_cast<int>(w), static_cast<int>(h), s.cx,
             s.cy);
 }
@@ -193,7 +218,10 @@ void WebDriver::FocusChanged(HWND hwnd) {
 }
 
 void WebDriver::ModalStateChanged(HWND dialog, bool modal) {
-  vib_modal(dialog, modal ? 1 : 0);
+  std::vector<WindowView> controls;
+  for (const HWND child : core::Children(dialog))
+    if (WindowView v; core::QueryWindow(child, &v)) controls.push_back(v);
+  vib_modal(dialog, modal ? 1 : 0, modal && IsAlert(controls) ? 1 : 0);
 }
 
 std::uint64_t WebDriver::Now() {

@@ -56,6 +56,7 @@ class WebDriver final : public Driver {
   void Place(HWND hwnd);
 
   std::set<HWND> menus_;                // frames whose menu the page has
+  std::set<HWND> focusMarked_;          // pictures whose canvas shows the focus mark
   std::vector<std::uint32_t> staging_;  // RGBA bytes of the part being shown
   // The size of each painted window's canvas as last copied to. A canvas of
   // a new size holds nothing, so its first copy is of the whole surface.

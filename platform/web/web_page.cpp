@@ -94,6 +94,17 @@ PageWindow DescribeWindow(const WindowView& view) {
   return w;
 }
 
+bool IsAlert(const std::vector<WindowView>& controls) {
+  int stops = 0;
+  bool button = false;
+  for (const WindowView& c : controls) {
+    if (!(c.style & WS_TABSTOP)) continue;
+    ++stops;
+    button = c.kind == WindowKind::PushButton;
+  }
+  return stops == 1 && button;
+}
+
 PageMenuItem DescribeMenuItem(const MENUITEMDEF& item) {
   PageMenuItem m;
   const char* text = item.text ? item.text : "";

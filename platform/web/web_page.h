@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/core.h"
 #include "platform/pmwin.h"
@@ -38,6 +39,11 @@ struct PageWindow {
 };
 
 PageWindow DescribeWindow(const WindowView& view);
+
+// A modal dialog whose only tab stop is one push button (the About box) is
+// a message the user can only acknowledge: the page makes it an alert, whose
+// text is read as it opens. `controls`: the dialog's windows.
+bool IsAlert(const std::vector<WindowView>& controls);
 
 // A menu item as the page shows it: its row's text (UTF-8, "~" before the
 // mnemonic, a tab before its key) and what a screen reader calls it, as on

@@ -424,9 +424,12 @@ class ScreenReaderTest(unittest.TestCase):
 
     def test_playing_speaks_at_most_a_line_every_two_seconds(self):
         step = self.step("Play, and 5 s of play")
+        # The key's own answer ("Playing.", where the reader is told it) is
+        # not the run speaking by itself.
+        by_itself = [line for line in step.said if not re.match(r"\s*Playing\b", line)]
         allowed = math.floor(step.seconds / PLAY_LINE_INTERVAL) + 1
-        if len(step.said) > allowed:
-            self.fail_on(step, f"{len(step.said)} lines in {step.seconds:.1f} s of play, more than {allowed}")
+        if len(by_itself) > allowed:
+            self.fail_on(step, f"{len(by_itself)} lines in {step.seconds:.1f} s of play, more than {allowed}")
 
 
 if __name__ == "__main__":

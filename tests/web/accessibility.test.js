@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // What a screen reader learns of the page, read from Chromium's own
 // accessibility tree: every control has the name the desktop program gives
-// it, read-outs are described by their row and announced when they change,
-// the plot is a named picture, and axe-core finds no violation in any of the
-// program's windows.
+// it, the bars are sliders that say their parameter, read-outs are described
+// by their row, the plot is a named picture, the About box is an alert read
+// as it opens, only what the reader would not hear by itself is announced,
+// and axe-core finds no violation in any of the program's windows.
 'use strict';
 
 const { test } = require('node:test');
@@ -30,7 +31,7 @@ function names(nodes, role) {
   return nodes.filter((n) => n.role === role).map((n) => n.name);
 }
 
-test('the accessible names, descriptions and live read-outs', async () => {
+test('the accessible names and descriptions; the only live regions are the windows\' announcers', async () => {
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await page.keyboard.press('F6');
@@ -38,7 +39,7 @@ test('the accessible names, descriptions and live read-outs', async () => {
     await s.settle(page);
     const nodes = await tree(context, page);
 
-    assert.deepEqual(names(nodes, 'scrollbar'), [
+    assert.deepEqual(names(nodes, 'slider'), [
       'X Axis Period', 'X Axis Mass', 'X Axis Damping', 'X Axis Phase',
       'Y Axis Period', 'Y Axis Mass', 'Y Axis Damping', 'Y Axis Phase'
     ]);
@@ -51,31 +52,47 @@ test('the accessible names, descriptions and live read-outs', async () => {
 
     const pictures = nodes.filter((n) => n.role === 'image');
     assert.deepEqual(pictures.map((n) => n.name), ['Oscillation plot', 'Weight'], 'the plot and the animation');
-    assert.match(pictures[0].description, /^Displacement of the X axis \(dark red\) and the Y axis \(dark blue\)/);
+    assert.match(pictures[0].description, /the X axis \(dark red\)/);
+    assert.match(pictures[1].description, /^Stopped at 0\.0000 seconds\./);
     assert.ok(names(nodes, 'dialog').includes('Damped Oscillation Parameters'));
     assert.ok(names(nodes, 'dialog').includes('Oscillation Animation'));
+    assert.deepEqual(names(nodes, 'alertdialog'), [], 'no dialog with a title is an alert');
 
-    // Read-outs: their row describes them, and their changes are announced.
-    const period = nodes.find((n) => n.description === 'X Axis Period' && n.role !== 'scrollbar');
+    // Read-outs: their row describes them. None is a live region: the bars
+    // say their own values, and the time is announced by its window.
+    const period = nodes.find((n) => n.description === 'X Axis Period' && n.role !== 'slider');
     assert.ok(period, 'the X period read-out is described by its row');
-    assert.ok(period.live, 'and is a live region');
     const time = nodes.find((n) => n.description === 'Current Time');
-    assert.ok(time && time.live, 'the time read-out is live');
+    assert.ok(time, 'the time read-out is described by its row');
+    assert.equal(await page.locator('.vib-spoken[aria-description="Current Time"]').textContent(), '0.0000 seconds',
+      'and heard with its unit');
+    assert.deepEqual(nodes.filter((n) => n.live && n.name).map((n) => n.name), [], 'no live region has words');
+    // The only live regions are the windows' announcers, which said nothing
+    // as the dialogs opened.
+    assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('[aria-live]')]
+      .map((e) => [e.className, e.getAttribute('aria-live'), e.textContent])), [
+      ['vib-spoken vib-announcer', 'polite', ''], ['vib-spoken vib-announcer', 'polite', ''],
+      ['vib-spoken vib-announcer', 'polite', '']
+    ]);
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
   }
 });
 
-test('the About box is a modal dialog known by its first line', async () => {
+test('the About box is a modal alert known by its first line and described by the others', async () => {
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await page.keyboard.press('Alt+f');
     await page.keyboard.press('b');
     await s.settle(page);
-    const about = page.getByRole('dialog', { name: 'Vibrelo' });
+    const about = page.getByRole('alertdialog', { name: 'Vibrelo' });
     assert.equal(await about.getAttribute('aria-modal'), 'true');
-    assert.deepEqual(names(await tree(context, page), 'button'), ['Thanks!'], 'only the About box is reachable');
+    const nodes = await tree(context, page);
+    const alert = nodes.find((n) => n.role === 'alertdialog');
+    assert.equal(alert.description, 'Copyright (C) 2026 The Vibrelo developers, vibrelo.org', 'its text is read as it opens');
+    assert.deepEqual(names(nodes, 'button'), ['Thanks!'], 'only the About box is reachable');
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Thanks!');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
@@ -179,7 +196,7 @@ test('the keyboard alone reaches every bar from load; a bar says its value, the 
     const first = await focused();
     for (let i = 0; i < 40; i++) {
       const f = await focused();
-      if (f.role === 'scrollbar' && !reached.includes(f.name)) {
+      if (f.role === 'slider' && !reached.includes(f.name)) {
         reached.push(f.name);
         assert.equal(f.text, (await readout(page, f.name)) + units[f.name], `${f.name} says its value`);
         const plotBefore = await plotDescription();
@@ -189,7 +206,8 @@ test('the keyboard alone reaches every bar from load; a bar says its value, the 
         assert.ok(moved.now > f.now, `Right moves ${f.name} (${f.now} to ${moved.now})`);
         assert.notEqual(moved.text, f.text, `${f.name}'s value follows`);
         assert.equal(moved.text, (await readout(page, f.name)) + units[f.name], `${f.name} says its new value`);
-        assert.notEqual(await plotDescription(), plotBefore, `the plot's description follows ${f.name}`);
+        // The plot's one sentence gives each axis's period.
+        if (f.name.endsWith('Period')) assert.notEqual(await plotDescription(), plotBefore, `the plot's description follows ${f.name}`);
       }
       await step('Tab');
       const next = await focused();
@@ -202,12 +220,93 @@ test('the keyboard alone reaches every bar from load; a bar says its value, the 
       const t = document.activeElement.querySelector('.vib-thumb');
       return t ? getComputedStyle(t, '::after').borderTopStyle : 'no thumb';
     });
-    while ((await focused()).role !== 'scrollbar') await step('Tab');
+    while ((await focused()).role !== 'slider') await step('Tab');
     assert.equal(await mark(), 'dotted', 'a bar reached by Tab shows its focus');
     await page.locator('.vib-dialog .vib-scroll .vib-right').first().click();
     await s.settle(page);
-    assert.equal((await focused()).role, 'scrollbar');
+    assert.equal((await focused()).role, 'slider');
     assert.equal(await mark(), 'none', 'after a click the focus mark waits for a key');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// A key, then past the quiet gap after which a reader hears the latest texts.
+async function step(page, key) {
+  if (key) await page.keyboard.press(key);
+  await s.settle(page);
+  await s.runFor(page, 1000);
+  await s.settle(page);
+}
+
+test('each bar is a slider whose value is its parameter; only a bar moved with another is announced', async () => {
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
+  try {
+    await s.listen(page);
+    await step(page, 'F6');
+    const bars = [
+      ['X Axis Period', '2.5', '0', '5', '2.5000 seconds'], ['X Axis Mass', '1', '0', '3', '1.0000'],
+      ['X Axis Damping', '0.8', '0', '8', '0.8000'], ['X Axis Phase', '0', '0', '6.283185307', '0.0000 radians'],
+      ['Y Axis Period', '2.5', '0', '5', '2.5000 seconds'], ['Y Axis Mass', '1', '0', '3', '1.0000'],
+      ['Y Axis Damping', '0.8', '0', '8', '0.8000'], ['Y Axis Phase', '0', '0', '6.283185307', '0.0000 radians']
+    ];
+    const value = (name) => page.getByRole('slider', { name, exact: true }).evaluate((e) => [
+      e.getAttribute('aria-valuenow'), e.getAttribute('aria-valuemin'), e.getAttribute('aria-valuemax'),
+      e.getAttribute('aria-valuetext'), e.getAttribute('aria-orientation')
+    ]);
+    for (const [name, now, min, max, text] of bars) {
+      assert.deepEqual(await value(name), [now, min, max, text, 'horizontal'], name);
+    }
+    assert.deepEqual(await s.heard(page), [], 'opening the dialog announces nothing');
+
+    // The focused bar speaks its own new value: nothing is announced.
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'X Axis Period');
+    await step(page, 'ArrowRight');
+    assert.deepEqual(await value('X Axis Period'), ['2.55', '0', '5', '2.5500 seconds', 'horizontal'], 'Right');
+    for (const [key, now, text] of [['End', '5', '5.0000 seconds'], ['Home', '0', '0.0000 seconds'],
+                                    ['PageDown', '0.5', '0.5000 seconds']]) {
+      await step(page, key);
+      assert.deepEqual((await value('X Axis Period')).slice(0, 4), [now, '0', '5', text], key);
+    }
+    assert.deepEqual(await value('Y Axis Period'), bars[4].slice(1).concat('horizontal'), 'the other axis stays');
+    assert.deepEqual(await s.heard(page), [], 'moving the focused bar announces nothing');
+
+    // With Sync, the other axis's bar follows unseen by the reader: it is
+    // announced, once, by its name and value.
+    await page.getByRole('checkbox', { name: 'Sync X & Y' }).click();
+    await step(page);
+    assert.deepEqual(await s.heard(page), [], 'checking Sync announces nothing');
+    await page.getByRole('slider', { name: 'X Axis Period', exact: true }).focus();
+    await step(page, 'ArrowRight');
+    assert.deepEqual((await value('X Axis Period')).slice(0, 4), ['0.55', '0', '5', '0.5500 seconds']);
+    assert.deepEqual((await value('Y Axis Period')).slice(0, 4), ['0.55', '0', '5', '0.5500 seconds']);
+    assert.deepEqual(await s.heard(page), ['Y Axis Period 0.5500 seconds']);
+    await step(page);
+    assert.deepEqual(await s.heard(page), [], 'and only once');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the plot is described where the reader comes to it, never announced', async () => {
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
+  try {
+    await s.listen(page);
+    const plot = async () => (await tree(context, page)).filter((n) => n.name === 'Oscillation plot');
+    const first = (await plot())[0].description;
+    assert.ok(first, 'the plot has a description');
+    // As the page loads, the description is read once, with the plot.
+    const withIt = await page.evaluate((d) => [...document.querySelectorAll('*')]
+      .filter((e) => e.textContent.includes(d) || e.getAttribute('aria-description') === d).map((e) => e.tagName), first);
+    assert.deepEqual(withIt, ['CANVAS'], 'no other element holds the plot\'s words');
+    await step(page, 'F6');
+    for (const key of ['ArrowRight', 'ArrowRight', 'Tab', 'End']) await step(page, key);
+    const now = (await plot())[0].description;
+    assert.notEqual(now, first, 'the description follows the parameters');
+    assert.deepEqual(await s.heard(page), [], 'and no change of it is announced');
+    assert.ok(!(await page.evaluate((d) => [...document.querySelectorAll('[aria-live]')].some((e) => e.textContent.includes(d)), now)));
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
@@ -222,56 +321,53 @@ test('the time and whether the weight plays are heard, no more often than a read
       await s.settle(page);
     }
   };
-  // What a reader hears of the time read-out and of the weight: the live
-  // region of each, and the weight's description, through the tree.
-  const heard = async () => {
-    const nodes = await tree(context, page);
-    const time = nodes.find((n) => n.description === 'Current Time');
-    const weight = nodes.find((n) => n.role === 'image' && n.name === 'Weight');
-    const timeText = await page.evaluate(() => {
-      const e = [...document.querySelectorAll('.vib-dialog [aria-live="polite"]')].find((t) => t.getAttribute('aria-description') === 'Current Time');
-      return e ? e.textContent.trim() : null;
-    });
-    return { time: timeText, live: !!(time && time.live), weight: weight ? weight.description : '' };
-  };
+  const weight = async () => (await tree(context, page)).find((n) => n.role === 'image' && n.name === 'Weight').description;
+  const timeHeard = () => page.locator('.vib-dialog .vib-spoken[aria-description="Current Time"]').textContent();
   try {
-    await page.keyboard.press('F5');
-    await s.settle(page);
-    await run(1000);
-    let h = await heard();
-    assert.equal(h.time, '0.0000 seconds', 'the time is heard with its unit');
-    assert.ok(h.live, 'as a live region');
-    assert.match(h.weight, /^Stopped at 0\.0000 seconds\./);
+    await s.listen(page);
+    await step(page, 'F5');
+    assert.equal(await timeHeard(), '0.0000 seconds', 'the time is heard with its unit');
+    assert.match(await weight(), /^Stopped at 0\.0000 seconds\./);
+    assert.deepEqual(await s.heard(page), [], 'opening the dialog announces nothing');
 
-    // Play (the focus starts on it): each tick rewrites the digits, and the
-    // reader hears of them only once per quiet gap.
+    // Play (the focus starts on it): the weight says it plays.
     await page.keyboard.press('Enter');
     await s.settle(page);
+    assert.deepEqual(await s.heard(page), ['Playing.']);
+    assert.equal(await weight(), 'Playing.');
+    // Each tick rewrites the digits; the time is announced at most every two
+    // seconds.
     await page.evaluate(() => {
-      window.heardChanges = 0;
       window.shownChanges = 0;
-      const count = (e, key) => new MutationObserver(() => { window[key]++; }).observe(e, { childList: true, characterData: true, subtree: true });
-      const time = (sel) => [...document.querySelectorAll(sel)].find((t) => t.getAttribute('aria-description') === 'Current Time');
-      count(time('.vib-dialog .vib-text'), 'shownChanges');
-      count(time('.vib-dialog .vib-spoken'), 'heardChanges');
+      const digits = document.querySelector('.vib-dialog .vib-text[aria-hidden="true"]');
+      new MutationObserver(() => { window.shownChanges++; }).observe(digits, { childList: true, characterData: true, subtree: true });
     });
-    const ms = 2000;
-    await run(ms, 50);
-    const changes = await page.evaluate(() => [window.shownChanges, window.heardChanges]);
-    assert.ok(changes[0] >= 30, `the digits follow the ticks (${changes[0]} changes)`);
-    assert.ok(changes[1] >= 2 && changes[1] <= ms / 400 + 1, `the reader hears of the time now and then (${changes[1]} changes)`);
-    h = await heard();
-    assert.match(h.weight, /^Playing, at \d+\.\d{4} seconds\.$/, 'the weight says it plays');
+    await run(5000, 50);
+    assert.ok(await page.evaluate(() => window.shownChanges) >= 60, 'the digits follow the ticks');
+    const during = await s.heard(page);
+    assert.ok(during.length >= 2 && during.length <= 3, `the time is heard now and then: ${during.join('; ')}`);
+    for (const words of during) assert.match(words, /^\d+\.\d{4} seconds$/);
 
-    // Stop (Tab from Play): the weight says where it stands.
+    // Stop (Shift+Tab from Play): where the weight came to rest, once.
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Enter');
+    await s.settle(page);
+    await run(3000);
+    const stopped = await s.heard(page);
+    assert.equal(stopped.length, 1, stopped.join('; '));
+    assert.match(stopped[0], /^Stopped at \d+\.\d{4} seconds\. The weight stands /);
+    assert.equal(await weight(), stopped[0]);
+    assert.match(await timeHeard(), /^\d+\.\d{4} seconds$/);
+    assert.notEqual(await timeHeard(), '0.0000 seconds');
+
+    // A run that ends by itself says so too, once.
     await page.keyboard.press('Tab');
     await page.keyboard.press('Enter');
     await s.settle(page);
-    await run(1000);
-    h = await heard();
-    assert.match(h.weight, /^Stopped at \d+\.\d{4} seconds\. The weight stands /);
-    assert.match(h.time, /^\d+\.\d{4} seconds$/);
-    assert.notEqual(h.time, '0.0000 seconds');
+    await run(12000, 50);
+    const ran = await s.heard(page);
+    assert.equal(ran.filter((w) => w.startsWith('Stopped at 10.0000 seconds.')).length, 1, ran.join('; '));
+    assert.ok(ran.length <= 1 + 1 + 12 / 2 + 1, `no flood: ${ran.join('; ')}`);
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

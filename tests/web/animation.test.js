@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The animation dialog in the page, on the test's own clock: single steps
-// put the weight where the program computes it, and play runs 200 ticks of
-// 50 ms and stops by itself on the 200th.
+// put the weight where the program computes it, play runs 200 ticks of
+// 50 ms and stops by itself on the 200th, and the weight, a tab stop, shows
+// when it has the focus.
 'use strict';
 
 const { test } = require('node:test');
@@ -44,8 +45,9 @@ async function weight(page) {
   });
 }
 
+// The time read-out's digits, as they are seen (a reader hears its words).
 async function readout(page) {
-  return (await page.locator('.vib-dialog .vib-text[aria-live]').textContent()).trim();
+  return (await page.locator('.vib-dialog .vib-text[aria-hidden="true"]').textContent()).trim();
 }
 
 test('single steps, rewind, and play that stops on the 200th tick', async () => {
@@ -117,6 +119,46 @@ test('held back timers, as in a background tab, cost ticks and never burst', asy
     await s.runFor(page, 500);
     await s.settle(page);
     assert.equal(await readout(page), '0.6000');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the weight reached by the keyboard shows a dotted mark round its edge, also while it moves', async () => {
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
+  // The canvas's row 2 from its third pixel to its third last: the top of
+  // the mark two pixels inside the edge, a dot on every other pixel.
+  const markRow = () => page.evaluate(() => {
+    const c = document.querySelector('.vib-dialog canvas');
+    const d = c.getContext('2d').getImageData(2, 2, c.width - 5, 1).data;
+    let row = '';
+    for (let i = 0; i < d.length; i += 4) row += d[i] === 0 && d[i + 1] === 0 && d[i + 2] === 0 ? '.' : ' ';
+    return row;
+  });
+  const key = async (k) => {
+    await page.keyboard.press(k);
+    await s.settle(page);
+  };
+  try {
+    await key('F5');
+    const bare = await markRow();
+    assert.ok(!bare.includes('.'), 'no mark before the weight has the focus');
+    // From Play, back past Stop and Rewind to the weight.
+    for (const k of ['Shift+Tab', 'Shift+Tab', 'Shift+Tab']) await key(k);
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Weight');
+    const dotted = '. '.repeat(bare.length).slice(0, bare.length);
+    assert.equal(await markRow(), dotted, 'the mark, a dot on every other pixel');
+    // Play (Tab thrice, Enter): the weight moves under the mark, which stays.
+    for (const k of ['Tab', 'Tab', 'Tab', 'Enter', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab']) await key(k);
+    await s.runFor(page, 500);
+    await s.settle(page);
+    assert.equal(await markRow(), dotted, 'the mark over the moving weight');
+    await key('Tab');
+    await s.runFor(page, 500);
+    await s.settle(page);
+    const after = await markRow();
+    assert.ok(!after.includes('.'), `the mark goes with the focus: "${after}"`);
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

@@ -54,29 +54,29 @@ test('a whole run by the keyboard alone', async () => {
     }
     s.assertSamePicture(await s.canvasRgb(page, client), s.plotref(640, 480), 'after the parameters dialog');
 
-    // The animation's tab stops: play, stop, rewind, Cancel, step; the focus
-    // starts on play.
+    // The animation's tab stops, as its row reads: the weight, rewind, stop,
+    // play, step, Cancel; the focus starts on play.
     await keys(page, 'F5');
     assert.ok(await shown(page, ANIM), 'F5');
     const start = await weightBox(page);
-    await keys(page, 'Shift+Tab', 'Enter');
+    await keys(page, 'Tab', 'Enter');
     const stepped = await weightBox(page);
-    assert.notDeepEqual(stepped, start, 'Shift+Tab, Enter: one step');
+    assert.notDeepEqual(stepped, start, 'Tab, Enter: one step');
     await s.runFor(page, 500);
     await s.settle(page);
     assert.deepEqual(await weightBox(page), stepped, 'a step, then the weight stands');
-    await keys(page, 'Tab', ' ');
+    await keys(page, 'Shift+Tab', ' ');
     await s.runFor(page, 300);
     await s.settle(page);
     const playing = await weightBox(page);
-    assert.notDeepEqual(playing, stepped, 'Tab, Space: play');
-    await keys(page, 'Tab', 'Enter');
+    assert.notDeepEqual(playing, stepped, 'Shift+Tab, Space: play');
+    await keys(page, 'Shift+Tab', 'Enter');
     const stopped = await weightBox(page);
     await s.runFor(page, 500);
     await s.settle(page);
-    assert.deepEqual(await weightBox(page), stopped, 'Tab, Enter: stop');
-    await keys(page, 'Tab', ' ');
-    assert.deepEqual(await weightBox(page), start, 'Tab, Space: rewind');
+    assert.deepEqual(await weightBox(page), stopped, 'Shift+Tab, Enter: stop');
+    await keys(page, 'Shift+Tab', ' ');
+    assert.deepEqual(await weightBox(page), start, 'Shift+Tab, Space: rewind');
     await keys(page, 'Alt+c');
     assert.ok(!(await shown(page, ANIM)), 'Alt+C closes the animation');
 
@@ -125,7 +125,7 @@ test('the About box blocks the other windows; timers go on', async () => {
     await page.getByRole('menuitem', { name: 'About' }).click();
     await s.settle(page);
     assert.ok(await aboutShown(page));
-    const time0 = await page.locator('.vib-dialog .vib-text[aria-live]').textContent();
+    const time0 = await page.locator('.vib-dialog .vib-text[aria-hidden="true"]').textContent();
 
     // The main window's menu and keys, and the animation's buttons, do nothing.
     const parmsItem = await page.locator('.vib-frame .vib-menuitem', { hasText: 'Parms' }).boundingBox();
@@ -135,7 +135,7 @@ test('the About box blocks the other windows; timers go on', async () => {
     assert.equal(await page.locator('.vib-frame').getAttribute('inert'), '');
     await s.runFor(page, 500);
     await s.settle(page);
-    const time1 = await page.locator('.vib-dialog .vib-text[aria-live]').textContent();
+    const time1 = await page.locator('.vib-dialog .vib-text[aria-hidden="true"]').textContent();
     assert.notEqual(time1, time0, 'the animation goes on under the About box');
 
     await page.getByRole('button', { name: 'Thanks!' }).click();
@@ -185,20 +185,20 @@ test('a focused scroll bar answers its keys; Tab goes on to the buttons', async 
     await keys(page, 'F6');
     // A click on the bar's left arrow gives it the focus (and a line); the
     // keys then move it.
-    const period = page.getByRole('scrollbar', { name: 'X Axis Period', exact: true });
+    const period = page.getByRole('slider', { name: 'X Axis Period', exact: true });
     await period.locator('.vib-left').click();
     await s.settle(page);
-    await plot(['--x', '49,33,10,0', '--y', '50,33,10,0'], 'the left arrow');
+    await plot(['--x', '49,-,-,-'], 'the left arrow');
     for (const [key, pos] of [['Home', 0], ['End', 100], ['Home', 0], ['ArrowRight', 1], ['ArrowLeft', 0]]) {
       await keys(page, key);
-      assert.equal(await period.getAttribute('aria-valuenow'), String(pos), key);
-      await plot(['--x', `${pos},33,10,0`, '--y', '50,33,10,0'], key);
+      assert.equal(await s.barPosition(period), pos, key);
+      await plot(['--x', `${pos},-,-,-`], key);
     }
     await keys(page, 'PageDown');
-    const paged = Number(await period.getAttribute('aria-valuenow'));
+    const paged = await s.barPosition(period);
     assert.ok(paged > 1, `Page Down moves a page: ${paged}`);
     await keys(page, 'PageUp');
-    assert.equal(await period.getAttribute('aria-valuenow'), '0', 'Page Up after Page Down');
+    assert.equal(await s.barPosition(period), 0, 'Page Up after Page Down');
 
     // From the bar, Tab goes through the other X bars to OK and once more to
     // Cancel, which puts the first parameters back.

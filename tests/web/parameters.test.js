@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The parameters dialog in the page: a scroll bar only reports what the user
 // did and moves when the program sets it; every action shows in the plot at
-// once, and Cancel puts back the plot the dialog opened with.
+// once (a value whose bar did not move keeps its default, "-" to the
+// reference plot), and Cancel puts back the plot the dialog opened with.
 'use strict';
 
 const { test } = require('node:test');
@@ -11,9 +12,6 @@ const s = require('./support');
 const env = s.shared();
 
 const client = '.vib-frame .vib-client';
-// The bars at the default parameters; read back from them, the masses round
-// to 0.99, so this plot is not quite the first one.
-const DEFAULTS = ['--x', '50,33,10,0', '--y', '50,33,10,0'];
 
 async function openParms(page) {
   await page.keyboard.press('F6');
@@ -24,7 +22,7 @@ async function openParms(page) {
 }
 
 async function bar(page, name) {
-  const b = page.getByRole('scrollbar', { name, exact: true });
+  const b = page.getByRole('slider', { name, exact: true });
   assert.equal(await b.count(), 1, `one bar named ${name}`);
   return b;
 }
@@ -38,24 +36,24 @@ test('the X period bar: arrows, page areas and the slider, then Cancel', async (
   try {
     await openParms(page);
     const period = await bar(page, 'X Axis Period');
-    assert.equal(await period.getAttribute('aria-valuenow'), '50');
+    assert.equal(await s.barPosition(period), 50);
 
     await period.locator('.vib-right').click();
     await s.settle(page);
-    await plotIs(page, ['--x', '51,33,10,0', '--y', '50,33,10,0'], 'after the right arrow');
-    assert.equal(await period.getAttribute('aria-valuenow'), '51', 'the program moved the bar');
+    await plotIs(page, ['--x', '51,-,-,-'], 'after the right arrow');
+    assert.equal(await s.barPosition(period), 51, 'the program moved the bar');
 
     await period.locator('.vib-left').click();
     await s.settle(page);
-    await plotIs(page, DEFAULTS, 'after the left arrow');
+    await plotIs(page, ['--x', '50,-,-,-'], 'after the left arrow');
 
     // A click in the groove right of the thumb: a page to the right.
     const groove = await period.locator('.vib-track').boundingBox();
     await page.mouse.click(groove.x + groove.width - 3, groove.y + groove.height / 2);
     await s.settle(page);
-    const paged = Number(await period.getAttribute('aria-valuenow'));
+    const paged = await s.barPosition(period);
     assert.ok(paged > 51, `a page moves more than a line: ${paged}`);
-    await plotIs(page, ['--x', `${paged},33,10,0`, '--y', '50,33,10,0'], 'after a page to the right');
+    await plotIs(page, ['--x', `${paged},-,-,-`], 'after a page to the right');
 
     // The slider dragged to the groove's left end: position 0.
     const thumb = await period.locator('.vib-thumb').boundingBox();
@@ -64,13 +62,13 @@ test('the X period bar: arrows, page areas and the slider, then Cancel', async (
     await page.mouse.move(groove.x - 40, thumb.y + thumb.height / 2, { steps: 4 });
     await page.mouse.up();
     await s.settle(page);
-    assert.equal(await period.getAttribute('aria-valuenow'), '0');
-    await plotIs(page, ['--x', '0,33,10,0', '--y', '50,33,10,0'], 'after dragging the slider to the left end');
+    assert.equal(await s.barPosition(period), 0);
+    await plotIs(page, ['--x', '0,-,-,-'], 'after dragging the slider to the left end');
 
     // The Y damping bar: a different axis, a different scale.
     await (await bar(page, 'Y Axis Damping')).locator('.vib-right').click();
     await s.settle(page);
-    await plotIs(page, ['--x', '0,33,10,0', '--y', '50,33,11,0'], 'after the Y damping bar');
+    await plotIs(page, ['--x', '0,-,-,-', '--y', '-,-,11,-'], 'after the Y damping bar');
 
     await page.getByRole('button', { name: 'Cancel', exact: true }).click();
     await s.settle(page);
@@ -110,12 +108,12 @@ test('copy, the check box and OK', async () => {
     await openParms(page);
     await (await bar(page, 'X Axis Mass')).locator('.vib-right').click();
     await s.settle(page);
-    await plotIs(page, ['--x', '50,34,10,0', '--y', '50,33,10,0'], 'after the X mass bar');
+    await plotIs(page, ['--x', '-,34,-,-'], 'after the X mass bar');
     // Copy Down: the X axis's settings onto the Y axis.
     await page.getByRole('button', { name: 'Copy Down', exact: true }).click();
     await s.settle(page);
-    await plotIs(page, ['--x', '50,34,10,0', '--y', '50,34,10,0'], 'after Copy Down');
-    assert.equal(await (await bar(page, 'Y Axis Mass')).getAttribute('aria-valuenow'), '34');
+    await plotIs(page, ['--x', '-,34,-,-', '--y', '-,34,-,-'], 'after Copy Down');
+    assert.equal(await s.barPosition(await bar(page, 'Y Axis Mass')), 34);
 
     const sync = page.getByRole('checkbox', { name: 'Sync X & Y' });
     assert.equal(await sync.getAttribute('aria-checked'), 'false');
@@ -125,7 +123,7 @@ test('copy, the check box and OK', async () => {
 
     await page.getByRole('button', { name: 'OK', exact: true }).click();
     await s.settle(page);
-    await plotIs(page, ['--x', '50,34,10,0', '--y', '50,34,10,0'], 'OK keeps the change');
+    await plotIs(page, ['--x', '-,34,-,-', '--y', '-,34,-,-'], 'OK keeps the change');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
@@ -141,18 +139,18 @@ test('an arrow held down repeats after 400 ms, every 50 ms, until it comes up', 
     await page.mouse.move(arrow.x + arrow.width / 2, arrow.y + arrow.height / 2);
     await page.mouse.down();
     await s.settle(page);
-    assert.equal(await phase.getAttribute('aria-valuenow'), '1', 'one line at once');
+    assert.equal(await s.barPosition(phase), 1, 'one line at once');
     await s.runFor(page, 399);
     await s.settle(page);
-    assert.equal(await phase.getAttribute('aria-valuenow'), '1', 'nothing more before 400 ms');
+    assert.equal(await s.barPosition(phase), 1, 'nothing more before 400 ms');
     await s.runFor(page, 101);
     await s.settle(page);
-    assert.equal(await phase.getAttribute('aria-valuenow'), '4', 'at 400, 450 and 500 ms');
+    assert.equal(await s.barPosition(phase), 4, 'at 400, 450 and 500 ms');
     await page.mouse.up();
     await s.runFor(page, 1000);
     await s.settle(page);
-    assert.equal(await phase.getAttribute('aria-valuenow'), '4', 'no more once the button is up');
-    await plotIs(page, ['--x', '50,33,10,4', '--y', '50,33,10,0'], 'after the held arrow');
+    assert.equal(await s.barPosition(phase), 4, 'no more once the button is up');
+    await plotIs(page, ['--x', '-,-,-,4'], 'after the held arrow');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
@@ -168,11 +166,11 @@ test('the wheel over a bar chooses a position three lines on', async () => {
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
     await page.mouse.wheel(0, 100);
     await s.settle(page);
-    assert.equal(await damping.getAttribute('aria-valuenow'), '13');
-    await plotIs(page, ['--x', '50,33,13,0', '--y', '50,33,10,0'], 'after the wheel');
+    assert.equal(await s.barPosition(damping), 13);
+    await plotIs(page, ['--x', '-,-,13,-'], 'after the wheel');
     for (let i = 0; i < 6; i++) await page.mouse.wheel(0, -100);
     await s.settle(page);
-    assert.equal(await damping.getAttribute('aria-valuenow'), '0', 'the bar stops at its end');
+    assert.equal(await s.barPosition(damping), 0, 'the bar stops at its end');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

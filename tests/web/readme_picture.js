@@ -16,7 +16,7 @@ const s = require('./support');
     const { page } = await s.open(browser, server.url, { width: 1100, height: 760 });
     await page.keyboard.press('F6');
     await s.settle(page);
-    const period = page.getByRole('scrollbar', { name: 'X Axis Period', exact: true });
+    const period = page.getByRole('slider', { name: 'X Axis Period', exact: true });
     for (let i = 0; i < 8; i++) {
       await period.locator('.vib-right').click();
       await s.settle(page);

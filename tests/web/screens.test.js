@@ -94,10 +94,10 @@ test('phones and tablets, with both dialogs and the File menu open', async () =>
       // A bar works by touch alone: a tap on its right arrow moves it.
       await page.keyboard.press('F6');
       await s.settle(page);
-      const period = page.getByRole('scrollbar', { name: 'X Axis Period', exact: true });
+      const period = page.getByRole('slider', { name: 'X Axis Period', exact: true });
       await period.locator('.vib-right').tap();
       await s.settle(page);
-      assert.equal(await period.getAttribute('aria-valuenow'), '51', `${where}: a tap on the right arrow`);
+      assert.equal(await s.barPosition(period), 51, `${where}: a tap on the right arrow`);
 
       await openEverything(page);
       await page.locator('.vib-frame .vib-menubar > .vib-menuitem', { hasText: 'File' }).tap();

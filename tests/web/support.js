@@ -149,8 +149,19 @@ function pinnedClock() {
 
 // Moves the page's pinned clock on by `ms`; `late`: as a background tab,
 // whose timers fire only after the time has passed.
+// A program that never waits again (a loop that wakes itself at once,
+// forever) holds the page: the test fails rather than hangs.
 async function runFor(page, ms, late = false) {
-  await page.evaluate(([n, l]) => window.testClock.advance(n, l), [ms, late]);
+  let timer;
+  const held = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`the program did not wait again within ${ms} ms of its clock`)),
+                       10000 * factor);
+  });
+  try {
+    await Promise.race([page.evaluate(([n, l]) => window.testClock.advance(n, l), [ms, late]), held]);
+  } finally {
+    clearTimeout(timer);
+  }
 }
 
 async function waitFor(page, predicate, what, arg) {
@@ -215,6 +226,33 @@ function assertSamePicture(actual, expected, what) {
   }
 }
 
+// From now on, every announcement a live region of the page makes is kept;
+// heard() hands over those made since it was last called, each as its words.
+async function listen(page) {
+  await page.evaluate(() => {
+    window.vibHeard = [];
+    new MutationObserver((records) => {
+      for (const r of records) {
+        const region = r.target.nodeType === 1 ? r.target.closest('[aria-live]:not([aria-live="off"])') : null;
+        if (!region) continue;
+        if (r.type === 'characterData') window.vibHeard.push(region.textContent.trim());
+        // What is added to the region itself, with the words it holds.
+        if (r.target !== region) continue;
+        for (const n of r.addedNodes) if (n.textContent.trim()) window.vibHeard.push(n.textContent.trim());
+      }
+    }).observe(document.body, { childList: true, characterData: true, subtree: true });
+  });
+}
+
+async function heard(page) {
+  return page.evaluate(() => window.vibHeard.splice(0));
+}
+
+// A bar's position (0 to 100) where its thumb stands.
+async function barPosition(bar) {
+  return bar.locator('.vib-thumb').evaluate((t) => Math.round(Number(t.style.getPropertyValue('--vib-at')) * 100));
+}
+
 // The window whose title or label is `name`, as a locator.
 function windowNamed(page, name) {
   return page.locator('.vib-window', { has: page.locator('.vib-title', { hasText: name }) });
@@ -236,6 +274,6 @@ function shared() {
 }
 
 module.exports = {
-  assertSamePicture, buildDir, canvasRgb, factor, launch, open, plotref, runFor, serve, settle, shared, shows, waitFor,
-  windowNamed
+  assertSamePicture, barPosition, buildDir, canvasRgb, factor, heard, launch, listen, open, plotref, runFor, serve,
+  settle, shared, shows, waitFor, windowNamed
 };

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/web/web_page.h"
 
@@ -165,6 +166,33 @@ TEST(WebPageWindows, KindsTextAlignmentAndDisabledByName) {
     EXPECT_STREQ(w.verticalAlign, c.verticalAlign) << c.kind;
     EXPECT_EQ(w.disabled, c.disabled) << c.kind;
   }
+}
+
+TEST(WebPageWindows, AModalDialogWhoseOnlyTabStopIsAButtonIsAnAlert) {
+  using pm::WindowKind;
+  const auto text = View(WindowKind::StaticText, 5, WS_VISIBLE, 0);
+  const auto button = View(WindowKind::PushButton, 5, WS_VISIBLE | WS_TABSTOP, 0);
+  const auto bar = View(WindowKind::ScrollBar, 5, WS_VISIBLE | WS_TABSTOP, 0);
+  const auto check = View(WindowKind::CheckBox, 5, WS_VISIBLE | WS_TABSTOP, 0);
+  const auto picture = View(WindowKind::Painted, 5, WS_VISIBLE | WS_TABSTOP, 0);
+  const auto unreached = View(WindowKind::PushButton, 5, WS_VISIBLE, 0);
+  const struct {
+    const char* what;
+    std::vector<pm::WindowView> controls;
+    bool alert;
+  } cases[] = {
+      {"lines and one button (the About box)", {text, text, text, button}, true},
+      {"one button alone", {button}, true},
+      {"one button and one that Tab never reaches", {text, button, unreached}, true},
+      {"two buttons", {text, button, button}, false},
+      {"a button and a bar", {button, bar}, false},
+      {"a button and a check box", {check, button}, false},
+      {"a button and a picture that takes the focus", {picture, button}, false},
+      {"one bar, no button", {text, bar}, false},
+      {"no tab stop", {text, unreached}, false},
+      {"nothing", {}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pm::web::IsAlert(c.controls), c.alert) << c.what;
 }
 
 TEST(WebPageMenus, ItemStylesBecomeSeparatorSubmenuAndDisabled) {

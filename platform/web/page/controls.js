@@ -89,46 +89,37 @@ VibPage.Controls = class {
   }
 
   // What a screen reader hears of a control beyond its name: its
-  // description, and its value in words. A bar says its value; a read-out
-  // with one speaks it in place of its digits, and a painted window its
-  // description, from a twin that is heard and not seen, as a live region:
-  // the core hands such texts over no more often than a reader can follow,
-  // while the digits change with every tick.
-  spoken(r, description, value, live) {
+  // description, and its value in words. A bar says its value and the number
+  // it stands for; a picture is described by what it shows, read where the
+  // reader comes to it. A read-out with a value speaks it in place of its
+  // digits, from a twin that is heard and not seen: the digits change with
+  // every tick, the value only as often as a reader can follow. None of them
+  // is a live region: what is announced goes through the window's announcer
+  // (VibPage.Windows.names).
+  spoken(r, description, value, live, range) {
     const e = r.el;
     if (r.scroll) {
       if (value) e.setAttribute('aria-valuetext', value);
       else e.removeAttribute('aria-valuetext');
+      r.scroll.setRange(range);
     }
-    const twin = r.kind === 'painted' ? description : r.kind === 'text' && live ? value : '';
+    const twin = r.kind === 'text' && live ? value : '';
     if (twin && !r.spoken) {
       r.spoken = VibPage.element('div', 'vib-spoken', null);
-      r.spoken.id = 'vib-spoken-' + r.hwnd;
-      r.spoken.setAttribute('aria-live', 'polite');
-      r.spoken.setAttribute('aria-atomic', 'true');
       r.spoken.hidden = e.hidden;
       e.after(r.spoken);
     }
     if (r.spoken && r.spoken.textContent !== twin) r.spoken.textContent = twin;
-    if (r.kind === 'painted') {
-      e.removeAttribute('aria-description');
-      if (twin) e.setAttribute('aria-describedby', r.spoken.id);
-      else e.removeAttribute('aria-describedby');
-      return;
-    }
-    if (description) e.setAttribute('aria-description', description);
-    else e.removeAttribute('aria-description');
-    if (r.kind !== 'text' || !live) return;
     // The digits are seen; the value is heard, and described as they are.
-    if (twin) {
-      e.setAttribute('aria-live', 'off');
-      e.setAttribute('aria-hidden', 'true');
-      if (description) r.spoken.setAttribute('aria-description', description);
-      else r.spoken.removeAttribute('aria-description');
-    } else {
-      e.setAttribute('aria-live', 'polite');
-      e.removeAttribute('aria-hidden');
-    }
+    if (twin) e.setAttribute('aria-hidden', 'true');
+    else e.removeAttribute('aria-hidden');
+    const describe = (heard, speaks) => {
+      if (!heard) return;
+      if (speaks && description) heard.setAttribute('aria-description', description);
+      else heard.removeAttribute('aria-description');
+    };
+    describe(e, !twin);
+    describe(r.spoken, !!twin);
   }
 
   state(hwnd, isDefault, checked, pos, first, last) {
@@ -141,7 +132,10 @@ VibPage.Controls = class {
 };
 
 // A horizontal scroll bar: it reports what the user does and moves only
-// when its owner sets it.
+// when its owner sets it. A reader knows it as a slider, which takes the
+// arrow keys in a reader's focus mode; the keys still go to the program,
+// which moves it. Its value is the number the program gave it, else its
+// position.
 VibPage.ScrollBar = class {
   constructor(hwnd, host, queue) {
     const element = VibPage.element;
@@ -151,7 +145,8 @@ VibPage.ScrollBar = class {
     this.first = 0;
     this.last = 0;
     const e = (this.el = element('div', 'vib-scroll', host));
-    e.setAttribute('role', 'scrollbar');
+    this.range = null;
+    e.setAttribute('role', 'slider');
     e.setAttribute('aria-orientation', 'horizontal');
     const left = element('div', 'vib-arrow vib-left', e);
     this.track = element('div', 'vib-track', e);
@@ -240,8 +235,22 @@ VibPage.ScrollBar = class {
     this.thumb.style.width = share * 100 + '%';
     this.thumb.style.left = f * (1 - share) * 100 + '%';
     this.thumb.style.setProperty('--vib-at', String(f));  // where a wider thumb for touch stands
-    this.el.setAttribute('aria-valuemin', first);
-    this.el.setAttribute('aria-valuemax', last);
-    this.el.setAttribute('aria-valuenow', pos);
+    this.value();
+  }
+
+  // The number the bar stands for, { now, minimum, maximum }, or null.
+  setRange(range) {
+    this.range = range;
+    this.value();
+  }
+
+  value() {
+    // Ten digits: 51 steps of 0.05 are 2.55 to a reader, not
+    // 2.5500000000000003.
+    const n = (v) => String(Number(v.toPrecision(10)));
+    const r = this.range || { now: this.pos, minimum: this.first, maximum: this.last };
+    this.el.setAttribute('aria-valuemin', n(r.minimum));
+    this.el.setAttribute('aria-valuemax', n(r.maximum));
+    this.el.setAttribute('aria-valuenow', n(r.now));
   }
 };

@@ -16,6 +16,7 @@ VibPage.Queue = class {
     this.inputs = [];
     this.wake = null;
     this.wakeTimer = 0;
+    this.onWait = null;  // told each time the program waits
     this.busy(true);
   }
 
@@ -51,6 +52,7 @@ VibPage.Queue = class {
   // The program waits for an input, or `timeout` ms (< 0: no limit).
   sleep(timeout, wakeUp) {
     this.wake = wakeUp;
+    if (this.onWait) this.onWait();
     if (this.inputs.length) {
       this.wakeSoon();
       return;

@@ -20,6 +20,7 @@ VibPage.Desktop = class {
     root.style.setProperty('--vib-font', VibPage.FONT);
     this.queue = new VibPage.Queue(root);
     this.windows = new VibPage.Windows(this);
+    this.queue.onWait = () => this.windows.waited();
     this.fitting = new VibPage.Fitting(this);
     this.controls = new VibPage.Controls(this);
     this.menus = new VibPage.Menus(this);

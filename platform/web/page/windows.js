@@ -28,6 +28,10 @@ VibPage.capture = (target, down, move, up) => {
 // 0xRRGGBB as CSS.
 VibPage.cssColor = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
 
+// How long an announcement stays in its live region once the window has
+// gone quiet: read by then, it would only be met again, out of date.
+VibPage.ANNOUNCEMENT_KEPT_MS = 10000;
+
 VibPage.Windows = class {
   constructor(desktop) {
     this.desktop = desktop;
@@ -118,6 +122,9 @@ VibPage.Windows = class {
     }
     if (frame) this.desktop.menus.addBar(r);
     r.body = element('div', 'vib-body', w);
+    // What the window tells a reader of itself, politely: heard, not seen.
+    r.announcer = element('div', 'vib-spoken vib-announcer', w);
+    r.announcer.setAttribute('aria-live', 'polite');
     if (parts.sizeBorder) {
       for (const edge of ['e', 's', 'se']) this.sizeWith(element('div', 'vib-grip vib-grip-' + edge, w), r, edge);
     }
@@ -186,6 +193,7 @@ VibPage.Windows = class {
     const r = this.get(hwnd);
     if (!r) return;
     const hadFocus = !visible && r.el.contains(document.activeElement);
+    const wasHidden = r.el.hidden;
     r.el.hidden = !visible;
     if (r.spoken) r.spoken.hidden = !visible;
     if (hadFocus) this.keepKeyboard();
@@ -204,6 +212,10 @@ VibPage.Windows = class {
         r.cy = cy;
         this.desktop.queue.push({ kind: 'resize', window: hwnd, cx, cy });
       }
+      // What the window's texts say as it opens is what a reader reads of
+      // it on arrival, not news: nothing is announced until the program next
+      // waits.
+      if (wasHidden) r.opening = true;
       const first = !r.placed;
       this.placeTop(r);
       this.desktop.fitting.fit(r, first);
@@ -320,7 +332,12 @@ VibPage.Windows = class {
     this.focusTop(this.modal && !this.modal.el.hidden ? this.modal : best);
   }
 
-  setModal(hwnd, on) {
+  // The program waits for the user: the windows it opened are open.
+  waited() {
+    for (const w of this.all.values()) w.opening = false;
+  }
+
+  setModal(hwnd, on, alert) {
     this.modal = on ? this.get(hwnd) : null;
     for (const w of this.all.values()) {
       if (!w.top) continue;
@@ -331,11 +348,33 @@ VibPage.Windows = class {
     if (r) {
       if (on) r.el.setAttribute('aria-modal', 'true');
       else r.el.removeAttribute('aria-modal');
+      r.alert = on && alert;
+      if (r.kind !== 'frame') r.el.setAttribute('role', r.alert ? 'alertdialog' : 'dialog');
+      this.describeAlert(r);
     }
     if (on) this.desktop.menus.close();
   }
 
-  names(hwnd, name, description, value, live) {
+  // An alert is described by its lines of text, but for the one that
+  // names it, so that a reader speaks the message as the alert opens.
+  describeAlert(r) {
+    if (!r.alert) {
+      r.el.removeAttribute('aria-describedby');
+      return;
+    }
+    const name = r.el.getAttribute('aria-label');
+    const lines = [];
+    for (const t of r.body.querySelectorAll(':scope > .vib-text')) {
+      if (t.hidden || t.textContent.trim() === '' || t.textContent.trim() === name) continue;
+      t.id = 'vib-text-' + t.dataset.hwnd;
+      lines.push(t.id);
+    }
+    r.el.setAttribute('aria-describedby', lines.join(' '));
+  }
+
+  // `range`: the number a bar stands for, { now, minimum, maximum }, or
+  // null; `announcement`: the words the core tells the reader now, unasked.
+  names(hwnd, name, description, value, live, range, announcement) {
     const r = this.get(hwnd);
     if (!r) return;
     const e = r.el;
@@ -344,9 +383,28 @@ VibPage.Windows = class {
     if (r.top) {
       if (description) e.setAttribute('aria-description', description);
       else e.removeAttribute('aria-description');
+      this.describeAlert(r);
       return;
     }
-    this.desktop.controls.spoken(r, description, value, live);
+    this.desktop.controls.spoken(r, description, value, live, range);
+    if (announcement) this.announce(this.topOf(r), r, announcement);
+  }
+
+  // One announcement in the window's live region. Those of one hand-over
+  // are heard one after the other; the next hand-over's take their place,
+  // and a quiet announcer empties, so that a reader going through the window
+  // later does not come upon old news.
+  announce(top, r, words) {
+    if (!top || !top.announcer || top.el.hidden || top.opening || top.el.hasAttribute('inert') || r.el.hidden) return;
+    const a = top.announcer;
+    if (!a.gathering) {
+      a.replaceChildren();
+      a.gathering = true;
+      queueMicrotask(() => { a.gathering = false; });
+    }
+    VibPage.element('div', null, a).textContent = words;
+    clearTimeout(a.emptying);
+    a.emptying = setTimeout(() => a.replaceChildren(), VibPage.ANNOUNCEMENT_KEPT_MS);
   }
 
   clear() {
