@@ -41,6 +41,14 @@ void ReadMovedParamScrollBars(HWND dialog, AxisParams& x, AxisParams& y) {
   }
 }
 
+void ReadParamScrollBar(HWND dialog, USHORT barId, AxisParams& x, AxisParams& y) {
+  for (const ParamRow& row : kParamRows)
+    if (row.scrollBarId == barId) {
+      AxisParams& record = row.yAxis ? y : x;
+      record.*row.field = ValueFromPosition(BarPosition(dialog, row), row.scale);
+    }
+}
+
 void SetParamScrollBars(HWND dialog, const AxisParams& x, const AxisParams& y) {
   std::array<USHORT, kParamRows.size()> positions{};
   for (std::size_t i = 0; i < kParamRows.size(); ++i) {

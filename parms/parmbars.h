@@ -47,6 +47,11 @@ void ReadParamScrollBars(HWND dialog, AxisParams& x, AxisParams& y);
 // there as well as the position's own value.
 void ReadMovedParamScrollBars(HWND dialog, AxisParams& x, AxisParams& y);
 
+// Reads the one bar `barId` into its value, wherever it stands: a bar the
+// user just moved, or its twin that Sync moved with it, takes its position
+// even where that is the old value's own.
+void ReadParamScrollBar(HWND dialog, USHORT barId, AxisParams& x, AxisParams& y);
+
 // Sets all eight scroll bars from the period, mass, damping and phase of
 // `x` and `y`, each with the range 0 to 100.
 void SetParamScrollBars(HWND dialog, const AxisParams& x, const AxisParams& y);

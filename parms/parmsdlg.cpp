@@ -64,12 +64,19 @@ void Scroll(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   const auto p = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, nullptr, nullptr)));
   SHORT n;
   if (!NewScrollPosition(command, p, slider, &n)) return;
-  if (LONGFROMMR(WinSendMsg(WinWindowFromID(hwnd, IDC_PARM_SYNC), BM_QUERYCHECK, nullptr, nullptr)))
-    SetBar(WinWindowFromID(hwnd, MatchingBar(id)), n);
+  const bool sync =
+      LONGFROMMR(WinSendMsg(WinWindowFromID(hwnd, IDC_PARM_SYNC), BM_QUERYCHECK, nullptr, nullptr));
+  if (sync) SetBar(WinWindowFromID(hwnd, MatchingBar(id)), n);
   SetBar(bar, n);
   // Only the values whose bars moved take a bar's position: a mass of 1.0
   // stays 1.0 when the period moves, though its bar stands at 33 (0.99).
+  // A bar that moved, and its twin under Sync, take theirs even where it is
+  // the old value's own, so both axes show the same value.
   ReadMovedParamScrollBars(hwnd, appState.editX, appState.editY);
+  if (n != p) {
+    ReadParamScrollBar(hwnd, id, appState.editX, appState.editY);
+    if (sync) ReadParamScrollBar(hwnd, MatchingBar(id), appState.editX, appState.editY);
+  }
   appState.paramsX = appState.editX;
   appState.paramsY = appState.editY;
   ShowParamValues(hwnd, appState.editX, appState.editY);

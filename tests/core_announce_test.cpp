@@ -119,6 +119,78 @@ TEST_F(CoreAnnounce, ARunThatEndsBringsWhatItsTicksChanged) {
   EXPECT_EQ(v.accessibleValue, "20");
 }
 
+// The tick that ends a run stops its timer first and shows its last value
+// after: that value too is heard at once, though the tick before was heard
+// just now.
+TEST_F(CoreAnnounce, TheLastTickOfARunIsHeardAtOnce) {
+  const HWND top = Probe(HWND_DESKTOP, WS_VISIBLE);
+  WinSetAccessibleValue(top, "0");
+  pm::core::FlushAccessibleTexts();
+  driver_->AdvanceTime(5000);
+  int ticks = 0;
+  std::uint64_t lastTick = 0;
+  Rec().hook = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+    if (hwnd != top || msg != WM_TIMER) return std::nullopt;
+    if (++ticks == 2) {
+      WinStopTimer(hab_, top, 1);
+      lastTick = driver_->Now();
+    }
+    WinSetAccessibleValue(top, std::to_string(ticks).c_str());
+    return nullptr;
+  };
+  std::vector<std::pair<std::uint64_t, std::string>> heard;
+  driver_->onTextsHandedOver = [&](const std::vector<pm::core::AccessibleText>& texts) {
+    for (const auto& t : texts)
+      if (t.hwnd == top) heard.emplace_back(driver_->Now(), t.value);
+  };
+  WinStartTimer(hab_, top, 1, 50);
+  RunLoop();
+  driver_->onTextsHandedOver = nullptr;
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.back().second, "2");
+  EXPECT_LE(heard.back().first - lastTick, 400u) << "the last value waited for the ticks' pace";
+}
+
+// Whatever a window last told unasked starts the two seconds of its ticks'
+// changes too: "Playing." is not followed at once by the time.
+TEST_F(CoreAnnounce, TicksWaitTwoSecondsAfterAnythingTheirWindowTold) {
+  const HWND top = Probe(HWND_DESKTOP, WS_VISIBLE);
+  const HWND time = Probe(top, WS_VISIBLE);
+  const HWND bar = WinCreateWindow(top, WC_SCROLLBAR, "", WS_VISIBLE | SBS_HORZ, 0, 0, 50, 10, NULLHANDLE,
+                                   NULLHANDLE, 7, nullptr, nullptr);
+  ASSERT_NE(bar, NULLHANDLE);
+  WinSetAccessibleValue(time, "0");
+  WinSetAccessibleValue(bar, "a");
+  pm::core::FlushAccessibleTexts();
+  driver_->AdvanceTime(5000);  // both were heard long ago
+  std::vector<std::string> told;
+  std::uint64_t timeFirstHeard = 0;
+  driver_->onTextsHandedOver = [&](const std::vector<pm::core::AccessibleText>& texts) {
+    for (const auto& t : texts) {
+      if (!t.announcement.empty()) told.push_back(t.announcement);
+      if (t.hwnd == time && t.value != "0" && timeFirstHeard == 0) timeFirstHeard = driver_->Now();
+    }
+  };
+  WinSetAccessibleValue(bar, "b");  // a bar without the focus: told
+  pm::core::FlushAccessibleTexts();
+  const std::uint64_t toldAt = driver_->Now();
+  ASSERT_EQ(told, std::vector<std::string>{"b"});
+  int ticks = 0;
+  Rec().hook = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+    if (hwnd != top || msg != WM_TIMER) return std::nullopt;
+    WinSetAccessibleValue(time, std::to_string(++ticks).c_str());
+    if (ticks == 60) WinStopTimer(hab_, top, 1);
+    return nullptr;
+  };
+  WinStartTimer(hab_, top, 1, 50);
+  RunLoop(1000);
+  driver_->onTextsHandedOver = nullptr;
+  pm::WindowView v;
+  ASSERT_TRUE(pm::core::QueryWindow(time, &v));
+  EXPECT_EQ(v.accessibleValue, "60");
+  EXPECT_GE(timeFirstHeard - toldAt, 2000u) << "the time came right after the bar";
+}
+
 // A change the user makes keeps the short gap while ticks change another
 // window: the slow pace is the ticking window's alone.
 TEST_F(CoreAnnounce, AUsersChangeKeepsTheShortGapWhileTicksChangeAnother) {

@@ -589,8 +589,27 @@ TEST_F(ParmsSyncTest, CheckingAloneChangesNothing) {
   ExpectUnchanged(before, dlg);
 }
 
-// While checked, an action on one axis's bar sets the same value's bar of
-// the other axis to the same new position, whatever it stood at.
+// Under Sync both axes take the same value, also where the twin's bar
+// already stood at its own value's position: X mass from 32 one step right
+// to 33 takes the Y mass of 1.0 (at 33) to 0.99 with it.
+TEST_F(ParmsSyncTest, TheTwinTakesTheSameValueWhereItsBarAlreadyStood) {
+  const HWND dlg = OpenParms();
+  driver->Scroll(Item(dlg, IDC_PARM_XMASS), SB_SLIDERPOSITION, 32);
+  ASSERT_EQ(appState.paramsY.mass, 1.0);
+  driver->Click(Item(dlg, IDC_PARM_SYNC));
+  driver->Scroll(Item(dlg, IDC_PARM_XMASS), SB_LINERIGHT, 0);
+  EXPECT_EQ(Pos(Item(dlg, IDC_PARM_XMASS)), 33);
+  EXPECT_EQ(Pos(Item(dlg, IDC_PARM_YMASS)), 33);
+  EXPECT_EQ(appState.paramsX.mass, 0.99);
+  EXPECT_EQ(appState.paramsY.mass, 0.99);
+  EXPECT_EQ(Text(Item(dlg, IDC_PARM_YMASSVAL)), Text(Item(dlg, IDC_PARM_XMASSVAL)));
+  // A scroll that leaves the bar where it was moves nothing (a click on
+  // the thumb): the kept values stay kept.
+  driver->Click(Item(dlg, IDC_PARM_SYNC));
+  driver->Scroll(Item(dlg, IDC_PARM_YPERIOD), SB_SLIDERPOSITION, 50);
+  EXPECT_EQ(appState.paramsY.period, 2.5);
+}
+
 // What a reader is told unasked: nothing as the dialog opens or for the
 // focused bar, whose own value it speaks; under Sync the twin that moved
 // with it, by its name and value.
@@ -615,6 +634,8 @@ TEST_F(ParmsSyncTest, TheTwinThatMovedIsToldTheFocusedBarIsNot) {
   driver->onTextsHandedOver = nullptr;
 }
 
+// While checked, an action on one axis's bar sets the same value's bar of
+// the other axis to the same new position, whatever it stood at.
 TEST_F(ParmsSyncTest, ScrollMovesTheMatchingBar) {
   struct Case {
     USHORT bar;

@@ -34,6 +34,10 @@ struct AccessibleText {
   // the user's action changed ("Stopped at 6.1500 seconds. ..."), which
   // then stand for the time beside it; empty: nothing to tell.
   std::string announcement;
+  // A value, number or words heard before and now others: a driver tells its
+  // reader the control changed (a slider's value-change event). False for a
+  // window's first texts, which are read with the window.
+  bool news = false;
 };
 
 // A label's text as it is spoken (UTF-8): no mnemonic marker, no trailing

@@ -56,9 +56,14 @@ bool Unchanged(const Window& w) {
          w.announcedRange == w.accessibleRange;
 }
 
-// When a window whose changes came from ticks alone may be heard again.
+// When a window whose changes came from ticks alone may be heard again: two
+// seconds after it was, or after its window last told the reader anything
+// ("Playing." as a run starts), so a reader is never told two things in a
+// row that no one asked for.
 std::uint64_t UnpromptedDue(const Window& w) {
-  return w.textsHeard && !w.promptedChange ? w.heardAt + kUnpromptedGapMs : 0;
+  if (!w.textsHeard || w.promptedChange) return 0;
+  const Window* top = Get(TopLevelOf(w.hwnd));
+  return std::max(w.heardAt, top ? top->toldAt : 0) + kUnpromptedGapMs;
 }
 
 // What a reader is told of a change unasked. A read-out that is live (the
@@ -119,8 +124,9 @@ void HandOverAccessibleTexts() {
       }
       // A value heard before and now another is news to tell; a window's
       // first texts are read with the window, not told on top of it.
-      if (w->textsHeard && (w->announcedValue != w->accessibleValue ||
-                            (w->announcedDescription != w->accessibleDescription && w->promptedChange)))
+      if (w->textsHeard &&
+          (w->announcedValue != w->accessibleValue || w->announcedRange != w->accessibleRange ||
+           (w->announcedDescription != w->accessibleDescription && w->promptedChange)))
         news.push_back(h);
       w->textsHeard = true;
       w->promptedChange = false;
@@ -142,6 +148,7 @@ void HandOverAccessibleTexts() {
     bool pictureTold = false;
     for (AccessibleText& t : more)
       if (std::find(news.begin(), news.end(), t.hwnd) != news.end()) {
+        t.news = true;
         t.announcement = Announcement(t);
         const Window* w = Get(t.hwnd);
         pictureTold = pictureTold || (!t.announcement.empty() && w && w->kind == WindowKind::Painted);
@@ -151,6 +158,9 @@ void HandOverAccessibleTexts() {
     if (pictureTold)
       for (AccessibleText& t : more)
         if (t.live) t.announcement.clear();
+    Window* topWindow = Get(top);
+    for (const AccessibleText& t : more)
+      if (!t.announcement.empty() && topWindow) topWindow->toldAt = ClockNow();
     texts.insert(texts.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
   }
   s.driver->AccessibleTextsChanged(texts);

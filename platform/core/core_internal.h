@@ -88,6 +88,8 @@ struct Window {
   // from a timer's tick; and when the texts were last handed over.
   bool promptedChange = false;
   std::uint64_t heardAt = 0;
+  // Top-level windows: when a reader was last told anything unasked of it.
+  std::uint64_t toldAt = 0;
 
   // Controls.
   bool isDefault = false;
@@ -140,8 +142,10 @@ struct State {
   // clock; 0: no gap).
   std::vector<HWND> accessibleChanged;
   std::uint64_t announceGapEnds = 0;
-  // WM_TIMER is being dispatched: what changes now, no one asked for.
+  // WM_TIMER is being dispatched: what changes now, no one asked for; and a
+  // timer stopped during it, which ends the pace of its changes after it.
   int inTimerTick = 0;
+  bool timerStoppedInTick = false;
   // A dismissal or a stopped timer since the last look at them: only then
   // can a dismissed dialog have become free to go.
   bool reclaimDue = false;

@@ -146,7 +146,10 @@ MRESULT WinDispatchMsg(HAB, const QMSG* qmsg) {
   const bool tick = qmsg->msg == WM_TIMER;
   if (tick) ++S().inTimerTick;
   MRESULT r = WinSendMsg(qmsg->hwnd, qmsg->msg, qmsg->mp1, qmsg->mp2);
-  if (tick) --S().inTimerTick;
+  if (tick && --S().inTimerTick == 0 && S().timerStoppedInTick) {
+    S().timerStoppedInTick = false;
+    TicksEnded();
+  }
   ReclaimDismissedDialogs();
   return r;
 }

@@ -95,7 +95,12 @@ BOOL WinStopTimer(HAB, HWND hwnd, ULONG id) {
       s.timers.erase(it);
       if (Window* w = Get(hwnd); w && w->timerCount) --w->timerCount;
       s.reclaimDue = true;
-      TicksEnded();
+      // Inside a tick, what the rest of the tick changes counts too (the
+      // time the last tick shows): the promotion waits for its end.
+      if (s.inTimerTick)
+        s.timerStoppedInTick = true;
+      else
+        TicksEnded();
       return TRUE;
     }
   }

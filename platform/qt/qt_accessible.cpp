@@ -348,12 +348,14 @@ void UpdateAccessibleTexts(const std::vector<core::AccessibleText>& texts,
         SetName(w, name);
         break;
       case WindowKind::ScrollBar:
-        // The number is read from the core when a reader asks; a new one is
-        // news. A changed description is not spoken by every reader, so the
-        // value stays out of it.
+        // The number is read from the core when a reader asks, and the core
+        // says when it is news. Qt's own event at each new position reads
+        // the same paced number, which a reader that has heard it passes
+        // over. A changed description is not spoken by every reader, so
+        // the value stays out of it.
         SetName(w, name);
         if (auto* bar = dynamic_cast<ScrollBarWidget*>(w);
-            bar && bar->toldRange(t.range) && QAccessible::isActive()) {
+            bar && t.news && t.range.present() && QAccessible::isActive()) {
           QAccessibleValueChangeEvent event(bar, t.range.value);
           QAccessible::updateAccessibility(&event);
         }
@@ -371,7 +373,7 @@ void UpdateAccessibleTexts(const std::vector<core::AccessibleText>& texts,
         // A read-out: its text is its name, its row says what it shows. One
         // with a value in words (the running time) is named by it, which
         // the core paces; its shown text changes at every tick.
-        if (!t.value.empty()) SetName(w, QString::fromStdString(t.value));
+        SetName(w, QString::fromStdString(t.value));
         SetDescription(w, description);
         break;
       case WindowKind::Frame:

@@ -31,14 +31,6 @@ void ScrollBarWidget::setFromCore(SHORT pos, SHORT first, SHORT last) {
   setValue(pos);
 }
 
-bool ScrollBarWidget::toldRange(const core::AccessibleRange& range) {
-  if (range == toldRange_) return false;
-  // The first number comes with the dialog, which a reader reads whole.
-  const bool news = toldRange_.present() && range.present();
-  toldRange_ = range;
-  return news;
-}
-
 SHORT ScrollBarWidget::corePos() const {
   WindowView view;
   if (!core::QueryWindow(hwnd_, &view)) return static_cast<SHORT>(value());

@@ -5,7 +5,6 @@
 #include <QScrollBar>
 #include <QWidget>
 
-#include "platform/core/accessible.h"
 #include "platform/pmwin.h"
 #include "platform/qt/qt_helpers.h"
 
@@ -23,8 +22,6 @@ class ScrollBarWidget : public QScrollBar {
   void setFromCore(SHORT pos, SHORT first, SHORT last);
 
   HWND hwnd() const { return hwnd_; }
-  // Keeps the number last told to a reader; true when it replaces another.
-  bool toldRange(const core::AccessibleRange& range);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -49,7 +46,6 @@ class ScrollBarWidget : public QScrollBar {
   bool mouseActionPending_ = false;  // an arrow or page area is held
   bool dragging_ = false;
   SHORT dragPos_ = 0;
-  core::AccessibleRange toldRange_;
 };
 
 }  // namespace pm::qt
