@@ -32,6 +32,9 @@ import harness
 # settled, on an idle machine; scaled to the machine whenever used.
 START_TIMEOUT = 30
 QUIET = 1.0
+# However slow the machine, quiet for less than the two seconds at which a
+# running animation may speak of itself: a step never waits on the run.
+QUIET_CAP = 1.5
 SPEECH_TIMEOUT = 10
 
 # Where a spoken text starts: the words, then the text in quotes.
@@ -343,7 +346,7 @@ class ScreenReader:
 
         Stops waiting after `timeout` s even if the speech goes on.
         """
-        quiet = harness.scaled(QUIET) if quiet is None else quiet
+        quiet = min(harness.scaled(QUIET), QUIET_CAP) if quiet is None else quiet
         timeout = harness.scaled(SPEECH_TIMEOUT) if timeout is None else timeout
         deadline = time.monotonic() + timeout
         lines = self.spoken_since(mark)

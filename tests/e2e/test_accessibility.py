@@ -263,14 +263,16 @@ class AccessibilityTest(harness.SessionTestCase):
         self.wait_readout(anim, "Current Time", "0.1000", "Step twice")
 
         a11y.press(buttons["Play"])
-        if not a11y.wait_for(lambda: self.time_shown(anim) >= 0.5, 5):
+        if not a11y.wait_for(lambda: self.time_shown(anim) >= 0.5, harness.scaled(5)):
             self.fail_with(f"after Play the time reads {self.time_shown(anim)}")
         a11y.press(buttons["Stop"])
         # A reader hears the time at most once per quiet gap (400 ms): the
-        # time the run stopped at comes once the gap is over.
+        # time the run stopped at comes once the gap is over. It then holds
+        # for longer than the two seconds in which a playing run's would
+        # have moved on.
         time.sleep(0.3 + harness.scaled(0.4))
         stopped = self.time_shown(anim)
-        time.sleep(0.4)
+        time.sleep(2.5)
         self.assertEqual(self.time_shown(anim), stopped, "Stop holds the time")
 
         a11y.press(buttons["Rewind"])

@@ -368,10 +368,11 @@ class PageScreenReaderTest(unittest.TestCase):
         window = session.wait_for_window(WINDOW_REGEX, timeout=harness.scaled(LOAD_TIMEOUT),
                                          process=cls.browser.process)
         session.focus(window)  # the one focus a window manager gives: to the new window
-        # Loaded once the plot is described, and speech has then stayed
-        # quiet long enough for a second description to have come.
-        cls.reader.wait_for(lambda lines: any(PLOT_SENTENCE.search(line) for line in lines), mark,
-                            harness.scaled(LOAD_TIMEOUT))
+        # Loaded once Orca says so (or reads the plot), and speech has then
+        # stayed quiet long enough for a second description to have come.
+        loaded = re.compile(r"Finished loading", re.IGNORECASE)
+        cls.reader.wait_for(lambda lines: any(loaded.search(line) or PLOT_SENTENCE.search(line) for line in lines),
+                            mark, harness.scaled(LOAD_TIMEOUT))
         lines = cls.reader.settle(mark, quiet=harness.scaled(LOAD_QUIET), timeout=harness.scaled(LOAD_TIMEOUT))
         cls.steps.append(PageStep("page load", [], lines, time.monotonic() - started))
         time.sleep(max(0.0, harness.scaled(desktop.ACTIVATION_SETTLE) - (time.monotonic() - started)))
@@ -443,12 +444,14 @@ class PageScreenReaderTest(unittest.TestCase):
 
     # ---- the tests
 
-    def test_the_page_loads_with_its_name_and_the_plot_described_once(self):
+    def test_the_page_loads_with_its_name_and_the_plot_never_described_twice(self):
+        # The plot's sentence is the picture's description, read where the
+        # reader comes to it; no live region says it again as the page loads.
         step = self.step("page load")
         self.assert_heard(step, rf"\b{PAGE_TITLE}\b", "the page's name")
         described = [line for line in step.said if PLOT_SENTENCE.search(line)]
-        if len(described) != 1:
-            self.fail_on(step, f"the plot is described {len(described)} times, not once")
+        if len(described) > 1:
+            self.fail_on(step, f"the plot is described {len(described)} times")
 
     def test_the_file_menu_speaks_its_first_item(self):
         # Also the proof that Alt+F is the page's, not Chromium's own menu.

@@ -375,6 +375,8 @@ shopt -s nullglob
 e2e_tests=(tests/e2e/test_*.py)
 ((${#e2e_tests[@]} > 0)) || fail "no end-to-end tests found"
 for test in "${e2e_tests[@]}"; do
+  # The page's test reads the web build, not the installed program.
+  [[ "$test" == */test_page_* ]] && continue
   python3 "$test" --binary /usr/bin/vibrelo --plotref "$plotref" || fail "$test fails against the installed program"
 done
 
