@@ -160,6 +160,7 @@ void InputFocus(HWND hwnd);
 
 // Hands the accessible texts changed since the last hand-over to the driver
 // now (Driver::AccessibleTextsChanged), as the loop does before it waits,
+// all but those a timer's ticks changed within their two seconds,
 // ending any quiet gap: for tests and tools that run no loop of their own.
 void FlushAccessibleTexts();
 

@@ -185,10 +185,6 @@ void WebDriver::SurfacePainted(HWND hwnd, const RECTL& rect) {
   const bool blank = shown != std::pair{s.cx, s.cy};
   shown = {s.cx, s.cy};
   const RECTL part = blank ? RECTL{0, 0, s.cx, s.cy} : rect;
-  if (view.showsFocusMark)
-    focusMarked_.insert(hwnd);
-  else
-    focusMarked_.erase(hwnd);
   const LONG x0 = std::clamp<LONG>(part.xLeft, 0, s.cx), x1 = std::clamp<LONG>(part.xRight, 0, s.cx);
   const LONG y0 = std::clamp<LONG>(part.yBottom, 0, s.cy), y1 = std::clamp<LONG>(part.yTop, 0, s.cy);
   const std::size_t need = static_cast<std::size_t>(std::max<LONG>(s.cx, 0)) * std::max<LONG>(s.cy, 0);
@@ -196,6 +192,11 @@ void WebDriver::SurfacePainted(HWND hwnd, const RECTL& rect) {
     vib_paint(hwnd, nullptr, 0, 0, 0, 0, s.cx, s.cy);  // sizes the canvas all the same
     return;
   }
+  // The mark is known drawn only by a paint that draws.
+  if (view.showsFocusMark)
+    focusMarked_.insert(hwnd);
+  else
+    focusMarked_.erase(hwnd);
   const auto w = static_cast<std::size_t>(x1 - x0), h = static_cast<std::size_t>(y1 - y0);
   staging_.resize(w * h);
   // Surface rows are stored top row first; the window's y1 - 1 is row cy - y1.
