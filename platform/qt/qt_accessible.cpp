@@ -195,39 +195,64 @@ void NameMenuItems(const QList<QAction*>& actions, const MENUITEMDEF* items, std
 // interface carries the number the bar stands for, on its own scale and with
 // its own step, as the core last handed it over, so a reader speaks "2.55",
 // not the position 51; without a number from the program, the position.
+// From Qt 6.8 on a reader is handed object attributes: a slider's value in
+// words with its unit ("2.5500 seconds") as its valuetext, which a reader
+// that knows the attribute speaks in place of the bare number. Kept apart
+// from the slider, so that its class body holds no Qt release test.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-// Object attributes, which Qt hands a reader from 6.8 on.
-using AttributesBase = QAccessibleAttributesInterface;
+class ValueTextAttribute : public QAccessibleAttributesInterface {
+ public:
+  QList<QAccessible::Attribute> attributeKeys() const override;
+  QVariant attributeValue(QAccessible::Attribute key) const override;
+
+ protected:
+  virtual QString valueWords() const = 0;
+  void* attributes(QAccessible::InterfaceType t);
+};
+
+QList<QAccessible::Attribute> ValueTextAttribute::attributeKeys() const {
+  return {QAccessible::Attribute::Custom};
+}
+
+QVariant ValueTextAttribute::attributeValue(QAccessible::Attribute key) const {
+  if (key != QAccessible::Attribute::Custom) return {};
+  QHash<QString, QString> attributes;
+  const QString words = valueWords();
+  if (!words.isEmpty()) attributes.insert(QStringLiteral("valuetext"), words);
+  return QVariant::fromValue(attributes);
+}
+
+void* ValueTextAttribute::attributes(QAccessible::InterfaceType t) {
+  return t == QAccessible::AttributesInterface ? static_cast<QAccessibleAttributesInterface*>(this) : nullptr;
+}
 #else
-struct AttributesBase {};
+class ValueTextAttribute {
+ public:
+  virtual ~ValueTextAttribute();
+
+ protected:
+  virtual QString valueWords() const = 0;
+  void* attributes(QAccessible::InterfaceType t);
+};
+
+ValueTextAttribute::~ValueTextAttribute() = default;
+
+void* ValueTextAttribute::attributes(QAccessible::InterfaceType) {
+  return nullptr;
+}
 #endif
 
-class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public AttributesBase {
+class SliderAccessible : public QAccessibleWidget,
+                         public QAccessibleValueInterface,
+                         public ValueTextAttribute {
  public:
   explicit SliderAccessible(ScrollBarWidget* bar) : QAccessibleWidget(bar, QAccessible::Slider) {}
 
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    if (t == QAccessible::AttributesInterface) return static_cast<QAccessibleAttributesInterface*>(this);
-#endif
+    if (void* a = attributes(t)) return a;
     return QAccessibleWidget::interface_cast(t);
   }
-
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-  // The value in words with its unit ("2.5500 seconds"), which a reader
-  // that knows the attribute speaks in place of the bare number.
-  QList<QAccessible::Attribute> attributeKeys() const override {
-    return {QAccessible::Attribute::Custom};
-  }
-  QVariant attributeValue(QAccessible::Attribute key) const override {
-    if (key != QAccessible::Attribute::Custom) return {};
-    QHash<QString, QString> attributes;
-    const QString words = text(QAccessible::Value);
-    if (!words.isEmpty()) attributes.insert(QStringLiteral("valuetext"), words);
-    return QVariant::fromValue(attributes);
-  }
-#endif
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Value) {
@@ -272,9 +297,8 @@ class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterf
   }
 
  private:
-  ScrollBarWidget* bar() const {
-    return static_cast<ScrollBarWidget*>(widget());
-  }
+  QString valueWords() const override { return text(QAccessible::Value); }
+  ScrollBarWidget* bar() const { return static_cast<ScrollBarWidget*>(widget()); }
   core::AccessibleRange range() const {
     WindowView view;
     return core::QueryWindow(bar()->hwnd(), &view) ? view.accessibleRange : core::AccessibleRange{};
