@@ -14,18 +14,25 @@ Python line-buffers, so every line is there as soon as it is spoken.
 What Orca spoke is taken from its log's "SPEECH OUTPUT: '...'" entries,
 which Orca 43 (Debian 12) and later releases write alike, with a time stamp
 in front and the voice after the closing quote.
+
+WalkedTest is what the screen-reader tests share: the walk through the
+program or the page in setUpClass with Orca beside it, the transcript of
+what it spoke, and the ways a test judges a step of it.
 """
 
 import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
 import tty
+import unittest
 
 import a11y_support
+import desktop_support
 import harness
 
 # How long a start may take and how long speech must be quiet to count as
@@ -36,6 +43,25 @@ QUIET = 1.0
 # running animation may speak of itself: a step never waits on the run.
 QUIET_CAP = 1.5
 SPEECH_TIMEOUT = 10
+# How long the main window is left after it takes the focus back, before
+# the next key, on an idle machine. With Orca listening, Alt+F typed within
+# about a second of the window's activation opens the File menu and closes
+# it again at once (the frame is activated anew and the focus goes back to
+# the plot); a user waits for Orca to name the window first, and so does
+# the test.
+ACTIVATION_SETTLE = 2.5
+# How long a key may take to make the program say something, on an idle
+# machine; a key that it says nothing for (Stop, now) costs this much.
+ANSWER_TIMEOUT = 5
+
+# Keys whose names Orca echoes, by xdotool's name: the words it says for them.
+KEY_WORDS = {
+    "return": {"return", "enter"},
+    "alt": {"alt", "left alt"},
+    "shift": {"shift", "left shift"},
+    "prior": {"page up"},
+    "next": {"page down"},
+}
 
 # Where a spoken text starts: the words, then the text in quotes.
 _SPEECH = re.compile(r"SPEECH OUTPUT: (['\"])")
@@ -178,6 +204,36 @@ def _write(path, text):
         f.write(text)
 
 
+def home_environment(env, home, **more):
+    """`env` with `home` for the home and the XDG folders inside it, GSettings in memory and the C locale.
+
+    Whatever runs with it reads and writes no settings of the user's, and
+    speaks English whatever the user's language.
+    """
+    env = dict(env)
+    env.update(
+        HOME=home,
+        XDG_CONFIG_HOME=os.path.join(home, ".config"),
+        XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+        XDG_CACHE_HOME=os.path.join(home, ".cache"),
+        GSETTINGS_BACKEND="memory",
+        LANG="C.UTF-8",
+        **more,
+    )
+    env.pop("LANGUAGE", None)
+    return env
+
+
+def package_versions(*names):
+    """The Debian releases of these packages (patterns allowed), as "name version, ..."."""
+    try:
+        out = subprocess.run(["dpkg-query", "-W", "-f", "${Package} ${Version}\\n", *names], capture_output=True,
+                             text=True, timeout=harness.scaled(harness.TOOL_TIMEOUT)).stdout
+    except (OSError, subprocess.TimeoutExpired):
+        return ""
+    return ", ".join(line for line in out.splitlines() if line.split()[1:])
+
+
 class ScreenReader:
     """speech-dispatcher and Orca, started for one X session on the test's private bus.
 
@@ -199,19 +255,7 @@ class ScreenReader:
         home = self._folder("home")
         runtime = self._folder("runtime")
         os.chmod(runtime, 0o700)
-        self.env = dict(session.env)
-        self.env.update(
-            HOME=home,
-            XDG_CONFIG_HOME=os.path.join(home, ".config"),
-            XDG_DATA_HOME=os.path.join(home, ".local", "share"),
-            XDG_CACHE_HOME=os.path.join(home, ".cache"),
-            XDG_RUNTIME_DIR=runtime,
-            XDG_SESSION_TYPE="x11",
-            # Settings that Orca or its libraries keep through GSettings stay in memory.
-            GSETTINGS_BACKEND="memory",
-            LANG="C.UTF-8",
-        )
-        self.env.pop("LANGUAGE", None)
+        self.env = home_environment(session.env, home, XDG_RUNTIME_DIR=runtime, XDG_SESSION_TYPE="x11")
         self._processes = []
         self._logs = []
         try:
@@ -383,3 +427,184 @@ class ScreenReader:
 
     def __exit__(self, *exc):
         self.close()
+
+
+def key_words(keys):
+    """The words Orca may echo for these keys, lower case."""
+    words = set()
+    for key in keys:
+        for part in key.lower().split("+"):
+            words |= KEY_WORDS.get(part, {part})
+    return words
+
+
+class Step:
+    """One thing the user did, and what was spoken after it."""
+
+    def __init__(self, name, keys, lines, seconds):
+        self.name = name
+        self.keys = keys
+        self.lines = lines
+        self.seconds = seconds
+        echoes = key_words(keys)
+        # What the program made Orca say, less Orca's echo of the keys typed.
+        self.said = [line for line in lines if line.strip().lower() not in echoes]
+
+    def text(self):
+        return "\n".join(self.said)
+
+    def notes(self):
+        """The transcript's "--" lines under the step, beside what was spoken: none here."""
+        return []
+
+
+class WalkedTest(unittest.TestCase):
+    """The subject, walked through once in setUpClass with Orca beside it;
+    each test judges one behaviour in the transcript.
+
+    A test names TRANSCRIPT_NAME and PACKAGES and gives the hooks:
+    start_subject (what must be up before Orca starts), walk_through (the
+    walk, which keeps its steps in `steps`), close_subject and subject.
+    """
+
+    TRANSCRIPT_NAME = None
+    # The Debian packages besides Orca that speak for the subject, named in the transcript.
+    PACKAGES = ()
+    # How the transcript's steps read, under its head.
+    TRANSCRIPT_KEY = ("Each step: what was done (the keys typed), then each line Orca spoke.",)
+    # What the walk keeps a step in.
+    step_class = Step
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = harness.XSession()
+        cls.reader = None
+        cls.steps = []
+        cls.keep = False
+        cls.version = "?"
+        try:
+            cls.start_subject()
+            cls.reader = ScreenReader(cls.session)
+            cls.version = cls.reader.version()
+            cls.walk_through()
+        except BaseException:
+            cls.keep = True
+            cls.tearDownClass()
+            raise
+        finally:
+            cls.save_transcript()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.close_subject()
+        if cls.reader is not None:
+            cls.reader.close()
+            cls.reader = None
+        if cls.session is not None:
+            cls.session.close()
+            if cls.keep:
+                print(f"\nartifacts kept in {cls.session.tmpdir}", file=sys.stderr)
+            else:
+                shutil.rmtree(cls.session.tmpdir, ignore_errors=True)
+            cls.session = None
+
+    # ---- the hooks
+
+    @classmethod
+    def start_subject(cls):
+        """What must be up before Orca starts; the walk starts the subject itself, after Orca."""
+
+    @classmethod
+    def walk_through(cls):
+        raise NotImplementedError
+
+    @classmethod
+    def close_subject(cls):
+        """Ends whatever of the subject is still running; it may never have started."""
+
+    @classmethod
+    def subject(cls):
+        """What Orca spoke in, as the transcript's first line names it."""
+        raise NotImplementedError
+
+    # ---- the transcript
+
+    @classmethod
+    def save_transcript(cls):
+        if not cls.steps:
+            return
+        cls.transcript = os.path.join(cls.session.tmpdir, cls.TRANSCRIPT_NAME) if cls.session else None
+        if cls.transcript:
+            cls.write_transcript(cls.transcript)
+        folder = os.environ.get("VIBRELO_TRANSCRIPT_DIR")
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+            cls.write_transcript(os.path.join(folder, cls.TRANSCRIPT_NAME))
+
+    @classmethod
+    def transcript_header(cls):
+        """The lines at the transcript's head, without their "# "."""
+        return [
+            f"What Orca {cls.version} speaks in {cls.subject()}, step by step.",
+            f"Beside: {package_versions(*cls.PACKAGES) or 'unknown'}.",
+            *cls.TRANSCRIPT_KEY,
+        ]
+
+    @classmethod
+    def write_transcript(cls, path):
+        with open(path, "w", encoding="utf-8") as f:
+            for line in cls.transcript_header():
+                f.write(f"# {line}\n")
+            for step in cls.steps:
+                keys = f" ({' '.join(step.keys)})" if step.keys else ""
+                f.write(f"\n== {step.name}{keys}\n")
+                if not step.lines:
+                    f.write("   (nothing)\n")
+                for line in step.lines:
+                    f.write("   " + line.replace("\n", "\n   ") + "\n")
+                for note in step.notes():
+                    f.write(f"-- {note}\n")
+
+    # ---- the walk
+
+    @classmethod
+    def greeting(cls):
+        """Keeps what Orca said as it started, before the subject; the mark after it."""
+        greeting = cls.reader.spoken()
+        cls.steps.append(cls.step_class("Orca starts", [], greeting, 0))
+        return len(greeting)
+
+    @classmethod
+    def listen(cls, *keys):
+        """Types the keys; what is spoken once speech has settled, and when the keys went in."""
+        mark = cls.reader.mark()
+        started = time.monotonic()
+        if keys:
+            desktop_support.type_keys(cls.session, *keys)
+        echoes = key_words(keys)
+        cls.reader.wait_for(lambda lines: any(line.strip().lower() not in echoes for line in lines), mark,
+                            harness.scaled(ANSWER_TIMEOUT))
+        return cls.reader.settle(mark), started
+
+    @classmethod
+    def keep_step(cls, step, started, activates=False):
+        """Keeps the step; `activates`: the main window has the focus back, and is left alone for a moment."""
+        if activates:
+            time.sleep(max(0.0, harness.scaled(ACTIVATION_SETTLE) - (time.monotonic() - started)))
+        cls.steps.append(step)
+        return step
+
+    # ---- judging a step
+
+    def step(self, name):
+        return next(s for s in self.steps if s.name == name)
+
+    def fail_on(self, step, message):
+        type(self).keep = True
+        heard = "\n  ".join(step.lines) or "(nothing)"
+        where = f"\ntranscript: {self.transcript}" if getattr(self, "transcript", None) else ""
+        self.fail(f"{step.name}: {message}; Orca spoke:\n  {heard}{where}")
+
+    def assert_heard(self, step, pattern, what):
+        if not re.search(pattern, step.text(), re.IGNORECASE):
+            self.fail_on(step, f"{what} is not spoken")

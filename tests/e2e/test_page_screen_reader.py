@@ -37,7 +37,6 @@ import subprocess
 import sys
 import threading
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -81,17 +80,7 @@ def tools_missing():
     return None
 
 
-def package_versions(*names):
-    """The Debian releases of these packages, as "name version, ..."."""
-    try:
-        out = subprocess.run(["dpkg-query", "-W", "-f", "${Package} ${Version}\\n", *names], capture_output=True,
-                             text=True, timeout=harness.scaled(harness.TOOL_TIMEOUT)).stdout
-    except (OSError, subprocess.TimeoutExpired):
-        return ""
-    return ", ".join(line for line in out.splitlines() if line.split()[1:])
-
-
-class PageStep(desktop.Step):
+class PageStep(orca_support.Step):
     """One thing the user did, what was spoken after it, and the X period bar's value before and after."""
 
     def __init__(self, name, keys, lines, seconds, before=None, after=None):
@@ -103,25 +92,13 @@ class PageStep(desktop.Step):
         # When each line of `said` came, in seconds from the keys, where that is kept.
         self.said_at = None
 
-
-def write_transcript(path, steps, version, browser):
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(f"# What Orca {version} speaks in Vibrelo's page in {browser or 'Chromium'}, step by step.\n")
-        f.write(f"# Beside: {package_versions('at-spi2-core', 'chromium') or 'unknown'}.\n")
-        f.write("# Each step: what was done (the keys typed), then each line Orca spoke;\n")
-        f.write(f"# '--' lines: the {PERIOD_BAR} bar's value over AT-SPI, before and after,\n")
-        f.write("# and when the program's lines came while it played.\n")
-        for step in steps:
-            keys = f" ({' '.join(step.keys)})" if step.keys else ""
-            f.write(f"\n== {step.name}{keys}\n")
-            if not step.lines:
-                f.write("   (nothing)\n")
-            for line in step.lines:
-                f.write("   " + line.replace("\n", "\n   ") + "\n")
-            if step.said_at:
-                f.write("-- heard at " + ", ".join(f"{at:.1f}" for at in step.said_at) + " s\n")
-            if step.before is not None or step.after is not None:
-                f.write(f"-- {PERIOD_BAR}: {_shown(step.before)} before, {_shown(step.after)} after\n")
+    def notes(self):
+        notes = []
+        if self.said_at:
+            notes.append("heard at " + ", ".join(f"{at:.1f}" for at in self.said_at) + " s")
+        if self.before is not None or self.after is not None:
+            notes.append(f"{PERIOD_BAR}: {_shown(self.before)} before, {_shown(self.after)} after")
+        return notes
 
 
 def _shown(value):
@@ -159,16 +136,7 @@ class Browser:
         self.dir = os.path.join(session.tmpdir, "chromium")
         home = os.path.join(self.dir, "home")
         os.makedirs(home)
-        self.env = dict(session.env)
-        self.env.update(
-            HOME=home,
-            XDG_CONFIG_HOME=os.path.join(home, ".config"),
-            XDG_DATA_HOME=os.path.join(home, ".local", "share"),
-            XDG_CACHE_HOME=os.path.join(home, ".cache"),
-            GSETTINGS_BACKEND="memory",
-            LANG="C.UTF-8",
-        )
-        self.env.pop("LANGUAGE", None)
+        self.env = orca_support.home_environment(session.env, home)
         self.log = open(os.path.join(self.dir, "chromium.log"), "wb")
         width, height = harness.SCREEN.split("x")[:2]
         self.process = subprocess.Popen(
@@ -271,63 +239,39 @@ class PageTree:
         return value if value is not None else self.bar_value()
 
 
-class PageScreenReaderTest(unittest.TestCase):
+class PageScreenReaderTest(desktop.WalkTests, orca_support.WalkedTest):
     """The page, opened once in Chromium with Orca beside it and walked
     through in setUpClass; each test judges one behaviour in the transcript."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.session = harness.XSession()
-        cls.server = None
-        cls.reader = None
-        cls.browser = None
-        cls.steps = []
-        cls.keep = False
-        cls.version = "?"
-        cls.browser_version = ""
-        try:
-            cls.server = PageServer(os.path.abspath(ARGS.page))
-            cls.reader = orca_support.ScreenReader(cls.session)
-            cls.version = cls.reader.version()
-            cls.tree = PageTree(harness.scaled(desktop.ANSWER_TIMEOUT))
-            cls.walk_through()
-        except BaseException:
-            cls.keep = True
-            cls.tearDownClass()
-            raise
-        finally:
-            cls.save_transcript()
+    TRANSCRIPT_NAME = TRANSCRIPT_NAME
+    PACKAGES = ("at-spi2-core", "chromium")
+    TRANSCRIPT_KEY = (
+        "Each step: what was done (the keys typed), then each line Orca spoke;",
+        f"'--' lines: the {PERIOD_BAR} bar's value over AT-SPI, before and after,",
+        "and when the program's lines came while it played.",
+    )
+    step_class = PageStep
+    server = None
+    browser = None
+    browser_version = ""
 
     @classmethod
-    def tearDownClass(cls):
+    def start_subject(cls):
+        cls.server = PageServer(os.path.abspath(ARGS.page))
+        cls.tree = PageTree(harness.scaled(orca_support.ANSWER_TIMEOUT))
+
+    @classmethod
+    def close_subject(cls):
         if cls.browser is not None:
             cls.browser.close()
             cls.browser = None
-        if cls.reader is not None:
-            cls.reader.close()
-            cls.reader = None
         if cls.server is not None:
             cls.server.close()
             cls.server = None
-        if cls.session is not None:
-            cls.session.close()
-            if cls.keep:
-                print(f"\nartifacts kept in {cls.session.tmpdir}", file=sys.stderr)
-            else:
-                shutil.rmtree(cls.session.tmpdir, ignore_errors=True)
-            cls.session = None
 
     @classmethod
-    def save_transcript(cls):
-        if not cls.steps:
-            return
-        cls.transcript = os.path.join(cls.session.tmpdir, TRANSCRIPT_NAME) if cls.session else None
-        if cls.transcript:
-            write_transcript(cls.transcript, cls.steps, cls.version, cls.browser_version)
-        folder = os.environ.get("VIBRELO_TRANSCRIPT_DIR")
-        if folder:
-            os.makedirs(folder, exist_ok=True)
-            write_transcript(os.path.join(folder, TRANSCRIPT_NAME), cls.steps, cls.version, cls.browser_version)
+    def subject(cls):
+        return f"Vibrelo's page in {cls.browser_version or 'Chromium'}"
 
     # ---- the walk through the page
 
@@ -340,28 +284,16 @@ class PageScreenReaderTest(unittest.TestCase):
         period bar, whose value is read before and after them.
         """
         before = cls.tree.bar_value() if on_bar else None
-        mark = cls.reader.mark()
-        started = time.monotonic()
-        if keys:
-            ds.type_keys(cls.session, *keys)
-        echoes = desktop.key_words(keys)
-        cls.reader.wait_for(lambda lines: any(line.strip().lower() not in echoes for line in lines), mark,
-                            harness.scaled(desktop.ANSWER_TIMEOUT))
-        lines = cls.reader.settle(mark)
+        lines, started = cls.listen(*keys)
         after = cls.tree.wait_value_change(before, harness.scaled(VALUE_TIMEOUT)) if on_bar else None
-        step = PageStep(name, list(keys), lines, time.monotonic() - started, before, after)
-        if activates:
-            time.sleep(max(0.0, harness.scaled(desktop.ACTIVATION_SETTLE) - (time.monotonic() - started)))
-        cls.steps.append(step)
-        return step
+        return cls.keep_step(PageStep(name, list(keys), lines, time.monotonic() - started, before, after), started,
+                             activates)
 
     @classmethod
     def walk_through(cls):
         session = cls.session
         # Orca runs before the browser starts, as on a user's desktop.
-        greeting = cls.reader.spoken()
-        cls.steps.append(PageStep("Orca starts", [], greeting, 0))
-        mark = len(greeting)
+        mark = cls.greeting()
         started = time.monotonic()
         cls.browser = Browser(session, cls.server.url)
         cls.browser_version = cls.browser.version()
@@ -374,8 +306,7 @@ class PageScreenReaderTest(unittest.TestCase):
         cls.reader.wait_for(lambda lines: any(loaded.search(line) or PLOT_SENTENCE.search(line) for line in lines),
                             mark, harness.scaled(LOAD_TIMEOUT))
         lines = cls.reader.settle(mark, quiet=harness.scaled(LOAD_QUIET), timeout=harness.scaled(LOAD_TIMEOUT))
-        cls.steps.append(PageStep("page load", [], lines, time.monotonic() - started))
-        time.sleep(max(0.0, harness.scaled(desktop.ACTIVATION_SETTLE) - (time.monotonic() - started)))
+        cls.keep_step(PageStep("page load", [], lines, time.monotonic() - started), started, activates=True)
 
         cls.record("File menu", "alt+f")
         cls.record("File menu closed", "Escape")
@@ -427,21 +358,6 @@ class PageScreenReaderTest(unittest.TestCase):
         step.said_at = [at for line, at in zip(lines, heard) if line in step.said]
         cls.steps.append(step)
 
-    # ---- helpers
-
-    def step(self, name):
-        return next(s for s in self.steps if s.name == name)
-
-    def fail_on(self, step, message):
-        type(self).keep = True
-        heard = "\n  ".join(step.lines) or "(nothing)"
-        where = f"\ntranscript: {self.transcript}" if getattr(self, "transcript", None) else ""
-        self.fail(f"{step.name}: {message}; Orca spoke:\n  {heard}{where}")
-
-    def assert_heard(self, step, pattern, what):
-        if not re.search(pattern, step.text(), re.IGNORECASE):
-            self.fail_on(step, f"{what} is not spoken")
-
     # ---- the tests
 
     def test_the_page_loads_with_its_name_and_the_plot_never_described_twice(self):
@@ -457,31 +373,8 @@ class PageScreenReaderTest(unittest.TestCase):
         # Also the proof that Alt+F is the page's, not Chromium's own menu.
         self.assert_heard(self.step("File menu"), r"\bExit\b", "the File menu's first item, Exit")
 
-    def test_an_opened_dialog_speaks_its_title_and_focus(self):
-        for name, title, focus in [
-            ("parameters dialog", desktop.PARMS_TITLE, PERIOD_BAR),
-            ("animation dialog", desktop.ANIM_TITLE, "Play"),
-        ]:
-            with self.subTest(dialog=name):
-                step = self.step(name)
-                self.assert_heard(step, re.escape(title), f"the title {title!r}")
-                self.assert_heard(step, rf"\b{re.escape(focus)}\b", f"the focused control {focus!r}")
-
-    def test_the_about_box_speaks_its_text(self):
-        step = self.step("About box")
-        self.assert_heard(step, r"\bCopyright\b", "the copyright line")
-        self.assert_heard(step, r"\bThanks\b", "the focused button, Thanks!")
-
     def test_tab_speaks_each_stop_and_a_bar_its_name_role_and_value(self):
-        for stop, value in desktop.TAB_STOPS[1:] + desktop.TAB_STOPS[:1]:
-            with self.subTest(stop=stop):
-                step = self.step(f"Tab to {stop}")
-                self.assert_heard(step, rf"(?<!\w){re.escape(stop)}(?!\w)", f"the name {stop!r}")
-                if value is None:
-                    continue
-                self.assert_heard(step, r"\bslider\b", "the role, slider")
-                if not any(desktop.is_value(t, value) for t in desktop.numbers(step.text())):
-                    self.fail_on(step, f"the value {value:.2f} is not spoken with its decimals")
+        self.assert_tab_stops_heard(r"\bslider\b", "the role, slider")
 
     def test_the_keys_move_a_bar_without_orca_being_told_to_let_them_by(self):
         # In browse mode Orca keeps the arrows, Home and End for its own
@@ -502,35 +395,6 @@ class PageScreenReaderTest(unittest.TestCase):
                 if not moved:
                     self.fail_on(step, f"the bar did not move {'up' if rises else 'down'} from {step.before:g}"
                                  f" ({step.after:g} after {name})")
-
-    def test_each_key_on_a_bar_speaks_the_new_value_once(self):
-        for _, name, value, position in desktop.BAR_KEYS:
-            with self.subTest(key=name):
-                step = self.step(f"{name} on X Axis Period")
-                # At the ends the value is a whole number of seconds, and may be spoken so.
-                tokens = desktop.numbers(step.text())
-                values = [t for t in tokens if desktop.is_value(t, value, bare_too=value == int(value))]
-                if len(values) != 1:
-                    self.fail_on(step, f"the value {value:.2f} is spoken {len(values)} times, not once")
-                if position != value and desktop.bare_positions(step.text(), position):
-                    self.fail_on(step, f"the bar's position {position} is spoken")
-
-    def test_under_sync_a_key_on_x_speaks_the_x_value(self):
-        step = self.step("Right on X Axis Period under Sync")
-        if not any(desktop.is_value(t, desktop.SYNCED_VALUE) for t in desktop.numbers(step.text())):
-            self.fail_on(step, f"the X value {desktop.SYNCED_VALUE:.2f} is not spoken")
-        if desktop.bare_positions(step.text(), desktop.SYNCED_POSITION):
-            self.fail_on(step, f"the bar's position {desktop.SYNCED_POSITION} is spoken")
-
-    def test_the_animation_tabs_as_its_row_reads_and_the_weight_tells_the_time(self):
-        step = self.step("Shift+Tab to Weight")
-        self.assert_heard(step, r"\bWeight\b", "the weight's name")
-        self.assert_heard(step, r"Stopped at \d+\.\d+ seconds", "the time the run stopped at")
-        self.assert_heard(step, r"\bThe weight stands\b", "where the weight stands")
-        for stop in desktop.ANIM_TAB_STOPS[1:] + desktop.ANIM_TAB_STOPS[:1]:
-            with self.subTest(stop=stop):
-                step = self.step(f"Tab in the animation to {stop}")
-                self.assert_heard(step, rf"(?<!\w){re.escape(stop)}(?!\w)", f"the name {stop!r}")
 
     def test_playing_speaks_at_most_a_line_every_two_seconds(self):
         step = self.step("Play, and 5 s of play")

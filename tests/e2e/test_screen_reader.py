@@ -23,8 +23,6 @@ pyatspi (python3-pyatspi) when needed.
 import math
 import os
 import re
-import shutil
-import subprocess
 import sys
 import time
 import unittest
@@ -47,16 +45,6 @@ TRANSCRIPT_NAME = "desktop-orca.txt"
 PLAY_SECONDS = 5.0
 # The most the program may say while playing: one line every this many seconds.
 PLAY_LINE_INTERVAL = 2.0
-# How long the main window is left after it takes the focus back, before
-# the next key, on an idle machine. With Orca listening, Alt+F typed within
-# about a second of the window's activation opens the File menu and closes
-# it again at once (the frame is activated anew and the focus goes back to
-# the plot); a user waits for Orca to name the window first, and so does
-# the test.
-ACTIVATION_SETTLE = 2.5
-# How long a key may take to make the program say something, on an idle
-# machine; a key that it says nothing for (Stop, now) costs this much.
-ANSWER_TIMEOUT = 5
 
 # The parameters dialog's tab stops in order from its first, X Axis Period,
 # by their names, with the value each bar shows at the opening.
@@ -90,15 +78,6 @@ BAR_KEYS = [
 SYNCED_VALUE = 0.05
 SYNCED_POSITION = 1
 
-# Keys whose names Orca echoes, by xdotool's name: the words it says for them.
-KEY_WORDS = {
-    "return": {"return", "enter"},
-    "alt": {"alt", "left alt"},
-    "shift": {"shift", "left shift"},
-    "prior": {"page up"},
-    "next": {"page down"},
-}
-
 # A number as spoken: digits, perhaps with decimals, not part of a word; a
 # full stop after it ends the sentence.
 NUMBER = re.compile(r"(?<![\w.])-?\d+(?:\.\d+)?(?!\w|\.\d)")
@@ -118,54 +97,6 @@ def is_value(token, value, bare_too=False):
 def bare_positions(text, position):
     """The times the bar's position is spoken as a bare number."""
     return [t for t in numbers(text) if "." not in t and int(t) == position]
-
-
-def key_words(keys):
-    words = set()
-    for key in keys:
-        for part in key.lower().split("+"):
-            words |= KEY_WORDS.get(part, {part})
-    return words
-
-
-class Step:
-    """One thing the user did, and what was spoken after it."""
-
-    def __init__(self, name, keys, lines, seconds):
-        self.name = name
-        self.keys = keys
-        self.lines = lines
-        self.seconds = seconds
-        echoes = key_words(keys)
-        # What the program made Orca say, less Orca's echo of the keys typed.
-        self.said = [line for line in lines if line.strip().lower() not in echoes]
-
-    def text(self):
-        return "\n".join(self.said)
-
-
-def platform_versions():
-    """The releases of Qt's core library and of AT-SPI that speak for the program, as Debian names them."""
-    try:
-        out = subprocess.run(["dpkg-query", "-W", "-f", "${Package} ${Version}\\n", "libqt6core6*", "at-spi2-core"],
-                             capture_output=True, text=True, timeout=harness.scaled(harness.TOOL_TIMEOUT)).stdout
-    except (OSError, subprocess.TimeoutExpired):
-        return ""
-    return ", ".join(line for line in out.splitlines() if line.split()[1:])
-
-
-def write_transcript(path, steps, version):
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(f"# What Orca {version} speaks in Vibrelo on the desktop, step by step.\n")
-        f.write(f"# Beside: {platform_versions() or 'unknown'}.\n")
-        f.write("# Each step: what was done (the keys typed), then each line Orca spoke.\n")
-        for step in steps:
-            keys = f" ({' '.join(step.keys)})" if step.keys else ""
-            f.write(f"\n== {step.name}{keys}\n")
-            if not step.lines:
-                f.write("   (nothing)\n")
-            for line in step.lines:
-                f.write("   " + line.replace("\n", "\n   ") + "\n")
 
 
 class OrcaLogTest(unittest.TestCase):
@@ -214,143 +145,9 @@ class OrcaLogTest(unittest.TestCase):
                          (["Copyright (C) 2026\nThe Vibrelo developers"], 2))
 
 
-class ScreenReaderTest(unittest.TestCase):
-    """The program, started once with Orca beside it and walked through in
-    setUpClass; each test judges one behaviour in the transcript."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.session = harness.XSession()
-        cls.reader = None
-        cls.program = None
-        cls.steps = []
-        cls.keep = False
-        try:
-            a11y.program_environment(cls.session)
-            cls.reader = orca_support.ScreenReader(cls.session)
-            cls.version = cls.reader.version()
-            cls.walk_through()
-        except BaseException:
-            cls.keep = True
-            cls.tearDownClass()
-            raise
-        finally:
-            cls.save_transcript()
-
-    @classmethod
-    def tearDownClass(cls):
-        if cls.program is not None:
-            cls.program.kill()
-            cls.program = None
-        if cls.reader is not None:
-            cls.reader.close()
-            cls.reader = None
-        if cls.session is not None:
-            cls.session.close()
-            if cls.keep:
-                print(f"\nartifacts kept in {cls.session.tmpdir}", file=sys.stderr)
-            else:
-                shutil.rmtree(cls.session.tmpdir, ignore_errors=True)
-            cls.session = None
-
-    @classmethod
-    def save_transcript(cls):
-        if not cls.steps:
-            return
-        version = getattr(cls, "version", "?")
-        cls.transcript = os.path.join(cls.session.tmpdir, TRANSCRIPT_NAME) if cls.session else None
-        if cls.transcript:
-            write_transcript(cls.transcript, cls.steps, version)
-        folder = os.environ.get("VIBRELO_TRANSCRIPT_DIR")
-        if folder:
-            os.makedirs(folder, exist_ok=True)
-            write_transcript(os.path.join(folder, TRANSCRIPT_NAME), cls.steps, version)
-
-    # ---- the walk through the program
-
-    @classmethod
-    def record(cls, name, *keys, activates=False):
-        """Types the keys and keeps what is spoken once speech has settled.
-
-        `activates`: the keys give the main window the focus back, and it is
-        left alone for a moment afterwards.
-        """
-        mark = cls.reader.mark()
-        started = time.monotonic()
-        if keys:
-            ds.type_keys(cls.session, *keys)
-        echoes = key_words(keys)
-        cls.reader.wait_for(lambda lines: any(line.strip().lower() not in echoes for line in lines), mark,
-                            harness.scaled(ANSWER_TIMEOUT))
-        step = Step(name, list(keys), cls.reader.settle(mark), time.monotonic() - started)
-        if activates:
-            time.sleep(max(0.0, harness.scaled(ACTIVATION_SETTLE) - (time.monotonic() - started)))
-        cls.steps.append(step)
-        return step
-
-    @classmethod
-    def walk_through(cls):
-        session = cls.session
-        # Orca runs before the program starts, as on a user's desktop.
-        greeting = cls.reader.spoken()
-        cls.steps.append(Step("Orca starts", [], greeting, 0))
-        mark = len(greeting)
-        cls.program = harness.Program(session, ARGS.binary)
-        main = session.wait_for_window(TITLE_REGEX, process=cls.program.process)
-        session.focus(main)  # the one focus a window manager gives: to the new main window
-        started = time.monotonic()
-        cls.reader.wait_for(lambda lines: lines, mark)
-        cls.steps.append(Step("start-up", [], cls.reader.settle(mark), time.monotonic() - started))
-        time.sleep(max(0.0, harness.scaled(ACTIVATION_SETTLE) - (time.monotonic() - started)))
-
-        cls.record("File menu", "alt+f")
-        cls.record("File menu closed", "Escape")
-
-        cls.record("parameters dialog", "F6")
-        for stop, _ in TAB_STOPS[1:] + TAB_STOPS[:1]:
-            cls.record(f"Tab to {stop}", "Tab")
-        for key, name, _, _ in BAR_KEYS:
-            cls.record(f"{name} on X Axis Period", key)
-        cls.record("Shift+Tab to Sync X & Y", "shift+Tab")
-        cls.record("Space on Sync X & Y", "space")
-        cls.record("Tab back to X Axis Period", "Tab")
-        cls.record("Right on X Axis Period under Sync", "Right")
-        cls.record("OK", "Return", activates=True)
-
-        cls.record("animation dialog", "F5")
-        mark = cls.reader.mark()
-        started = time.monotonic()
-        ds.type_keys(session, "Return")
-        time.sleep(max(0.0, PLAY_SECONDS - (time.monotonic() - started)))
-        cls.steps.append(Step("Play, and 5 s of play", ["Return"], cls.reader.spoken_since(mark),
-                              time.monotonic() - started))
-        cls.record("Shift+Tab to Stop", "shift+Tab")
-        cls.record("Space on Stop", "space")
-        # The stops as the row reads, from the weight, whose words give the
-        # time the run stopped at.
-        cls.record("Shift+Tab to Rewind", "shift+Tab")
-        cls.record("Shift+Tab to Weight", "shift+Tab")
-        for stop in ANIM_TAB_STOPS[1:] + ANIM_TAB_STOPS[:1]:
-            cls.record(f"Tab in the animation to {stop}", "Tab")
-        cls.record("animation dialog closed", "Escape", activates=True)
-
-        cls.record("About box", "alt+f", "b")
-        cls.record("Thanks!", "Return", activates=True)
-
-    # ---- helpers
-
-    def step(self, name):
-        return next(s for s in self.steps if s.name == name)
-
-    def fail_on(self, step, message):
-        type(self).keep = True
-        heard = "\n  ".join(step.lines) or "(nothing)"
-        where = f"\ntranscript: {self.transcript}" if getattr(self, "transcript", None) else ""
-        self.fail(f"{step.name}: {message}; Orca spoke:\n  {heard}{where}")
-
-    def assert_heard(self, step, pattern, what):
-        if not re.search(pattern, step.text(), re.IGNORECASE):
-            self.fail_on(step, f"{what} is not spoken")
+class WalkTests:
+    """The tests that judge the program's walk and the page's alike; a
+    WalkedTest whose walk keeps the steps they name takes them in."""
 
     def assert_value_once(self, step, value, position, bare_too=False):
         """The bar's new value is spoken once, with its decimals, and its bare position never."""
@@ -361,14 +158,19 @@ class ScreenReaderTest(unittest.TestCase):
         if position != value and bare_positions(step.text(), position):
             self.fail_on(step, f"the bar's position {position} is spoken")
 
+    def assert_tab_stops_heard(self, role, what):
+        """Tab speaks each stop's name, and a bar's role (`role`, a pattern) and value with its decimals."""
+        for stop, value in TAB_STOPS[1:] + TAB_STOPS[:1]:
+            with self.subTest(stop=stop):
+                step = self.step(f"Tab to {stop}")
+                self.assert_heard(step, rf"(?<!\w){re.escape(stop)}(?!\w)", f"the name {stop!r}")
+                if value is None:
+                    continue
+                self.assert_heard(step, role, what)
+                if not any(is_value(t, value) for t in numbers(step.text())):
+                    self.fail_on(step, f"the value {value:.2f} is not spoken with its decimals")
+
     # ---- the tests
-
-    def test_start_up_speaks_the_main_window(self):
-        self.assert_heard(self.step("start-up"), r"\bVibrelo\b", "the window's name")
-
-    def test_the_file_menu_speaks_its_first_item(self):
-        # Also the proof that the keys typed reach Orca at all.
-        self.assert_heard(self.step("File menu"), r"\bExit\b", "the File menu's first item, Exit")
 
     def test_an_opened_dialog_speaks_its_title_and_focus(self):
         for name, title, focus in [
@@ -384,17 +186,6 @@ class ScreenReaderTest(unittest.TestCase):
         step = self.step("About box")
         self.assert_heard(step, r"\bCopyright\b", "the copyright line")
         self.assert_heard(step, r"\bThanks\b", "the focused button, Thanks!")
-
-    def test_tab_speaks_each_stop_and_a_bar_its_role_and_value(self):
-        for stop, value in TAB_STOPS[1:] + TAB_STOPS[:1]:
-            with self.subTest(stop=stop):
-                step = self.step(f"Tab to {stop}")
-                self.assert_heard(step, rf"(?<!\w){re.escape(stop)}(?!\w)", f"the name {stop!r}")
-                if value is None:
-                    continue
-                self.assert_heard(step, r"\b(slider|scroll ?bar)\b", "the role (slider or scroll bar)")
-                if not any(is_value(t, value) for t in numbers(step.text())):
-                    self.fail_on(step, f"the value {value:.2f} is not spoken with its decimals")
 
     def test_each_key_on_a_bar_speaks_the_new_value_once(self):
         for _, name, value, position in BAR_KEYS:
@@ -421,6 +212,101 @@ class ScreenReaderTest(unittest.TestCase):
             with self.subTest(stop=stop):
                 step = self.step(f"Tab in the animation to {stop}")
                 self.assert_heard(step, rf"(?<!\w){re.escape(stop)}(?!\w)", f"the name {stop!r}")
+
+
+class ScreenReaderTest(WalkTests, orca_support.WalkedTest):
+    """The program, started once with Orca beside it and walked through in
+    setUpClass; each test judges one behaviour in the transcript."""
+
+    TRANSCRIPT_NAME = TRANSCRIPT_NAME
+    # Qt's core library and AT-SPI speak for the program.
+    PACKAGES = ("libqt6core6*", "at-spi2-core")
+    program = None
+
+    @classmethod
+    def start_subject(cls):
+        a11y.program_environment(cls.session)
+
+    @classmethod
+    def close_subject(cls):
+        if cls.program is not None:
+            cls.program.kill()
+            cls.program = None
+
+    @classmethod
+    def subject(cls):
+        return "Vibrelo on the desktop"
+
+    # ---- the walk through the program
+
+    @classmethod
+    def record(cls, name, *keys, activates=False):
+        """Types the keys and keeps what is spoken once speech has settled.
+
+        `activates`: the keys give the main window the focus back, and it is
+        left alone for a moment afterwards.
+        """
+        lines, started = cls.listen(*keys)
+        return cls.keep_step(orca_support.Step(name, list(keys), lines, time.monotonic() - started), started, activates)
+
+    @classmethod
+    def walk_through(cls):
+        session = cls.session
+        # Orca runs before the program starts, as on a user's desktop.
+        mark = cls.greeting()
+        cls.program = harness.Program(session, ARGS.binary)
+        main = session.wait_for_window(TITLE_REGEX, process=cls.program.process)
+        session.focus(main)  # the one focus a window manager gives: to the new main window
+        started = time.monotonic()
+        cls.reader.wait_for(lambda lines: lines, mark)
+        cls.keep_step(orca_support.Step("start-up", [], cls.reader.settle(mark), time.monotonic() - started), started,
+                      activates=True)
+
+        cls.record("File menu", "alt+f")
+        cls.record("File menu closed", "Escape")
+
+        cls.record("parameters dialog", "F6")
+        for stop, _ in TAB_STOPS[1:] + TAB_STOPS[:1]:
+            cls.record(f"Tab to {stop}", "Tab")
+        for key, name, _, _ in BAR_KEYS:
+            cls.record(f"{name} on X Axis Period", key)
+        cls.record("Shift+Tab to Sync X & Y", "shift+Tab")
+        cls.record("Space on Sync X & Y", "space")
+        cls.record("Tab back to X Axis Period", "Tab")
+        cls.record("Right on X Axis Period under Sync", "Right")
+        cls.record("OK", "Return", activates=True)
+
+        cls.record("animation dialog", "F5")
+        mark = cls.reader.mark()
+        started = time.monotonic()
+        ds.type_keys(session, "Return")
+        time.sleep(max(0.0, PLAY_SECONDS - (time.monotonic() - started)))
+        cls.steps.append(orca_support.Step("Play, and 5 s of play", ["Return"], cls.reader.spoken_since(mark),
+                                           time.monotonic() - started))
+        cls.record("Shift+Tab to Stop", "shift+Tab")
+        cls.record("Space on Stop", "space")
+        # The stops as the row reads, from the weight, whose words give the
+        # time the run stopped at.
+        cls.record("Shift+Tab to Rewind", "shift+Tab")
+        cls.record("Shift+Tab to Weight", "shift+Tab")
+        for stop in ANIM_TAB_STOPS[1:] + ANIM_TAB_STOPS[:1]:
+            cls.record(f"Tab in the animation to {stop}", "Tab")
+        cls.record("animation dialog closed", "Escape", activates=True)
+
+        cls.record("About box", "alt+f", "b")
+        cls.record("Thanks!", "Return", activates=True)
+
+    # ---- the tests
+
+    def test_start_up_speaks_the_main_window(self):
+        self.assert_heard(self.step("start-up"), r"\bVibrelo\b", "the window's name")
+
+    def test_the_file_menu_speaks_its_first_item(self):
+        # Also the proof that the keys typed reach Orca at all.
+        self.assert_heard(self.step("File menu"), r"\bExit\b", "the File menu's first item, Exit")
+
+    def test_tab_speaks_each_stop_and_a_bar_its_role_and_value(self):
+        self.assert_tab_stops_heard(r"\b(slider|scroll ?bar)\b", "the role (slider or scroll bar)")
 
     def test_playing_speaks_at_most_a_line_every_two_seconds(self):
         step = self.step("Play, and 5 s of play")
