@@ -23,13 +23,16 @@ USHORT BarPosition(HWND dialog, const ParamRow& row) {
       std::clamp<SHORT>(answer, static_cast<SHORT>(kFirstPosition), static_cast<SHORT>(kLastPosition)));
 }
 
+// A row's value from where its bar stands.
+void ReadRow(HWND dialog, const ParamRow& row, AxisParams& x, AxisParams& y) {
+  AxisParams& record = row.yAxis ? y : x;
+  record.*row.field = ValueFromPosition(BarPosition(dialog, row), row.scale);
+}
+
 }  // namespace
 
 void ReadParamScrollBars(HWND dialog, AxisParams& x, AxisParams& y) {
-  for (const ParamRow& row : kParamRows) {
-    AxisParams& record = row.yAxis ? y : x;
-    record.*row.field = ValueFromPosition(BarPosition(dialog, row), row.scale);
-  }
+  for (const ParamRow& row : kParamRows) ReadRow(dialog, row, x, y);
 }
 
 void ReadMovedParamScrollBars(HWND dialog, AxisParams& x, AxisParams& y) {
@@ -43,10 +46,7 @@ void ReadMovedParamScrollBars(HWND dialog, AxisParams& x, AxisParams& y) {
 
 void ReadParamScrollBar(HWND dialog, USHORT barId, AxisParams& x, AxisParams& y) {
   for (const ParamRow& row : kParamRows)
-    if (row.scrollBarId == barId) {
-      AxisParams& record = row.yAxis ? y : x;
-      record.*row.field = ValueFromPosition(BarPosition(dialog, row), row.scale);
-    }
+    if (row.scrollBarId == barId) ReadRow(dialog, row, x, y);
 }
 
 void SetParamScrollBars(HWND dialog, const AxisParams& x, const AxisParams& y) {

@@ -11,8 +11,9 @@
 // so an idle program sleeps. What changes only with a timer's tick (the time
 // of a running animation), no one asked to hear: such a window is heard at
 // most once every two seconds, and the last value of a run as soon as its
-// timer stops (its end, or a Stop). The names that windows take from their layout go in the same
-// hand-over, at every wait: one call tells a driver all.
+// timer stops (its end, or a Stop). The names that windows take from their
+// layout go in the same hand-over, at every wait: one call tells a driver
+// all.
 #include <algorithm>
 #include <cmath>
 #include <iterator>

@@ -11,6 +11,7 @@ namespace pm::core {
 bool QueryWindow(HWND hwnd, WindowView* v) {
   Window* w = Get(hwnd);
   if (!w || !v) return false;
+  const bool showsFocus = S().focus == hwnd && ShowsFocusCues(*w);
   *v = WindowView{
       .hwnd = hwnd,
       .kind = w->kind,
@@ -32,8 +33,8 @@ bool QueryWindow(HWND hwnd, WindowView* v) {
       .scrollPos = w->scrollPos,
       .scrollFirst = w->scrollFirst,
       .scrollLast = w->scrollLast,
-      .showsFocus = S().focus == hwnd && ShowsFocusCues(*w),
-      .showsFocusMark = S().focus == hwnd && ShowsFocusCues(*w) && DrawsFocusMark(w),
+      .showsFocus = showsFocus,
+      .showsFocusMark = showsFocus && DrawsFocusMark(w),
       .accessibleValue = w->announcedValue,
       .accessibleDescription = w->announcedDescription,
       .accessibleRange = w->announcedRange,

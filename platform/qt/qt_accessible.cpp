@@ -242,6 +242,9 @@ void* ValueTextAttribute::attributes(QAccessible::InterfaceType) {
 }
 #endif
 
+// Named, so that every clang-format release lays the parameter out alike.
+using RangeField = double core::AccessibleRange::*;
+
 class SliderAccessible : public QAccessibleWidget,
                          public QAccessibleValueInterface,
                          public ValueTextAttribute {
@@ -264,21 +267,15 @@ class SliderAccessible : public QAccessibleWidget,
     return QAccessibleWidget::text(t);
   }
 
-  QVariant currentValue() const override {
-    const core::AccessibleRange r = range();
-    return r.present() ? QVariant(r.value) : QVariant(bar()->value());
-  }
+  QVariant currentValue() const override { return RangeOr(&core::AccessibleRange::value, bar()->value()); }
   QVariant maximumValue() const override {
-    const core::AccessibleRange r = range();
-    return r.present() ? QVariant(r.maximum) : QVariant(bar()->maximum());
+    return RangeOr(&core::AccessibleRange::maximum, bar()->maximum());
   }
   QVariant minimumValue() const override {
-    const core::AccessibleRange r = range();
-    return r.present() ? QVariant(r.minimum) : QVariant(bar()->minimum());
+    return RangeOr(&core::AccessibleRange::minimum, bar()->minimum());
   }
   QVariant minimumStepSize() const override {
-    const core::AccessibleRange r = range();
-    return r.present() ? QVariant(r.step) : QVariant(bar()->singleStep());
+    return RangeOr(&core::AccessibleRange::step, bar()->singleStep());
   }
 
   // A value a reader sets is a choice of position like any other: the
@@ -302,6 +299,11 @@ class SliderAccessible : public QAccessibleWidget,
   core::AccessibleRange range() const {
     WindowView view;
     return core::QueryWindow(bar()->hwnd(), &view) ? view.accessibleRange : core::AccessibleRange{};
+  }
+  // One figure of the program's number, or else the bar's own in positions.
+  QVariant RangeOr(RangeField field, int position) const {
+    const core::AccessibleRange r = range();
+    return r.present() ? QVariant(r.*field) : QVariant(position);
   }
 };
 
