@@ -364,8 +364,8 @@ TEST_F(MainWndTest, TypeAheadMeetsTheWindowsItOpened) {
   pm::core::InputMenuCommand(frame, IDM_ABOUT);
   pm::core::InputMenuCommand(frame, IDM_ABOUT);
   for (USHORT vk : {VK_ESC, VK_F6}) {
-    pm::core::InputKey(frame, vk, 0, 0);
-    pm::core::InputKey(frame, vk, 0, KC_KEYUP);
+    pm::core::InputVirtualKey(frame, vk, 0, 0);
+    pm::core::InputVirtualKey(frame, vk, 0, KC_KEYUP);
   }
   driver->Pump();
   EXPECT_FALSE(driver->starved) << "a box stayed up";
@@ -377,8 +377,8 @@ TEST_F(MainWndTest, TypeAheadMeetsTheWindowsItOpened) {
 
   // F5 then Tab at the main window: the Tab moves the focus in the dialog
   // that F5 opened, from its first button to the next.
-  pm::core::InputKey(frame, VK_F5, 0, 0);
-  pm::core::InputKey(frame, VK_TAB, 0, 0);
+  pm::core::InputVirtualKey(frame, VK_F5, 0, 0);
+  pm::core::InputVirtualKey(frame, VK_TAB, 0, 0);
   driver->Pump();
   const HWND anim = appState.hwndAnimDlg;
   ASSERT_NE(anim, NULLHANDLE);

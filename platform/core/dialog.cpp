@@ -111,7 +111,7 @@ HWND LoadDialog(HWND parent, HWND owner, PFNWP proc, ULONG id, PVOID createParam
   if (modal) {
     w->modal = true;
     s.modalDialog = dlg;
-    if (s.driver) s.driver->ModalStateChanged(dlg, true);
+    NoteModal(dlg, true);
   }
   if ((t->style & WS_VISIBLE) && !w->dismissed) ShowWindowRecord(*w, true);
   return dlg;
@@ -129,7 +129,7 @@ void PlaceAt(Window& w, const RECTL& r) {
 // the same device pixels may stand for other ones of the driver's.
 void QueueTreePlaced(HWND hwnd) {
   for (const HWND child : Children(hwnd)) {
-    S().placedWindows.push_back(child);
+    NotePlaced(child, true);
     QueueTreePlaced(child);
   }
 }
@@ -159,9 +159,8 @@ void RelayOutDialogs() {
     }
     // Told even when no pixel moved: the driver shows the same pixels at its
     // new scale.
-    if (Get(dlg) && s.driver) s.driver->WindowGeometryChanged(dlg);
+    NotePlaced(dlg, true);
     QueueTreePlaced(dlg);
-    TellPlacedWindows();
     NamesChanged(dlg);
   }
 }
@@ -214,7 +213,7 @@ ULONG WinDlgBox(HWND parent, HWND owner, PFNWP proc, ULONG, ULONG id, PVOID crea
   ULONG result = DID_ERROR;
   if (Window* w = Get(dlg)) {
     result = w->result;
-    if (s.driver) s.driver->ModalStateChanged(dlg, false);
+    NoteModal(dlg, false);
     DestroyWindowTree(dlg);
   }
   s.modalDialog = Get(previousModal) ? previousModal : NULLHANDLE;

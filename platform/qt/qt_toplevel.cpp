@@ -69,14 +69,7 @@ void TopLevelWidget::reportKey(QKeyEvent* event, bool released) {
     event->accept();  // a held key is one press and one release
     return;
   }
-  USHORT vk = 0, ch = 0, fs = 0;
-  if (!TranslateKey(*event, released, &vk, &ch, &fs)) {
-    event->ignore();
-    return;
-  }
-  event->accept();
-  InputScope scope;
-  core::InputKey(hwnd_, vk, ch, fs);
+  event->setAccepted(ReportKey(hwnd_, *event, released));
 }
 
 bool TopLevelWidget::takeTabKey(QObject* receiver, QEvent* event) {

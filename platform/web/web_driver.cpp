@@ -73,20 +73,73 @@ void ShowNames(const core::AccessibleText& t) {
             t.announcement.c_str());
 }
 
-void AddMenuItems(HWND frame, int level, const MENUITEMDEF* items, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const MENUITEMDEF& item = items[i];
-    const PageMenuItem m = DescribeMenuItem(item);
-    vib_menu_item(frame, level, item.id, m.text.c_str(), m.name.c_str(), m.separator, m.submenu, m.disabled);
-    if ((item.style & MIS_SUBMENU) && item.submenu)
-      AddMenuItems(frame, level + 1, item.submenu, item.submenuCount);
+const char* KindName(WindowKind kind) {
+  switch (kind) {
+    case WindowKind::Frame:
+      return "frame";
+    case WindowKind::Dialog:
+      return "dialog";
+    case WindowKind::Painted:
+      return "painted";
+    case WindowKind::PushButton:
+      return "button";
+    case WindowKind::CheckBox:
+      return "checkbox";
+    case WindowKind::StaticText:
+      return "text";
+    case WindowKind::GroupBox:
+      return "group";
+    case WindowKind::ScrollBar:
+      return "scrollbar";
+  }
+  return "";
+}
+
+const char* AlignName(Align a, bool across) {
+  if (a == Align::Center) return "center";
+  if (a == Align::End) return across ? "right" : "bottom";
+  return across ? "left" : "top";
+}
+
+// The page marks a mnemonic with "~" before its letter.
+std::string Marked(const ShownText& t) {
+  if (t.mnemonic < 0) return t.text;
+  std::string out;
+  int point = 0;
+  for (std::size_t i = 0; i < t.text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(t.text[i]);
+    if ((c & 0xC0) != 0x80) {
+      if (point == t.mnemonic) out.push_back('~');
+      ++point;
+    }
+    out.push_back(t.text[i]);
+  }
+  return out;
+}
+
+void Create(const WindowChange& c) {
+  if (c.topLevel) {
+    const FrameParts& f = c.frame;
+    vib_create_top(c.hwnd, KindName(c.kind), f.titleBar, f.closeButton, f.minimiseButton, f.maximiseButton,
+                   f.sizeBorder, f.dialogBorder, f.shellSized, c.owner);
+  } else {
+    vib_create(c.hwnd, KindName(c.kind), c.parent, c.client ? 1 : 0, c.background, c.disabled ? 1 : 0,
+               AlignName(c.align, true), AlignName(c.verticalAlign, false));
+  }
+  for (const MenuRow& row : c.menu) {
+    std::string text = Marked(row.text);
+    if (!row.key.empty()) text += "\t" + row.key;
+    vib_menu_item(c.hwnd, row.level, row.id, text.c_str(), row.name.c_str(), row.separator, row.submenu,
+                  row.disabled);
   }
 }
 
 }  // namespace
 
 WebDriver::WebDriver() {
-  vib_init(kDialogBackground, ProgramKeyNames().c_str());
+  std::string names;
+  for (const std::string_view name : core::ProgramKeyNames()) names.append(name).push_back('\n');
+  vib_init(kDialogBackground, names.c_str());
 }
 
 FontMetrics WebDriver::DialogFont() {
@@ -95,134 +148,60 @@ FontMetrics WebDriver::DialogFont() {
   return FontMetrics{std::max(cx, 1), std::max(cy, 1)};
 }
 
-void WebDriver::ScreenSize(LONG* cx, LONG* cy) {
+ScreenInfo WebDriver::Screen() {
   int w = 0, h = 0;
   vib_screen_size(&w, &h);
-  if (cx) *cx = w;
-  if (cy) *cy = h;
+  return ScreenInfo{w, h, 1.0, false};
 }
 
-void WebDriver::WindowCreated(HWND hwnd) {
-  WindowView view;
-  if (!core::QueryWindow(hwnd, &view)) return;
-  const bool isClient = core::IsFrameClient(hwnd);
-  const PageWindow w = DescribeWindow(view);
-  // The top-level window that owns it, which it stays in front of.
-  const HWND owner = view.owner != NULLHANDLE ? core::TopLevelOf(view.owner) : NULLHANDLE;
-  if (w.topLevel)
-    vib_create_top(hwnd, w.kind, w.titleBar, w.closeButton, w.minimiseButton, w.maximiseButton, w.sizeBorder,
-                   w.dialogBorder, w.shellSized, owner);
-  else
-    vib_create(hwnd, w.kind, view.parent == HWND_DESKTOP ? NULLHANDLE : view.parent, isClient,
-               view.background, w.disabled, w.align, w.verticalAlign);
-  EnsureMenu(view);
-  vib_text(hwnd, core::Cp437ToUtf8(view.text).c_str());
-  ControlStateChanged(hwnd);
-  Place(hwnd);
-  vib_show(hwnd, view.visible ? 1 : 0);
-}
-
-void WebDriver::WindowDestroyed(HWND hwnd) {
-  menus_.erase(hwnd);
-  focusMarked_.erase(hwnd);
-  canvasSizes_.erase(hwnd);
-  vib_destroy(hwnd);
-}
-
-void WebDriver::WindowShown(HWND hwnd, bool visible) {
-  vib_show(hwnd, visible ? 1 : 0);
-  if (visible) {
-    // A dialog gets its focus before it is shown: the keys must reach it.
-    const HWND focus = WinQueryFocus(HWND_DESKTOP);
-    if (focus != NULLHANDLE && core::TopLevelOf(focus) == hwnd) vib_focus(focus);
+void WebDriver::Apply(const Changes& changes) {
+  for (const HWND h : changes.destroyed) {
+    focusMarked_.erase(h);
+    vib_destroy(h);
   }
+  for (const WindowChange& c : changes.windows) {
+    if (c.created) Create(c);
+    if (c.textChanged) vib_text(c.hwnd, Marked(c.text).c_str());
+    if (c.stateChanged)
+      vib_state(c.hwnd, c.state.isDefault ? 1 : 0, c.state.checked ? 1 : 0, c.state.pos, c.state.first,
+                c.state.last);
+    if (c.placeChanged) vib_place(c.hwnd, c.place.x, c.place.y, c.place.cx, c.place.cy);
+    if (c.painted) Paint(c);
+  }
+  for (const ModalChange& m : changes.modal) vib_modal(m.dialog, m.modal ? 1 : 0, m.alert ? 1 : 0);
+  for (const WindowChange& c : changes.windows)
+    if (c.shownChanged) vib_show(c.hwnd, c.visible ? 1 : 0);
+  if (changes.focusChanged) vib_focus(changes.focus);
+  if (changes.activate != NULLHANDLE && !changes.focusChanged) vib_focus(WinQueryFocus(HWND_DESKTOP));
+  for (const core::AccessibleText& t : changes.texts) ShowNames(t);
 }
 
-void WebDriver::WindowTextChanged(HWND hwnd) {
-  WindowView view;
-  if (!core::QueryWindow(hwnd, &view)) return;
-  vib_text(hwnd, core::Cp437ToUtf8(view.text).c_str());
-}
-
-void WebDriver::WindowGeometryChanged(HWND hwnd) {
-  WindowView view;
-  if (!core::QueryWindow(hwnd, &view)) return;
-  EnsureMenu(view);
-  Place(hwnd);
-}
-
-// The menu is known once the frame has taken it from the resources.
-void WebDriver::EnsureMenu(const WindowView& view) {
-  if (!view.menu || menus_.count(view.hwnd)) return;
-  menus_.insert(view.hwnd);
-  AddMenuItems(view.hwnd, 0, view.menu->items, view.menu->count);
-}
-
-void WebDriver::Place(HWND hwnd) {
-  core::Placement p;
-  if (core::QueryPlacement(hwnd, &p)) vib_place(hwnd, p.x, p.y, p.cx, p.cy);
-}
-
-void WebDriver::ControlStateChanged(HWND hwnd) {
-  WindowView view;
-  if (!core::QueryWindow(hwnd, &view)) return;
-  vib_state(hwnd, view.isDefault ? 1 : 0, view.checked ? 1 : 0, view.scrollPos, view.scrollFirst,
-            view.scrollLast);
-  // A picture's focus mark is in its canvas: when it comes or goes, the
-  // whole picture goes again, with or without it.
-  if (view.kind == WindowKind::Painted && view.surface && view.showsFocusMark != focusMarked_.contains(hwnd))
-    SurfacePainted(hwnd, RECTL{0, 0, view.surface->cx, view.surface->cy});
-}
-
-void WebDriver::SurfacePainted(HWND hwnd, const RECTL& rect) {
-  WindowView view;
-  if (!core::QueryWindow(hwnd, &view) || !view.surface) return;
-  const Surface& s = *view.surface;
-  // A canvas that has just taken its size is blank: the parts this paint
-  // left alone are the surface's background all the same, and go with it,
-  // so that it shows what any canvas of that window shows.
-  auto& shown = canvasSizes_[hwnd];
-  const bool blank = shown != std::pair{s.cx, s.cy};
-  shown = {s.cx, s.cy};
-  const RECTL part = blank ? RECTL{0, 0, s.cx, s.cy} : rect;
-  const LONG x0 = std::clamp<LONG>(part.xLeft, 0, s.cx), x1 = std::clamp<LONG>(part.xRight, 0, s.cx);
-  const LONG y0 = std::clamp<LONG>(part.yBottom, 0, s.cy), y1 = std::clamp<LONG>(part.yTop, 0, s.cy);
-  const std::size_t need = static_cast<std::size_t>(std::max<LONG>(s.cx, 0)) * std::max<LONG>(s.cy, 0);
-  if (x1 <= x0 || y1 <= y0 || s.pixels.size() < need) {
-    vib_paint(hwnd, nullptr, 0, 0, 0, 0, s.cx, s.cy);  // sizes the canvas all the same
+void WebDriver::Paint(const WindowChange& c) {
+  const Surface* s = c.surface;
+  const Place& d = c.dirty;
+  if (!s || d.cx <= 0 || d.cy <= 0) {
+    vib_paint(c.hwnd, nullptr, 0, 0, 0, 0, c.surfaceCx, c.surfaceCy);  // sizes the canvas all the same
     return;
   }
-  // The mark is known drawn only by a paint that draws.
-  if (view.showsFocusMark)
-    focusMarked_.insert(hwnd);
+  WindowView view;
+  const bool mark = core::QueryWindow(c.hwnd, &view) && view.showsFocusMark;
+  if (mark)
+    focusMarked_.insert(c.hwnd);
   else
-    focusMarked_.erase(hwnd);
-  const auto w = static_cast<std::size_t>(x1 - x0), h = static_cast<std::size_t>(y1 - y0);
+    focusMarked_.erase(c.hwnd);
+  const auto w = static_cast<std::size_t>(d.cx), h = static_cast<std::size_t>(d.cy);
   staging_.resize(w * h);
-  // Surface rows are stored top row first; the window's y1 - 1 is row cy - y1.
-  const auto top = static_cast<std::size_t>(s.cy - y1);
+  const auto top = static_cast<std::size_t>(d.y);
   for (std::size_t r = 0; r < h; ++r)
-    SurfaceToRgba(s.pixels.data() + (top + r) * static_cast<std::size_t>(s.cx) + static_cast<std::size_t>(x0),
-                  staging_.data() + r * w, w);
-  // The focus mark's dots that fall in this part, drawn over the picture;
-  // the canvas's rows run from the top, as the mark's do.
-  if (view.showsFocusMark)
-    for (const POINTL& d : core::FocusMarkPixels(s.cx, s.cy))
-      if (d.x >= x0 && d.x < x1 && d.y >= static_cast<LONG>(top) && d.y < static_cast<LONG>(top + h))
-        staging_[(static_cast<std::size_t>(d.y) - top) * w + static_cast<std::size_t>(d.x - x0)] = kMarkRgba;
-  vib_paint(hwnd, staging_.data(), x0, static_cast<int>(top), static_cast<int>(w), static_cast<int>(h), s.cx,
-            s.cy);
-}
-
-void WebDriver::FocusChanged(HWND hwnd) {
-  vib_focus(hwnd);
-}
-
-void WebDriver::ModalStateChanged(HWND dialog, bool modal) {
-  std::vector<WindowView> controls;
-  for (const HWND child : core::Children(dialog))
-    if (WindowView v; core::QueryWindow(child, &v)) controls.push_back(v);
-  vib_modal(dialog, modal ? 1 : 0, modal && IsAlert(controls) ? 1 : 0);
+    SurfaceToRgba(
+        s->pixels.data() + (top + r) * static_cast<std::size_t>(s->cx) + static_cast<std::size_t>(d.x),
+        staging_.data() + r * w, w);
+  // The focus mark's dots that fall in this part, drawn over the picture.
+  if (mark)
+    for (const POINTL& p : core::FocusMarkPixels(s->cx, s->cy))
+      if (p.x >= d.x && p.x < d.x + d.cx && p.y >= d.y && p.y < d.y + d.cy)
+        staging_[static_cast<std::size_t>(p.y - d.y) * w + static_cast<std::size_t>(p.x - d.x)] = kMarkRgba;
+  vib_paint(c.hwnd, staging_.data(), d.x, d.y, d.cx, d.cy, s->cx, s->cy);
 }
 
 std::uint64_t WebDriver::Now() {
@@ -240,9 +219,15 @@ bool WebDriver::TakeInputs() {
         break;
       case InputKind::Key: {
         const std::string key = Text("key"), code = Text("code");
-        const PageKey pressed{
-            key, code, Number("shift") != 0, Number("ctrl") != 0, Number("alt") != 0, Number("up") != 0};
-        if (const auto k = KeyFromPage(pressed)) core::InputKey(hwnd, k->vk, k->ch, k->flags);
+        core::KeyGesture k;
+        k.name = key;
+        k.text = key.size() == 1 ? std::string_view(key) : std::string_view();
+        k.keypad = code.rfind("Numpad", 0) == 0;
+        k.shift = Number("shift") != 0;
+        k.ctrl = Number("ctrl") != 0;
+        k.alt = Number("alt") != 0;
+        k.up = Number("up") != 0;
+        core::InputKey(hwnd, k);
         break;
       }
       case InputKind::Click:
@@ -257,7 +242,7 @@ bool WebDriver::TakeInputs() {
         // The core tells no driver of a size the driver reported, only of
         // what moved in the window: the page takes the window's own from
         // the core now.
-        Place(hwnd);
+        if (core::Placement p; core::QueryPlacement(hwnd, &p)) vib_place(hwnd, p.x, p.y, p.cx, p.cy);
         break;
       case InputKind::Scale:
         // A new devicePixelRatio: the font the page measures now has other
@@ -268,8 +253,7 @@ bool WebDriver::TakeInputs() {
         core::InputCloseRequest(hwnd);
         break;
       case InputKind::Focus:
-        // Only the page's own moves are reported: one the core made echoes back.
-        if (WinQueryFocus(HWND_DESKTOP) != hwnd) core::InputFocus(hwnd);
+        core::InputFocus(hwnd);
         break;
       case InputKind::Unknown:
         break;
@@ -285,12 +269,6 @@ void WebDriver::WaitForEvents(std::uint64_t until) {
     if (until != kNoDeadline && until <= now) return;
     vib_wait(until == kNoDeadline ? -1.0 : static_cast<double>(until - now));
   }
-}
-
-// The core hands over names once per wait, and value texts and descriptions
-// only as often as a reader can follow: the page takes them at once.
-void WebDriver::AccessibleTextsChanged(const std::vector<core::AccessibleText>& texts) {
-  for (const core::AccessibleText& t : texts) ShowNames(t);
 }
 
 void WebDriver::Shutdown() {

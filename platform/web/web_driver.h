@@ -9,9 +9,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <set>
-#include <utility>
 #include <vector>
 
 #include "platform/core/core.h"
@@ -27,20 +25,10 @@ class WebDriver final : public Driver {
 
   FontMetrics DialogFont() override;
   std::uint32_t DialogBackground() override { return kDialogBackground; }
-  void ScreenSize(LONG* cx, LONG* cy) override;
+  ScreenInfo Screen() override;
   const char* ProgramTitle() override { return "vibrelo"; }
 
-  void WindowCreated(HWND hwnd) override;
-  void WindowDestroyed(HWND hwnd) override;
-  void WindowShown(HWND hwnd, bool visible) override;
-  void WindowTextChanged(HWND hwnd) override;
-  void WindowGeometryChanged(HWND hwnd) override;
-  void WindowPlaced(HWND hwnd) override { Place(hwnd); }
-  void ControlStateChanged(HWND hwnd) override;
-  void SurfacePainted(HWND hwnd, const RECTL& rect) override;
-  void FocusChanged(HWND hwnd) override;
-  void ModalStateChanged(HWND dialog, bool modal) override;
-  void AccessibleTextsChanged(const std::vector<core::AccessibleText>& texts) override;
+  void Apply(const Changes& changes) override;
 
   std::uint64_t Now() override;
   void WaitForEvents(std::uint64_t until) override;
@@ -52,15 +40,10 @@ class WebDriver final : public Driver {
  private:
   // Hands every queued input of the page to the core; true if there was one.
   bool TakeInputs();
-  void EnsureMenu(const WindowView& view);
-  void Place(HWND hwnd);
+  void Paint(const WindowChange& c);
 
-  std::set<HWND> menus_;                // frames whose menu the page has
-  std::set<HWND> focusMarked_;          // pictures whose canvas shows the focus mark
   std::vector<std::uint32_t> staging_;  // RGBA bytes of the part being shown
-  // The size of each painted window's canvas as last copied to. A canvas of
-  // a new size holds nothing, so its first copy is of the whole surface.
-  std::map<HWND, std::pair<LONG, LONG>> canvasSizes_;
+  std::set<HWND> focusMarked_;          // pictures whose canvas shows the focus mark
 };
 
 }  // namespace pm::web

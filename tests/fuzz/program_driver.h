@@ -71,16 +71,9 @@ class ProbeDriver : public pm::HeadlessDriver {
  public:
   explicit ProbeDriver(ProgramRun& run) : run_(run) {}
 
-  void WindowCreated(HWND hwnd) override { seen.push_back(hwnd); }
-  void SurfacePainted(HWND hwnd, const RECTL& rect) override;
-  void ModalStateChanged(HWND dialog, bool modal) override {
-    if (modal)
-      modalStack.push_back(dialog);
-    else
-      modalStack.erase(std::remove(modalStack.begin(), modalStack.end(), dialog), modalStack.end());
-  }
+  void Apply(const pm::Changes& changes) override;
 
-  std::vector<HWND> seen;  // every handle ever issued in this run
+  std::vector<HWND> seen;  // every handle ever handed to the driver in this run
   std::vector<HWND> modalStack;
 
  private:
@@ -488,9 +481,24 @@ class ProgramRun {
   std::function<std::string()> describe_ = [] { return std::string("start"); };
 };
 
-inline void ProbeDriver::SurfacePainted(HWND hwnd, const RECTL& rect) {
-  pm::HeadlessDriver::SurfacePainted(hwnd, rect);
-  run_.Painted(hwnd, rect);
+inline void ProbeDriver::Apply(const pm::Changes& changes) {
+  pm::HeadlessDriver::Apply(changes);
+  for (const pm::WindowChange& c : changes.windows) {
+    if (c.created) seen.push_back(c.hwnd);
+    // The part painted, back in window pixels (y up).
+    if (c.painted && c.surface && c.dirty.cx > 0 && c.dirty.cy > 0)
+      run_.Painted(c.hwnd, RECTL{c.dirty.x, c.surfaceCy - c.dirty.y - c.dirty.cy, c.dirty.x + c.dirty.cx,
+                                 c.surfaceCy - c.dirty.y});
+  }
+  for (const pm::ModalChange& m : changes.modal) {
+    if (m.modal)
+      modalStack.push_back(m.dialog);
+    else
+      modalStack.erase(std::remove(modalStack.begin(), modalStack.end(), m.dialog), modalStack.end());
+  }
+  // A modal loop that ended with its dialog is known by the dialog's going.
+  for (const HWND h : changes.destroyed)
+    modalStack.erase(std::remove(modalStack.begin(), modalStack.end(), h), modalStack.end());
 }
 
 inline MRESULT detail::ProbeAnimProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
