@@ -47,14 +47,16 @@ TEST_F(CoreChanges, FrameFlagsBecomeTheBordersParts) {
     ULONG flags, style;
     bool titleBar, close, minimise, maximise, sizeBorder, dialogBorder, shellSized;
   } cases[] = {
-      {"main window", FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_SIZEBORDER | FCF_SHELLPOSITION,
-       0, true, true, true, true, true, false, true},
-      {"title and close box only", FCF_TITLEBAR | FCF_SYSMENU, 0, true, true, false, false, false, false, false},
+      {"main window",
+       FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_SIZEBORDER | FCF_SHELLPOSITION, 0,
+       true, true, true, true, true, false, true},
+      {"title and close box only", FCF_TITLEBAR | FCF_SYSMENU, 0, true, true, false, false, false, false,
+       false},
       {"buttons without a title bar show none", FCF_SYSMENU | FCF_MINBUTTON | FCF_MAXBUTTON, 0, false, false,
        false, false, false, false, false},
       {"a dialog border without a title", 0, FS_DLGBORDER, false, false, false, false, false, true, false},
-      {"a title bar draws its own border", FCF_TITLEBAR, FS_DLGBORDER, true, false, false, false, false, false,
-       false},
+      {"a title bar draws its own border", FCF_TITLEBAR, FS_DLGBORDER, true, false, false, false, false,
+       false, false},
       {"bare frame", FCF_SIZEBORDER, 0, false, false, false, false, true, false, false},
   };
   for (const auto& c : cases) {
@@ -94,8 +96,8 @@ TEST_F(CoreChanges, TextsComeWithTheirMnemonicAlignmentAndState) {
     bool disabled;
   } cases[] = {
       {"button", WC_BUTTON, "~Apply", BS_PUSHBUTTON, "Apply", 0, Align::Start, Align::Start, false},
-      {"mnemonic inside", WC_BUTTON, "E~xit", BS_PUSHBUTTON | WS_DISABLED, "Exit", 1, Align::Start, Align::Start,
-       true},
+      {"mnemonic inside", WC_BUTTON, "E~xit", BS_PUSHBUTTON | WS_DISABLED, "Exit", 1, Align::Start,
+       Align::Start, true},
       {"check box", WC_BUTTON, "~Sync", BS_AUTOCHECKBOX, "Sync", 0, Align::Start, Align::Start, false},
       {"group box", WC_STATIC, "X ~Axis", SS_GROUPBOX, "X Axis", 2, Align::Start, Align::Start, false},
       {"a label shows its text as it stands", WC_STATIC, "a~b", SS_TEXT | DT_RIGHT | DT_VCENTER, "a~b", -1,
@@ -110,7 +112,8 @@ TEST_F(CoreChanges, TextsComeWithTheirMnemonicAlignmentAndState) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Watch();
-    const HWND w = WinCreateWindow(top, c.cls, c.text, c.style, 0, 0, 10, 10, top, NULLHANDLE, 1, nullptr, nullptr);
+    const HWND w =
+        WinCreateWindow(top, c.cls, c.text, c.style, 0, 0, 10, 10, top, NULLHANDLE, 1, nullptr, nullptr);
     pm::core::FlushChanges();
     const pm::WindowChange* ch = ChangeIn(w);
     ASSERT_NE(ch, nullptr);
@@ -173,8 +176,8 @@ TEST_F(CoreChanges, AMenuComesAsRowsWithTheirKeysAndSpokenNames) {
 TEST_F(CoreChanges, ABatchHoldsEachWindowOnceAndOnlyWhatChanged) {
   const HWND top = Probe();
   const HWND child = Probe(top);
-  const HWND label = WinCreateWindow(top, WC_STATIC, "a", SS_TEXT, 0, 0, 10, 10, top, NULLHANDLE, 2, nullptr,
-                                     nullptr);
+  const HWND label =
+      WinCreateWindow(top, WC_STATIC, "a", SS_TEXT, 0, 0, 10, 10, top, NULLHANDLE, 2, nullptr, nullptr);
   auto& batches = Watch();
   pm::core::FlushChanges();
   ASSERT_EQ(batches.size(), 1u);
@@ -215,8 +218,8 @@ TEST_F(CoreChanges, ABatchHoldsEachWindowOnceAndOnlyWhatChanged) {
 TEST_F(CoreChanges, PlacesAndPaintsAreHandedYDown) {
   const HWND top = Probe();
   WinSetWindowPos(top, NULLHANDLE, 0, 0, 100, 80, SWP_SIZE);
-  const HWND child = WinCreateWindow(top, kProbeClass, "", WS_VISIBLE, 10, 20, 30, 5, top, NULLHANDLE, 1,
-                                     nullptr, nullptr);
+  const HWND child =
+      WinCreateWindow(top, kProbeClass, "", WS_VISIBLE, 10, 20, 30, 5, top, NULLHANDLE, 1, nullptr, nullptr);
   Watch();
   pm::core::FlushChanges();
   const pm::WindowChange* ch = ChangeIn(child);
@@ -351,8 +354,8 @@ TEST_F(CoreChanges, KeysByNameBecomeTheProgramsKeys) {
   // Modifiers alone, keys the program has no code for, characters past
   // ASCII and control characters without Ctrl: the host keeps them.
   Rec().log.clear();
-  for (const char* name : {"Shift", "Control", "Alt", "Meta", "F13", "F0", "F01", "F1x", "Insert", "Delete", "",
-                           "ab"})
+  for (const char* name :
+       {"Shift", "Control", "Alt", "Meta", "F13", "F0", "F01", "F1x", "Insert", "Delete", "", "ab"})
     EXPECT_FALSE(pm::core::InputKey(top, {name, "", false, true, false, true, false})) << name;
   for (const char* text : {"\xc3\xa9", "\x7f", "\x1b", "ab"})
     EXPECT_FALSE(pm::core::InputKey(top, {"", text})) << text;
@@ -382,7 +385,6 @@ TEST_F(CoreChanges, TheProgramsKeyNamesNameEveryKeyOfItsOwnOnce) {
     EXPECT_TRUE(listed.count(key)) << key;
 }
 
-
 // ----------------------------------------------------------------- gestures
 
 class CoreBarGestures : public CoreFixture {
@@ -390,8 +392,8 @@ class CoreBarGestures : public CoreFixture {
   void SetUp() override {
     CoreFixture::SetUp();
     top_ = Probe(HWND_DESKTOP, WS_VISIBLE);
-    bar_ = WinCreateWindow(top_, WC_SCROLLBAR, nullptr, WS_VISIBLE | SBS_HORZ, 0, 0, 100, 10, top_, NULLHANDLE,
-                           kId, nullptr, nullptr);
+    bar_ = WinCreateWindow(top_, WC_SCROLLBAR, nullptr, WS_VISIBLE | SBS_HORZ, 0, 0, 100, 10, top_,
+                           NULLHANDLE, kId, nullptr, nullptr);
     SetBar(50);
     Rec().log.clear();
   }
@@ -401,7 +403,8 @@ class CoreBarGestures : public CoreFixture {
   // The owner's scroll reports since the last look: command and position.
   std::vector<std::pair<USHORT, SHORT>> Reports() {
     std::vector<std::pair<USHORT, SHORT>> out;
-    for (const Msg& m : Messages(top_, WM_HSCROLL)) out.emplace_back(Hi(m.mp2), static_cast<SHORT>(Lo(m.mp2)));
+    for (const Msg& m : Messages(top_, WM_HSCROLL))
+      out.emplace_back(Hi(m.mp2), static_cast<SHORT>(Lo(m.mp2)));
     Rec().log.clear();
     return out;
   }

@@ -34,7 +34,9 @@ FrameParts PartsOf(const Window& w) {
 void AlignmentOf(const Window& w, WindowChange& c) {
   if (w.kind != WindowKind::StaticText) return;
   c.align = (w.style & DT_RIGHT) ? Align::End : (w.style & DT_CENTER) ? Align::Center : Align::Start;
-  c.verticalAlign = (w.style & DT_VCENTER) ? Align::Center : (w.style & DT_BOTTOM) ? Align::End : Align::Start;
+  c.verticalAlign = (w.style & DT_VCENTER)  ? Align::Center
+                    : (w.style & DT_BOTTOM) ? Align::End
+                                            : Align::Start;
 }
 
 void AddMenuRows(std::vector<MenuRow>& rows, int level, const MENUITEMDEF* items, std::size_t count) {
@@ -135,6 +137,7 @@ WindowChange ChangeOf(Window& w) {
   if (c.created || w.placeForced || place != w.handedPlace) {
     c.placeChanged = true;
     c.place = place;
+    c.textScale = w.textScale;
     w.handedPlace = place;
   }
   w.placeForced = false;

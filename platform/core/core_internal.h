@@ -69,6 +69,8 @@ struct Window {
   ULONG result = 0;
   // A dialog's item: which item of the dialog's template it was made from.
   int templateItem = -1;
+  // A dialog: how far its text is shrunk to fit the screen (1: not).
+  double textScale = 1.0;
 
   // Frames.
   const MENUDEF* menu = nullptr;
@@ -283,6 +285,17 @@ void ForgetTimersOf(Window& w);  // stops every timer of the window
 std::uint64_t ClockNow();
 // True when a window of the tree below `hwnd`, or it, runs a timer.
 bool RunsATimer(HWND hwnd);
+
+// layout.cpp: where a dialog's windows go on the screen it is on.
+struct DialogLayout {
+  ScreenInfo screen;
+  FontMetrics font{8, 16};  // the dialog font, as rows are laid out in it
+  double narrow = 1.0;      // across, for a dialog too wide for the screen
+};
+DialogLayout LayOutDialog(const DLGTEMPLATEDEF& t);
+// The dialog's rectangle and an item's in it (pixels, y up).
+RECTL DialogFrameRect(const DLGTEMPLATEDEF& t, const DialogLayout& layout);
+RECTL DialogItemRect(const DLGITEMDEF& item, const DialogLayout& layout);
 
 // dialog.cpp
 void ReclaimDismissedDialogs();

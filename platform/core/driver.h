@@ -36,6 +36,9 @@ struct ScreenInfo {
   double scale = 1.0;
   // The pointer is a finger rather than a mouse.
   bool coarsePointer = false;
+  // What a dialog's own border adds to its width, which the screen must
+  // hold too.
+  LONG dialogChromeCx = 0;
 };
 
 // What a window is, as a driver shows it.
@@ -130,6 +133,9 @@ struct WindowChange {
   ShownText text;
   bool placeChanged = false;
   Place place;
+  // Given with a top-level window's place: how far its text is shrunk, a
+  // dialog narrowed to fit its screen (1: not).
+  double textScale = 1.0;
   bool shownChanged = false;
   bool visible = false;
   bool enabledChanged = false;

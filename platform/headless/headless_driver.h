@@ -24,7 +24,9 @@ class HeadlessDriver : public Driver {
 
   FontMetrics DialogFont() override { return font; }
   std::uint32_t DialogBackground() override { return dialogBackground; }
-  ScreenInfo Screen() override { return ScreenInfo{screenCx, screenCy, screenScale, coarsePointer}; }
+  ScreenInfo Screen() override {
+    return ScreenInfo{screenCx, screenCy, screenScale, coarsePointer, dialogChromeCx};
+  }
   const char* ProgramTitle() override { return programTitle.c_str(); }
 
   // Shows nothing: counts what a driver with a screen would do.
@@ -74,6 +76,7 @@ class HeadlessDriver : public Driver {
   LONG screenCx = 1280, screenCy = 1024;
   double screenScale = 1.0;
   bool coarsePointer = false;
+  LONG dialogChromeCx = 0;
   std::string programTitle = "vibrelo";
   // Painted windows handed on with new pixels, one per window and batch.
   int paintsEnded = 0;

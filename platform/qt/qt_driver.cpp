@@ -112,7 +112,7 @@ struct QtDriver::Impl {
     if (!m.frame.shellSized) top->move(FloorLogical(place.x, scale), FloorLogical(place.y, scale));
   }
 
-  void PlaceWindow(const Mirror& m, const Place& p) {
+  void PlaceWindow(const Mirror& m, const Place& p, double textScale) {
     QWidget* w = m.widget.data();
     if (auto* painted = dynamic_cast<PaintedWidget*>(w)) painted->setCoreSize(p.cx, p.cy);
     // A frame's client fills its frame, which Qt lays out as the frame is
@@ -124,6 +124,7 @@ struct QtDriver::Impl {
     }
     const QRect g = CoveringLogicalRect(p.x, p.y, p.x + p.cx, p.y + p.cy, DeviceScale());
     if (auto* top = dynamic_cast<TopLevelWidget*>(w)) {
+      top->setTextScale(textScale);
       QSize size = g.size();
       size.setWidth(std::max(size.width(), top->titleWidth()));
       w->setFixedSize(size);
@@ -164,7 +165,7 @@ struct QtDriver::Impl {
     if (c.textChanged) ApplyText(w, m.kind, c.text);
     if (c.stateChanged) ApplyState(w, c.state);
     if (c.enabledChanged) w->setEnabled(!c.disabled);
-    if (c.placeChanged) PlaceWindow(m, c.place);
+    if (c.placeChanged) PlaceWindow(m, c.place, c.textScale);
     if (c.painted)
       if (auto* painted = dynamic_cast<PaintedWidget*>(w)) painted->surfaceChanged(c.surface, c.dirty);
   }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/qt_toplevel.h"
 
+#include <QApplication>
+
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -50,6 +52,21 @@ void TopLevelWidget::layoutFrame() {
   const int mh = menuHeightFor(width());
   if (menuBar_) menuBar_->setGeometry(0, 0, width(), mh);
   if (client_) client_->setGeometry(0, mh, width(), std::max(height() - mh, 0));
+}
+
+void TopLevelWidget::setTextScale(double scale) {
+  if (scale == textScale_) return;
+  textScale_ = scale;
+  if (scale >= 1.0) {
+    setFont(QFont());  // the application's again
+    return;
+  }
+  QFont f = QApplication::font();
+  if (f.pointSizeF() > 0)
+    f.setPointSizeF(f.pointSizeF() * scale);
+  else
+    f.setPixelSize(std::max(static_cast<int>(f.pixelSize() * scale), 1));
+  setFont(f);
 }
 
 void TopLevelWidget::resizeEvent(QResizeEvent* event) {
