@@ -40,7 +40,10 @@ TEST_F(MainWndTest, CreationStoresTheClientAndTitlesTheFrame) {
   EXPECT_EQ(pm::core::FrameClient(frame), client);
   pm::WindowView v;
   ASSERT_TRUE(pm::core::QueryWindow(frame, &v));
+  // The one test of the title's text itself; the others derive it from the
+  // driver's program title and kTitle.
   EXPECT_EQ(v.text, "vibrelo - Vibrelo");
+  EXPECT_EQ(v.text, driver->programTitle + kTitle);
   EXPECT_EQ(v.frameFlags, 0x8C3Fu);
   EXPECT_TRUE(WinIsWindowVisible(frame));
   ASSERT_TRUE(pm::core::QueryWindow(client, &v));

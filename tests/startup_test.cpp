@@ -90,7 +90,7 @@ TEST_F(StartupTest, RunsUntilF3AndReturnsZero) {
   EXPECT_EQ(driver->shutdowns, 1);
   EXPECT_EQ(pm::core::LiveWindowCount(), 0u);
 
-  EXPECT_EQ(seen.title, "vibrelo - Vibrelo");
+  EXPECT_EQ(seen.title, driver->programTitle + kTitle);
   EXPECT_TRUE(seen.visible);
   EXPECT_EQ(seen.frameFlags, kMainFrameFlags);
   EXPECT_EQ(seen.rect.xRight, 640);
