@@ -22,6 +22,7 @@
 #include "shared/appstate.h"
 #include "tests/support/defaults.h"
 #include "tests/support/gpi_calls.h"
+#include "tests/support/headless_start.h"
 #include "tests/support/plot_read.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/program_state.h"
@@ -33,10 +34,7 @@ using namespace plot_read;
 
 class StartupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetProgramState();
-    driver = &HeadlessDriver::Install();
-  }
+  void SetUp() override { driver = &InstallFreshHeadless(); }
   void TearDown() override {
     pm::core::SetGpiTrace(nullptr);
     ResetProgramState();

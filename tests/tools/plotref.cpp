@@ -24,6 +24,7 @@
 #include "platform/headless/headless_driver.h"
 #include "resources/resources.h"
 #include "shared/appstate.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
@@ -127,8 +128,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: size out of range\n", argv[0]);
     return 2;
   }
-  pm::HeadlessDriver::Install();
-  const AppHandles app = AppStart();
+  const AppHandles app = StartHeadlessProgram().app;
   // Before the first paint, which derives the terms from them.
   appState.paramsX = x;
   appState.paramsY = y;
