@@ -233,7 +233,7 @@ TEST_F(MainWndTest, ExitClosesOnlyTheNewestParmsDialog) {
   ASSERT_TRUE(WinIsWindowVisible(first));
   ASSERT_TRUE(WinIsWindowVisible(second));
 
-  const AxisParams before = appState.paramsX;
+  const AxisParams before = Axes().x;
   WinSendMsg(client, WM_COMMAND, MPFROMSHORT(IDM_EXIT), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
   EXPECT_FALSE(WinIsWindowVisible(second));
   EXPECT_TRUE(WinIsWindowVisible(first));
@@ -241,7 +241,7 @@ TEST_F(MainWndTest, ExitClosesOnlyTheNewestParmsDialog) {
   ASSERT_TRUE(pm::core::QueryWindow(first, &v));
   EXPECT_FALSE(v.dismissed);
   EXPECT_EQ(appState.hwndParmsDlg, second) << "the field keeps naming it";
-  EXPECT_EQ(std::memcmp(&appState.paramsX, &before, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&Axes().x, &before, sizeof before), 0);
   EXPECT_FALSE(pm::core::PumpReady()) << "the run ends";
 }
 

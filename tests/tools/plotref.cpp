@@ -129,9 +129,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const AppHandles app = StartHeadlessProgram().app;
-  // Before the first paint, which derives the terms from them.
-  appState.paramsX = x;
-  appState.paramsY = y;
+  // Before the first paint: the client's model derives the terms at once.
+  SetClientAxes(x, y);
   pm::core::InputResized(app.frame, static_cast<LONG>(cx), static_cast<LONG>(cy));
   pm::core::PumpReady();
   pm::WindowView v;
