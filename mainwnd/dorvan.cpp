@@ -11,6 +11,20 @@
 
 namespace {
 
+// The client's model of the two axes, in its window words: made at the
+// defaults, their terms derived with them, when the client is created, and
+// made again should a stray WM_DESTROY have taken it from a client that
+// lives on. A second WM_CREATE keeps the model it has.
+AxesModel& Model(HWND hwnd) {
+  auto* model = static_cast<AxesModel*>(WinQueryWindowPtr(hwnd, QWL_USER));
+  if (!model) {
+    model = new AxesModel{};
+    SetAxes(*model, kDefaultParams, kDefaultParams);
+    WinSetWindowPtr(hwnd, QWL_USER, model);
+  }
+  return *model;
+}
+
 // Each Parms or Animate command loads one more dialog, and the field names
 // the newest from then on; the earlier one stays and keeps working
 // (MainWndTest.ParmsAndAnimateLoadANewDialogEachTime). The fields are never
@@ -46,12 +60,9 @@ void Command(HWND hwnd, USHORT id) {
 
 MRESULT DorvanWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_CREATE: {
-      // The client owns the model of the two axes, in its window words; it
-      // starts at the defaults, its terms derived with them.
-      auto* model = new AxesModel{};
-      SetAxes(*model, kDefaultParams, kDefaultParams);
-      WinSetWindowPtr(hwnd, QWL_USER, model);
+    case WM_CREATE:
+      // The client owns the model of the two axes.
+      Model(hwnd);
       appState.hwndClient = hwnd;
       // What a screen reader says of the plot: its name, and after the tab
       // what it shows.
@@ -59,7 +70,6 @@ MRESULT DorvanWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                        "Oscillation plot\tDisplacement of the X axis (dark red) and the Y axis (dark blue) "
                        "against time over 10 seconds");
       return nullptr;
-    }
     case WM_DESTROY: {
       auto* model = static_cast<AxesModel*>(WinQueryWindowPtr(hwnd, QWL_USER));
       WinSetWindowPtr(hwnd, QWL_USER, nullptr);
@@ -74,13 +84,13 @@ MRESULT DorvanWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       Command(hwnd, SHORT1FROMMP(mp1));
       return nullptr;
     case WM_PAINT: {
-      const auto* model = static_cast<const AxesModel*>(WinQueryWindowPtr(hwnd, QWL_USER));
+      const AxesModel& model = Model(hwnd);
       HPS hps = WinBeginPaint(hwnd, 0, nullptr);
       GpiErase(hps);
-      if (model) PaintPlot(hps, hwnd, *model);
+      PaintPlot(hps, hwnd, model);
       WinEndPaint(hps);
       // The words follow what the paint drew.
-      if (model) WinSetAccessibleDescription(hwnd, PlotDescription(*model).c_str());
+      WinSetAccessibleDescription(hwnd, PlotDescription(model).c_str());
       return nullptr;
     }
     default:

@@ -39,9 +39,16 @@ namespace {
 
 ParmsRecords& rec = parmsRecords;
 
-// The dialog's bars, bound to it at WM_INITDLG and kept in its window words.
+// The dialog's bars, bound to it at WM_INITDLG and kept in its window words
+// until WM_DESTROY; bound again should a stray WM_DESTROY have taken them
+// from a dialog that lives on, and kept by a second WM_INITDLG.
 const ParamBars& Bars(HWND hwnd) {
-  return *static_cast<const ParamBars*>(WinQueryWindowPtr(hwnd, QWL_USER));
+  auto* bars = static_cast<ParamBars*>(WinQueryWindowPtr(hwnd, QWL_USER));
+  if (!bars) {
+    bars = new ParamBars(hwnd);
+    WinSetWindowPtr(hwnd, QWL_USER, bars);
+  }
+  return *bars;
 }
 
 // The working records become the model's parameters, and the plot follows.
@@ -96,10 +103,8 @@ MRESULT ParmsDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       const AxesModel opening = axes ? *axes : AxesModel{};
       rec.savedX = rec.editX = opening.x;
       rec.savedY = rec.editY = opening.y;
-      auto* bars = new ParamBars(hwnd);
-      WinSetWindowPtr(hwnd, QWL_USER, bars);
-      bars->SetAll(rec.editX, rec.editY);
-      bars->Show(rec.editX, rec.editY);
+      Bars(hwnd).SetAll(rec.editX, rec.editY);
+      Bars(hwnd).Show(rec.editX, rec.editY);
       return nullptr;
     }
     case WM_DESTROY:
