@@ -222,6 +222,26 @@ TEST_F(MainWndTest, ParmsAndAnimateLoadANewDialogEachTime) {
   }
 }
 
+// The client owns the model in its window words: a stray WM_CREATE keeps
+// it as it is, and a stray WM_DESTROY takes it only until the client needs
+// it again (its next paint makes it anew, at the defaults).
+TEST_F(MainWndTest, TheModelLivesInTheClientsWindowWords) {
+  const AxesModel* model = ClientAxes();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(WinQueryWindowPtr(client, QWL_USER), model);
+  ChangeX([](AxisParams& a) { a.period = 4.0; });
+  WinSendMsg(client, WM_CREATE, nullptr, nullptr);
+  EXPECT_EQ(ClientAxes(), model);
+  EXPECT_EQ(Axes().x.period, 4.0);
+  EXPECT_EQ(Axes().termsX.period, 4.0);
+
+  WinSendMsg(client, WM_DESTROY, nullptr, nullptr);
+  EXPECT_EQ(ClientAxes(), nullptr);
+  PaintAt(640, 480);
+  ASSERT_NE(ClientAxes(), nullptr);
+  EXPECT_EQ(Axes().x.period, 2.5);
+}
+
 TEST_F(MainWndTest, ExitClosesOnlyTheNewestParmsDialog) {
   driver->Pump();
   driver->PressKey(frame, VK_F6);
