@@ -55,6 +55,7 @@ struct Window {
   std::vector<HWND> children;
   std::uint32_t timerCount = 0;  // running timers of this window
   bool namesStale = false;       // top-level: its accessible texts are to be made anew
+  PVOID user = nullptr;          // its window word QWL_USER: the program's, never read by the core
 
   // Painting.
   bool painted = false;

@@ -281,6 +281,18 @@ HWND WinWindowFromID(HWND parent, ULONG id) {
   return NULLHANDLE;
 }
 
+BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
+  Window* w = Get(hwnd);
+  if (!w || index != QWL_USER) return FALSE;
+  w->user = p;
+  return TRUE;
+}
+
+PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
+  Window* w = Get(hwnd);
+  return w && index == QWL_USER ? w->user : nullptr;
+}
+
 BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
   Window* w = Get(hwnd);
   if (!w) return FALSE;

@@ -128,8 +128,7 @@ class ProgramRun {
   // What the last action did, as far as it outlives the windows.
   void CheckEnd(int rc) {
     describe_ = [] { return std::string("end of the run"); };
-    Fail(ParamsFaults("paramsX", appState.paramsX));
-    Fail(ParamsFaults("paramsY", appState.paramsY));
+    CheckParams();
     Fail(clock_.Look(dorvanAnimState.animTime));
     if (rc != 0) Fail("the program ended with " + std::to_string(rc));
     if (pm::core::LiveWindowCount() != 0)
@@ -390,7 +389,8 @@ class ProgramRun {
       // program's own terms, or none.
       static constexpr int kChoices = 3;
       const int c = bytes_.U8() % kChoices;
-      mp1 = c == 0 ? nullptr : c == 1 ? MPFROMP(&appState.termsX) : MPFROMP(&appState.termsY);
+      const AxesModel* axes = ClientAxes();
+      mp1 = c == 0 || !axes ? nullptr : c == 1 ? MPFROMP(&axes->termsX) : MPFROMP(&axes->termsY);
     }
     Then([=, this] { Raw(post, target, msg, mp1, mp2); });
   }
@@ -443,9 +443,17 @@ class ProgramRun {
 
   // ---------------------------------------------------------------- invariants
 
+  // The client's model, while there is a client (it goes with the main
+  // window).
+  void CheckParams() {
+    if (const AxesModel* axes = ClientAxes()) {
+      Fail(ParamsFaults("paramsX", axes->x));
+      Fail(ParamsFaults("paramsY", axes->y));
+    }
+  }
+
   void CheckAll() {
-    Fail(ParamsFaults("paramsX", appState.paramsX));
-    Fail(ParamsFaults("paramsY", appState.paramsY));
+    CheckParams();
     // The walk costs a visit of every window: with thousands of them (raw
     // messages can open hundreds of dialogs) it runs at every 64th wait only,
     // and the steps in between pick from what it found last.

@@ -147,13 +147,13 @@ test('the main window takes the keyboard at load, and keeps it when a dialog goe
       const w = document.activeElement && document.activeElement.closest('.vib-window');
       return w ? w.getAttribute('aria-label') : document.activeElement.tagName;
     });
-    assert.match(await focusIn(), / - Vibrelo$/, 'the main window holds the focus, with no click');
+    assert.match(await focusIn(), s.mainTitle, 'the main window holds the focus, with no click');
     await page.keyboard.press('F6');
     await s.settle(page);
     assert.equal(await focusIn(), 'Damped Oscillation Parameters');
     await page.keyboard.press('Escape');
     await s.settle(page);
-    assert.match(await focusIn(), / - Vibrelo$/, 'the focus goes back to the main window, not to the page');
+    assert.match(await focusIn(), s.mainTitle, 'the focus goes back to the main window, not to the page');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

@@ -27,7 +27,7 @@ test('the first plot, and the plot after resizes by the corner and the border', 
   try {
     const client = '.vib-frame .vib-client';
     s.assertSamePicture(await s.canvasRgb(page, client), s.plotref(640, 480), 'at 640 x 480');
-    assert.match(await page.locator('.vib-frame .vib-title').textContent(), / - Vibrelo$/);
+    assert.match(await page.locator('.vib-frame .vib-title').textContent(), s.mainTitle);
     assert.deepEqual(await page.locator('.vib-frame .vib-menubar > .vib-menuitem').allInnerTexts(),
                      ['File', 'F5=Animate', 'F6=Parms']);
 

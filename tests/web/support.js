@@ -14,6 +14,12 @@ const path = require('node:path');
 const { chromium } = require('playwright-core');
 const { before, after } = require('node:test');
 
+// The main window's title ends in its suffix, from its one home (kTitle,
+// mainwnd/mainwnd.h); the page puts the program's name before it.
+const titleSuffix = fs.readFileSync(path.join(__dirname, '..', '..', 'mainwnd', 'mainwnd.h'), 'utf8')
+  .match(/kTitle = "([^"]*)"/)[1];
+const mainTitle = new RegExp(titleSuffix.replace(/[.*+?^${}()|[\]\\]/g, '\\$&') + '$');
+
 const buildDir = path.resolve(process.env.VIBRELO_WEB_BUILD || path.join(__dirname, '..', '..', 'build', 'web'));
 
 // Waits scale with the machine: a loaded or small one gets longer.
@@ -275,5 +281,5 @@ function shared() {
 
 module.exports = {
   assertSamePicture, barPosition, buildDir, canvasRgb, factor, heard, launch, listen, open, plotref, runFor, serve,
-  settle, shared, shows, waitFor, windowNamed
+  settle, shared, shows, mainTitle, titleSuffix, waitFor, windowNamed
 };
