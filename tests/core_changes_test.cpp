@@ -310,6 +310,54 @@ TEST_F(CoreChanges, ADialogShownWithTheFocusTakesTheKeys) {
   EXPECT_EQ(ch->kind, pm::WindowKind::Dialog);
 }
 
+// A modal loop's beginning comes with its dialog, before it is shown; its
+// end comes first in its batch, before the dialog goes, so that a driver
+// lifts the block while it still holds the dialog. A box whose one tab stop
+// is one push button is an alert.
+TEST_F(CoreChanges, AModalLoopBeginsWithItsDialogAndEndsBeforeItGoes) {
+  static constexpr DLGITEMDEF kNoteItems[] = {
+      {WC_STATIC, "Done.", 1, 4, 20, 60, 8, WS_VISIBLE | SS_TEXT},
+      {WC_BUTTON, "OK", DID_OK, 4, 4, 40, 12, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT},
+  };
+  static constexpr DLGTEMPLATEDEF kNote[] = {
+      {kDlgProbe, "", 10, 10, 80, 40, WS_VISIBLE | FS_DLGBORDER, 0, kNoteItems, std::size(kNoteItems)},
+      {kDlgProbe + 1, "Probe", 10, 10, 150, 110, WS_VISIBLE | FS_DLGBORDER, 0, kProbeItems,
+       std::size(kProbeItems)},
+  };
+  static constexpr RESOURCETABLE kTable{nullptr, 0, nullptr, 0, kNote, std::size(kNote)};
+  pm::core::SetResourcesForTests(&kTable);
+  for (const bool alert : {true, false}) {
+    SCOPED_TRACE(alert ? "a note" : "a dialog of many stops");
+    auto& batches = Watch();
+    HWND shown = NULLHANDLE;
+    driver_->onIdle = [&](pm::HeadlessDriver&) {
+      if (shown != NULLHANDLE) return false;
+      shown = Rec().dialog;
+      WinDismissDlg(shown, DID_OK);
+      WinPostMsg(shown, kEcho, nullptr, nullptr);  // the loop's next message
+      return true;
+    };
+    const ULONG rc =
+        WinDlgBox(HWND_DESKTOP, NULLHANDLE, ProbeDlgProc, 0, alert ? kDlgProbe : kDlgProbe + 1, nullptr);
+    EXPECT_EQ(rc, DID_OK);
+    driver_->onIdle = nullptr;
+    pm::core::FlushChanges();
+    ASSERT_NE(shown, NULLHANDLE);
+    ASSERT_GE(batches.size(), 2u);
+    const pm::Changes& opened = batches.front();
+    ASSERT_EQ(opened.modal.size(), 1u);
+    EXPECT_EQ(opened.modal[0].dialog, shown);
+    EXPECT_TRUE(opened.modal[0].modal);
+    EXPECT_EQ(opened.modal[0].alert, alert);
+    const pm::Changes& closed = batches.back();
+    ASSERT_EQ(closed.modalEnded.size(), 1u);
+    EXPECT_EQ(closed.modalEnded[0].dialog, shown);
+    EXPECT_FALSE(closed.modalEnded[0].modal);
+    EXPECT_EQ(closed.destroyed.back(), shown);
+  }
+  pm::core::SetResourcesForTests(&kResources);
+}
+
 // --------------------------------------------------------------------- keys
 
 TEST_F(CoreChanges, KeysByNameBecomeTheProgramsKeys) {

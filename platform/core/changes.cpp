@@ -277,8 +277,18 @@ void HandChanges(std::vector<AccessibleText> texts) {
   }
   std::vector<std::pair<HWND, bool>> modal;
   modal.swap(s.modalChanges);
-  for (const auto& [dialog, isModal] : modal)
-    if (const Window* d = Get(dialog)) changes.modal.push_back({dialog, isModal, isModal && IsAlert(*d)});
+  for (const auto& [dialog, isModal] : modal) {
+    const Window* d = Get(dialog);
+    if (isModal) {
+      if (d) changes.modal.push_back({dialog, true, IsAlert(*d)});
+      continue;
+    }
+    // An end the driver can know of: of a dialog it holds, or held until
+    // this batch.
+    const bool held = (d && d->handedOut) || std::find(changes.destroyed.begin(), changes.destroyed.end(),
+                                                       dialog) != changes.destroyed.end();
+    if (held) changes.modalEnded.push_back({dialog, false, false});
+  }
   if (s.focusToTell) {
     changes.focusChanged = true;
     changes.focus = WinQueryFocus(HWND_DESKTOP);

@@ -160,14 +160,16 @@ struct ModalChange {
 };
 
 // One batch: what changed since the last, for a driver to apply in this
-// order: windows that went (children before their parents), then the
-// windows' changes (parents before children; a window's showing last, after
-// the modality), then the focus and the window that takes the keys, then
-// what a screen reader learns.
+// order: modal loops that ended (their dialogs may go in this batch), then
+// windows that went (children before their parents), then the windows'
+// changes (parents before children), modal loops begun, each window's
+// showing, then the focus and the window that takes the keys, then what a
+// screen reader learns.
 struct Changes {
+  std::vector<ModalChange> modalEnded;
   std::vector<HWND> destroyed;
   std::vector<WindowChange> windows;
-  std::vector<ModalChange> modal;
+  std::vector<ModalChange> modal;  // begun
   // The core moved the focus there (never a move the driver reported).
   bool focusChanged = false;
   HWND focus = NULLHANDLE;
@@ -181,8 +183,8 @@ struct Changes {
   std::vector<core::AccessibleText> texts;
 
   bool empty() const {
-    return destroyed.empty() && windows.empty() && modal.empty() && !focusChanged && activate == NULLHANDLE &&
-           texts.empty();
+    return modalEnded.empty() && destroyed.empty() && windows.empty() && modal.empty() && !focusChanged &&
+           activate == NULLHANDLE && texts.empty();
   }
 };
 

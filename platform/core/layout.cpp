@@ -34,7 +34,8 @@ DialogLayout LayOutDialog(const DLGTEMPLATEDEF& t) {
   // On a touch screen every dialog row, a line of the dialog font, is a
   // finger apart.
   if (l.screen.coarsePointer)
-    l.font.charHeight = std::max<LONG>(l.font.charHeight, std::lround(std::ceil(kFingerLogical * l.screen.scale)));
+    l.font.charHeight =
+        std::max<LONG>(l.font.charHeight, std::lround(std::ceil(kFingerLogical * l.screen.scale)));
   const RECTL frame = DialogUnitsToPixels(t.x, t.y, t.cx, t.cy, l.font);
   const LONG wide = frame.xRight - frame.xLeft;
   // Too wide for the screen, it is narrowed: places, widths and its text

@@ -281,6 +281,7 @@ const char* QtDriver::ProgramTitle() {
 
 void QtDriver::Apply(const Changes& changes) {
   if (!d_->hub) return;
+  for (const ModalChange& m : changes.modalEnded) d_->SetModal(m);
   for (const HWND h : changes.destroyed) d_->Destroy(h);
   for (const WindowChange& c : changes.windows) d_->Update(c);
   for (const ModalChange& m : changes.modal) d_->SetModal(m);

@@ -155,6 +155,7 @@ ScreenInfo WebDriver::Screen() {
 }
 
 void WebDriver::Apply(const Changes& changes) {
+  for (const ModalChange& m : changes.modalEnded) vib_modal(m.dialog, 0, 0);
   for (const HWND h : changes.destroyed) {
     focusMarked_.erase(h);
     vib_destroy(h);

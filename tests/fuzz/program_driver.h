@@ -498,15 +498,9 @@ inline void ProbeDriver::Apply(const pm::Changes& changes) {
       run_.Painted(c.hwnd, RECTL{c.dirty.x, c.surfaceCy - c.dirty.y - c.dirty.cy, c.dirty.x + c.dirty.cx,
                                  c.surfaceCy - c.dirty.y});
   }
-  for (const pm::ModalChange& m : changes.modal) {
-    if (m.modal)
-      modalStack.push_back(m.dialog);
-    else
-      modalStack.erase(std::remove(modalStack.begin(), modalStack.end(), m.dialog), modalStack.end());
-  }
-  // A modal loop that ended with its dialog is known by the dialog's going.
-  for (const HWND h : changes.destroyed)
-    modalStack.erase(std::remove(modalStack.begin(), modalStack.end(), h), modalStack.end());
+  for (const pm::ModalChange& m : changes.modalEnded)
+    modalStack.erase(std::remove(modalStack.begin(), modalStack.end(), m.dialog), modalStack.end());
+  for (const pm::ModalChange& m : changes.modal) modalStack.push_back(m.dialog);
 }
 
 inline MRESULT detail::ProbeAnimProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
