@@ -483,6 +483,39 @@ TEST_F(CoreBarGestures, AHeldArrowRepeatsThenEnds) {
   EXPECT_EQ(pm::core::ActiveTimerCount(), 0u);
 }
 
+// What a held arrow changes reaches a reader at the pace of the user's own
+// changes (after the quiet gap), not at the two seconds of a timer's ticks:
+// its repeats are the user's hand.
+TEST_F(CoreBarGestures, WhatAHeldArrowChangesIsHeardAsTheUsersChange) {
+  Rec().hook = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM mp2) -> std::optional<MRESULT> {
+    if (hwnd == top_ && msg == WM_HSCROLL && (LONGFROMMP(mp2) >> 16) == SB_LINERIGHT) {
+      const SHORT pos = static_cast<SHORT>(LONGFROMMR(WinSendMsg(bar_, SBM_QUERYPOS, nullptr, nullptr)) + 1);
+      WinSendMsg(bar_, SBM_SETPOS, MPFROMSHORT(pos), nullptr);
+      WinSetAccessibleValue(bar_, std::to_string(pos).c_str());
+    }
+    return std::nullopt;
+  };
+  std::vector<std::pair<std::uint64_t, std::string>> heard;
+  driver_->onTextsHandedOver = [&](const std::vector<pm::core::AccessibleText>& texts) {
+    for (const auto& t : texts)
+      if (t.hwnd == bar_) heard.emplace_back(driver_->Now(), t.value);
+  };
+  driver_->Pointer(bar_, BarPart::LineRight, PointerPhase::Press, 0.0);
+  pm::core::FlushAccessibleTexts();
+  driver_->AdvanceTime(400);  // the first repeat
+  driver_->AdvanceTime(600);
+  pm::core::FlushAccessibleTexts();
+  driver_->Pointer(bar_, BarPart::LineRight, PointerPhase::Release, 0.0);
+  driver_->onTextsHandedOver = nullptr;
+  Rec().hook = nullptr;
+  ASSERT_GE(heard.size(), 2u);
+  EXPECT_EQ(heard[0].second, "51");
+  bool byOneSecond = false;
+  for (const auto& [at, value] : heard)
+    if (value != "51" && at <= 1000) byOneSecond = true;
+  EXPECT_TRUE(byOneSecond) << "the repeats' values wait as a timer's would";
+}
+
 // The groove pages toward the pointer while the thumb has not reached it.
 // With the bar at 50 of 0 to 100 the thumb's left edge stands at 0.5 of its
 // travel and covers a ninth of the travel after it.
@@ -495,6 +528,7 @@ TEST_F(CoreBarGestures, TheGroovePagesTowardThePointerUntilTheThumbIsThere) {
       {"left of the thumb", 0.2, SB_PAGELEFT},
       {"just left of it", 0.49, SB_PAGELEFT},
       {"on the thumb", 0.55, 0},
+      {"at its right end, a ninth of the travel on", 0.605, 0},
       {"just past it", 0.62, SB_PAGERIGHT},
       {"right of the thumb", 0.9, SB_PAGERIGHT},
   };
@@ -507,6 +541,11 @@ TEST_F(CoreBarGestures, TheGroovePagesTowardThePointerUntilTheThumbIsThere) {
     want.emplace_back(SB_ENDSCROLL, 50);
     EXPECT_EQ(Reports(), want);
   }
+  // A style that draws the thumb longer has it under more of the groove.
+  pm::core::InputBarPointer(bar_, BarPart::Groove, PointerPhase::Press, 0.75, 0.3);
+  pm::core::InputBarPointer(bar_, BarPart::Groove, PointerPhase::Release, 0.75, 0.3);
+  pm::core::PumpReady();
+  EXPECT_EQ(Reports(), (Reported{{SB_ENDSCROLL, 50}}));
   // Held, the pages stop once the owner has moved the thumb under it.
   driver_->Pointer(bar_, BarPart::Groove, PointerPhase::Press, 0.75);
   EXPECT_EQ(Reports(), (Reported{{SB_PAGERIGHT, 50}}));

@@ -95,11 +95,62 @@ TEST_F(CoreLayout, ATouchScreenSpacesRowsAndButtonsAFingerApart) {
     EXPECT_GE(Width(b), 48) << id;
     EXPECT_GE(Height(b), 48) << id;
   }
+  // A button smaller than a finger grows to one; a label does not.
+  static constexpr DLGITEMDEF kSmall[] = {
+      {WC_BUTTON, "<", 1, 4, 4, 6, 4, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
+      {WC_STATIC, "x", 2, 20, 4, 6, 4, WS_VISIBLE | SS_TEXT},
+  };
+  static constexpr DLGTEMPLATEDEF kTemplates[] = {
+      {kDlgProbe, "Small", 0, 0, 40, 20, WS_VISIBLE | FS_DLGBORDER, 0, kSmall, std::size(kSmall)}};
+  static constexpr RESOURCETABLE kTable{nullptr, 0, nullptr, 0, kTemplates, std::size(kTemplates)};
+  pm::core::SetResourcesForTests(&kTable);
+  const HWND small = WinLoadDlg(HWND_DESKTOP, NULLHANDLE, WinDefDlgProc, 0, kDlgProbe, nullptr);
+  pm::core::SetResourcesForTests(&kResources);
+  EXPECT_EQ(Str(RectOf(WinWindowFromID(small, 1))), Str(RECTL{8, 24, 8 + 48, 24 + 48}));
+  EXPECT_EQ(Str(RectOf(WinWindowFromID(small, 2))), Str(pm::core::DialogUnitsToPixels(20, 4, 6, 4, row)));
   // Back on a mouse, the same dialog takes its desktop layout again.
   driver_->coarsePointer = false;
   driver_->ChangeScale(driver_->font, driver_->screenCx, driver_->screenCy);
   EXPECT_EQ(Str(RectOf(WinWindowFromID(dlg, kIdBar))),
             Str(pm::core::DialogUnitsToPixels(4, 88, 90, 8, driver_->font)));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace core_test;
+
+class CoreFirstSize : public CoreFixture {};
+
+// The shell gives a main window a client of 640 x 480 logical pixels in the
+// middle of the screen; before any screen is known, of a 1024 x 768 one.
+TEST_F(CoreFirstSize, TheShellsFirstSizeIsLogicalAndCentred) {
+  const struct {
+    const char* what;
+    LONG screenCx, screenCy;
+    double scale;
+    pm::core::Placement want;
+  } cases[] = {
+      {"a desktop", 1280, 1024, 1.0, {320, 272, 640, 480}},
+      {"at twice the pixels", 2560, 2048, 2.0, {640, 544, 1280, 960}},
+      {"no screen yet", 0, 0, 1.0, {192, 144, 640, 480}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    driver_->screenCx = c.screenCx;
+    driver_->screenCy = c.screenCy;
+    driver_->screenScale = c.scale;
+    HWND client = NULLHANDLE;
+    const HWND frame = StdWindow(FCF_TITLEBAR | FCF_SHELLPOSITION, &client);
+    pm::core::Placement p;
+    ASSERT_TRUE(pm::core::QueryPlacement(frame, &p));
+    EXPECT_EQ(p.x, c.want.x);
+    EXPECT_EQ(p.y, c.want.y);
+    EXPECT_EQ(p.cx, c.want.cx);
+    EXPECT_EQ(p.cy, c.want.cy);
+    WinDestroyWindow(frame);
+  }
 }
 
 }  // namespace

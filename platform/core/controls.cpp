@@ -133,6 +133,8 @@ MRESULT ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       StateChanged(hwnd);
       return MRFROMLONG(TRUE);
     case WM_TIMER:
+      // A held part's repeat is queued as the user's input, as a press is,
+      // so what it changes is the user's change, not a tick's.
       if (SHORT1FROMMP(mp1) == static_cast<USHORT>(kScrollRepeatTimer)) {
         RepeatHeldBar(*w);
         if (Window* again = Get(hwnd); again && again->held)

@@ -152,13 +152,15 @@ void InputButtonClicked(HWND button);
 // A pointer on a part of a scroll bar: pressed, moved while pressed, or let
 // go. `at` is where along the thumb's travel, 0 at its left end to 1 at its
 // right: for the thumb, where its left edge would be; for the groove, the
-// pointer's place. The core scrolls a line or a page at a press, repeats it
-// while the arrow or the groove beside the thumb is held (after 400 ms,
-// every 50 ms), tracks the thumb while it is dragged, and ends the scroll
-// when the pointer lets go.
+// pointer's place. `thumb` is the thumb's length as the driver draws it, in
+// the same measure (a style may draw it longer than its share of the
+// groove). The core scrolls a line or a page at a press, repeats it while
+// the arrow or the groove beside the thumb is held (after 400 ms, every
+// 50 ms) until the thumb is under the pointer, tracks the thumb while it is
+// dragged, and ends the scroll when the pointer lets go.
 enum class BarPart : std::uint8_t { LineLeft, LineRight, Groove, Thumb };
 enum class PointerPhase : std::uint8_t { Press, Drag, Release };
-void InputBarPointer(HWND bar, BarPart part, PointerPhase phase, double at);
+void InputBarPointer(HWND bar, BarPart part, PointerPhase phase, double at, double thumb);
 // The wheel turned over a scroll bar by `lines` (> 0: toward its right end).
 void InputWheel(HWND bar, int lines);
 // A tool (a screen reader) set the bar's position, as a choice of position.

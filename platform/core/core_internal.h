@@ -107,7 +107,7 @@ struct Window {
   // it is, and the position a dragged thumb was tracked to.
   bool held = false;
   BarPart heldPart = BarPart::LineLeft;
-  double heldAt = 0.0;
+  double heldAt = 0.0, heldThumb = 0.0;
   bool tracked = false;
   SHORT trackedPos = 0;
 

@@ -183,12 +183,12 @@ USHORT HeldCommand(const Window& bar) {
     case BarPart::LineRight:
       return SB_LINERIGHT;
     case BarPart::Groove: {
-      // Along the travel the thumb covers its left edge's place and its own
-      // length: share / (1 - share) of the travel.
+      // Along the travel the thumb covers its left edge's place and its
+      // length as drawn.
       const int range = bar.scrollLast - bar.scrollFirst;
       const double left = range > 0 ? static_cast<double>(bar.scrollPos - bar.scrollFirst) / range : 0.0;
       if (bar.heldAt < left) return SB_PAGELEFT;
-      if (bar.heldAt >= left + kThumbShare / (1.0 - kThumbShare)) return SB_PAGERIGHT;
+      if (bar.heldAt >= left + bar.heldThumb) return SB_PAGERIGHT;
       return 0;
     }
     case BarPart::Thumb:
@@ -204,7 +204,7 @@ void RepeatHeldBar(Window& bar) {
   if (const USHORT command = HeldCommand(bar)) InputScroll(bar.hwnd, command, bar.scrollPos);
 }
 
-void InputBarPointer(HWND hwnd, BarPart part, PointerPhase phase, double at) {
+void InputBarPointer(HWND hwnd, BarPart part, PointerPhase phase, double at, double thumb) {
   Window* bar = Bar(hwnd);
   if (!bar) return;
   switch (phase) {
@@ -212,6 +212,7 @@ void InputBarPointer(HWND hwnd, BarPart part, PointerPhase phase, double at) {
       bar->held = true;
       bar->heldPart = part;
       bar->heldAt = at;
+      bar->heldThumb = thumb;
       bar->tracked = false;
       bar->trackedPos = bar->scrollPos;
       if (part == BarPart::Thumb) break;
@@ -221,6 +222,7 @@ void InputBarPointer(HWND hwnd, BarPart part, PointerPhase phase, double at) {
     case PointerPhase::Drag:
       if (!bar->held) break;
       bar->heldAt = at;
+      bar->heldThumb = thumb;
       if (bar->heldPart != BarPart::Thumb) break;
       if (const SHORT pos = PositionAt(*bar, at); pos != bar->trackedPos) {
         bar->tracked = true;

@@ -145,9 +145,7 @@ MRESULT WinDispatchMsg(HAB, const QMSG* qmsg) {
     // again, and an invalidation during the paint asks for another.
     w->invalid = false;
   }
-  // A bar's repeat is the user's hand held down, not a tick.
-  const Window* target = qmsg->msg == WM_TIMER ? Get(qmsg->hwnd) : nullptr;
-  const bool tick = target && target->kind != pm::WindowKind::ScrollBar;
+  const bool tick = qmsg->msg == WM_TIMER;
   if (tick) ++S().inTimerTick;
   MRESULT r = WinSendMsg(qmsg->hwnd, qmsg->msg, qmsg->mp1, qmsg->mp2);
   if (tick && --S().inTimerTick == 0 && S().timerStoppedInTick) {

@@ -103,7 +103,8 @@ void HeadlessDriver::Scroll(HWND bar, USHORT command, SHORT pos) {
 }
 
 void HeadlessDriver::Pointer(HWND bar, core::BarPart part, core::PointerPhase phase, double at) {
-  core::InputBarPointer(bar, part, phase, at);
+  // A tenth of the groove is a ninth of the travel left beside it.
+  core::InputBarPointer(bar, part, phase, at, 0.1 / 0.9);
   Pump();
 }
 

@@ -45,7 +45,8 @@ class HeadlessDriver : public Driver {
   void TypeChar(HWND topLevel, char ch, USHORT kcFlags = 0);
   void Click(HWND button);
   void Scroll(HWND bar, USHORT command, SHORT pos);
-  // A pointer on a part of a bar, and the wheel over it.
+  // A pointer on a part of a bar, whose thumb is drawn its share of the
+  // groove, and the wheel over it.
   void Pointer(HWND bar, core::BarPart part, core::PointerPhase phase, double at);
   void Wheel(HWND bar, int lines);
   void Resize(HWND topLevel, LONG cx, LONG cy);

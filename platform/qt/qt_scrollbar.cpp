@@ -47,15 +47,24 @@ void ScrollBarWidget::setFromCore(const ControlState& state) {
   setValue(state.pos);
 }
 
-double ScrollBarWidget::travelAt(int x) const {
+ScrollBarWidget::Travel ScrollBarWidget::travel() const {
   QStyleOptionSlider option;
   initStyleOption(&option);
   const QRect groove =
       style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, this);
   const QRect thumb =
       style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
-  const int span = groove.width() - thumb.width();
-  return span > 0 ? static_cast<double>(x - groove.left()) / span : 0.0;
+  return Travel{groove.left(), groove.width() - thumb.width(), thumb.width()};
+}
+
+double ScrollBarWidget::travelAt(int x) const {
+  const Travel t = travel();
+  return t.span > 0 ? static_cast<double>(x - t.left) / t.span : 0.0;
+}
+
+double ScrollBarWidget::thumbSpan() const {
+  const Travel t = travel();
+  return t.span > 0 ? static_cast<double>(t.thumb) / t.span : 0.0;
 }
 
 void ScrollBarWidget::mousePressEvent(QMouseEvent* event) {
@@ -91,7 +100,7 @@ void ScrollBarWidget::mousePressEvent(QMouseEvent* event) {
   }
   pressed_ = true;
   InputScope scope;
-  core::InputBarPointer(hwnd_, part_, core::PointerPhase::Press, along);
+  core::InputBarPointer(hwnd_, part_, core::PointerPhase::Press, along, thumbSpan());
 }
 
 void ScrollBarWidget::mouseMoveEvent(QMouseEvent* event) {
@@ -100,7 +109,7 @@ void ScrollBarWidget::mouseMoveEvent(QMouseEvent* event) {
   const int x = event->position().toPoint().x();
   InputScope scope;
   core::InputBarPointer(hwnd_, part_, core::PointerPhase::Drag,
-                        travelAt(part_ == core::BarPart::Thumb ? x - grab_ : x));
+                        travelAt(part_ == core::BarPart::Thumb ? x - grab_ : x), thumbSpan());
 }
 
 void ScrollBarWidget::mouseReleaseEvent(QMouseEvent* event) {
@@ -110,7 +119,7 @@ void ScrollBarWidget::mouseReleaseEvent(QMouseEvent* event) {
   const int x = event->position().toPoint().x();
   InputScope scope;
   core::InputBarPointer(hwnd_, part_, core::PointerPhase::Release,
-                        travelAt(part_ == core::BarPart::Thumb ? x - grab_ : x));
+                        travelAt(part_ == core::BarPart::Thumb ? x - grab_ : x), thumbSpan());
 }
 
 void ScrollBarWidget::keyPressEvent(QKeyEvent* event) {

@@ -40,6 +40,13 @@ class ScrollBarWidget : public QScrollBar {
   // Where along the thumb's travel `x` (or the thumb's left edge, when the
   // thumb is grabbed `grab` pixels from it) lies, 0 to 1.
   double travelAt(int x) const;
+  // The thumb's length as drawn, in the same measure.
+  double thumbSpan() const;
+  // The groove's left edge, the thumb's travel and its length, in pixels.
+  struct Travel {
+    int left, span, thumb;
+  };
+  Travel travel() const;
 
   HWND hwnd_;
   SHORT corePos_ = 0;

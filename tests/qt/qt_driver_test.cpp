@@ -683,6 +683,21 @@ TEST_F(QtDriverTest, ScrollBarMirrorsTheCoresRangeAndPosition) {
   EXPECT_EQ(bar->value(), 50);
   EXPECT_EQ(bar->minimum(), 0);
   EXPECT_EQ(bar->maximum(), 100);
+  // Its thumb takes the core's share of the groove, a tenth, where the
+  // groove is long enough for the style's least thumb.
+  WinSetWindowPos(WinWindowFromID(dialog_, kIdBar), NULLHANDLE, 0, 0, 600, 16, SWP_SIZE);
+  pm::core::FlushChanges();
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = Qt::Horizontal;
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = option.sliderValue = bar->value();
+  option.pageStep = bar->pageStep();
+  const QStyle* style = bar->style();
+  const QRect groove = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+  const QRect thumb = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+  EXPECT_NEAR(thumb.width(), groove.width() / 10.0, 2.0);
   WinSendMsg(WinWindowFromID(dialog_, kIdBar), SBM_SETSCROLLBAR, MPFROMSHORT(7), MPFROM2SHORT(1, 100));
   pm::core::FlushChanges();
   EXPECT_EQ(bar->value(), 7);
