@@ -22,11 +22,15 @@ What it measures (each a section of the output, NAME in brackets):
 [anim] Vibrelo with the animation dialog open: Enter presses play, and the
     animation runs its 200 ticks. The CPU time the process uses over the ten
     seconds from the key (all threads, from /proc/PID/task/*/schedstat, and
-    utime + stime from /proc/PID/stat), in percent of one core; and, from the
-    same polling of the process's run time (every millisecond), the wall time
-    from its first activity after the key (the press) to its last (the 200th
-    tick, which stops the timer): 10.0 s if the ticks are precise and their
-    lateness does not add up.
+    utime + stime from /proc/PID/stat), in percent of one core; and the wall
+    time from the press (the process's first activity after the key, from
+    the same polling of its run time) to the 200th tick, seen on the screen:
+    the last look at the dialog's pixels (read from the X server with each
+    look) that finds them changed, the read-out turned to 10.0000 and the
+    weight at its last place. 10.0 s if the ticks are precise and their
+    lateness does not add up. The process's last activity comes later: the
+    run's last time goes to a screen reader at the end of the quiet gap
+    after the last change, which is no tick.
 [anim_floor] The same work in a bare Qt 6 Widgets program: qt_anim_floor, the
     animation dialog's read-out and control in the same layout, ticked 200
     times at 50 ms; it reports its own CPU time over the ticks. Runs
@@ -44,6 +48,7 @@ harness of tests/e2e) and libX11 through its ctypes bindings, tests/e2e/xlib.py.
 """
 
 import argparse
+import ctypes
 import os
 import re
 import statistics
@@ -65,6 +70,8 @@ CLIENT_WIDTH = 640  # the first client area of the main window
 WHITE = 0xFFFFFF
 PALE_GRAY = 0xCCCCCC
 TIMEOUT = 20
+Z_PIXMAP = 2  # XGetImage's formats and plane mask
+ALL_PLANES = 0xFFFFFFFF
 
 
 # ----------------------------------------------------------------- /proc
@@ -132,6 +139,19 @@ def plot_grid_row(width):
         row[x] = PALE_GRAY
         x = int(step + x)
     return row
+
+
+def window_pixels(x11, window, size):
+    """The raw pixels of the whole window, as bytes, or None."""
+    image = x11.x.XGetImage(x11.dpy, window, 0, 0, size[0], size[1], ALL_PLANES, Z_PIXMAP)
+    if not image:
+        return None
+    try:
+        im = image.contents
+        return ctypes.string_at(im.data, im.bytes_per_line * im.height)
+    finally:
+        x11.x.XFree(image.contents.data)
+        x11.x.XFree(image)
 
 
 def wait_for_first_paint(x11, process, title, expect, started, timeout=TIMEOUT):
@@ -311,12 +331,15 @@ def measure_anim(session, x11, args, out):
         session.focus(dialog)
         time.sleep(1.0)  # idle before the key, so that its first activity after is the press
         pid = program.pid
+        dialog_size = x11.size(dialog)
+        last_pixels = window_pixels(x11, dialog, dialog_size)
         ns_start, ticks_start = run_ns(pid), cpu_ticks(pid)
         switches_start = voluntary_switches(pid)[0]
         sent = time.monotonic()
         # Not waited for: the press must be seen as it happens.
         key = subprocess.Popen(["xdotool", "key", "Return"], env=session.env, stdin=subprocess.DEVNULL)
         activity = []  # looks that found the process had run since the look before
+        shown = []  # looks that found the dialog's pixels changed since the look before
         last_ns, at_10s = ns_start, None
         while True:
             now = time.monotonic()
@@ -324,6 +347,10 @@ def measure_anim(session, x11, args, out):
             if ns != last_ns:
                 activity.append(now)
                 last_ns = ns
+            pixels = window_pixels(x11, dialog, dialog_size)
+            if pixels is not None and pixels != last_pixels:
+                shown.append(time.monotonic())
+                last_pixels = pixels
             if at_10s is None and now - sent >= 10.0:
                 at_10s = (now, ns, cpu_ticks(pid))
             if now - sent > 12.0:
@@ -340,7 +367,10 @@ def measure_anim(session, x11, args, out):
     span = at_10s[0] - sent
     sched_percent = (at_10s[1] - ns_start) / 1e9 / span * 100
     ticks_percent = (at_10s[2] - ticks_start) / hz / span * 100
-    run = activity[-1] - activity[0]
+    if not shown:
+        out("anim error=the dialog never changed after the key")
+        return None
+    run = shown[-1] - activity[0]
     out(
         f"anim cpu_percent_of_core schedstat={sched_percent:.3f} utime_stime={ticks_percent:.2f} "
         f"over_s={span:.2f} goal<=1"
@@ -348,6 +378,10 @@ def measure_anim(session, x11, args, out):
     out(
         f"anim timing press_to_last_tick_s={run:.4f} error_percent={(run - 10.0) / 10.0 * 100:+.3f} "
         f"press_seen_after_key_ms={(activity[0] - sent) * 1e3:.1f} goal=10.0s+-1%"
+    )
+    out(
+        f"anim timing last_activity_after_last_tick_ms={(activity[-1] - shown[-1]) * 1e3:.1f} "
+        f"changes_shown={len(shown)}"
     )
     out(f"anim main_thread_wakeups={switches_end - switches_start} looks_with_activity={len(activity)}")
     return sched_percent

@@ -22,7 +22,8 @@ async function main() {
     const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(build, f)), { level: 9 }).length;
     const script = gz('vibrelo.js'), start = gz('start.js');
     console.log(`size: vibrelo.js ${fs.statSync(path.join(build, 'vibrelo.js')).size} bytes, ` +
-                `gzip ${script}; with start.js ${script + start} bytes gzip (${((script + start) / 1024).toFixed(1)} KiB)`);
+                `gzip ${script}; with start.js ${script + start} bytes gzip (${((script + start) / 1024).toFixed(1)} KiB; ` +
+                `goal <= 100 KiB: ${script + start <= 100 * 1024 ? 'ok' : 'MISSED'})`);
 
     const times = [];
     for (let i = 0; i < runs; i++) {
@@ -52,7 +53,10 @@ async function main() {
     await page.keyboard.press('F5');
     await support.settle(page);
     await page.evaluate(() => {
-      const readout = document.querySelector('.vib-dialog .vib-text[aria-live]');
+      // The time read-out: its digits are hidden from a reader, who hears the
+      // time in words from the announcer instead.
+      const readout = document.querySelector('.vib-dialog .vib-text[aria-hidden="true"]');
+      if (!readout) throw new Error('the animation dialog shows no time read-out');
       window.benchTimes = {};
       new MutationObserver(() => {
         if (readout.textContent.trim() === '10.0000' && !window.benchTimes.end) window.benchTimes.end = performance.now();
