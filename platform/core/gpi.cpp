@@ -2,6 +2,7 @@
 // Drawing into a window's pixel surface: erase, colour, move, line and box,
 // in window coordinates (origin lower left, y up), clipped to the surface.
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <cwchar>
 #include <iterator>
@@ -49,9 +50,15 @@ inline void MarkDirty(PresentationSpace& ps, LONG x0, LONG y0, LONG x1, LONG y1)
 // fills a full-screen surface faster than any plain loop, and its speed does
 // not depend on where the compiler puts a loop. WebAssembly's C library
 // fills one word at a time; there the plain loop, which the compiler turns
-// into vector stores, is several times faster.
+// into vector stores, is several times faster, and a colour of four equal
+// bytes (white, black) is one bulk fill of the engine's, faster still.
 void FillPixels(std::uint32_t* p, std::size_t n, std::uint32_t v) {
 #if defined(__EMSCRIPTEN__)
+  const auto byte = static_cast<unsigned char>(v & 0xFFu);
+  if (v == 0x01010101u * byte) {
+    std::memset(p, byte, n * sizeof(std::uint32_t));
+    return;
+  }
   std::fill(p, p + n, v);
 #else
   if constexpr (sizeof(wchar_t) == sizeof(std::uint32_t)) {
