@@ -64,9 +64,9 @@ ShownText TextOf(const Window& w) {
 }
 
 Place PlaceOf(const Window& w) {
-  Placement p;
+  Place p;
   QueryPlacement(w.hwnd, &p);
-  return Place{p.x, p.y, p.cx, p.cy};
+  return p;
 }
 
 ControlState StateOf(const Window& w) {

@@ -109,10 +109,9 @@ HWND TopLevelOf(HWND hwnd);
 bool IsFrameClient(HWND hwnd);
 
 // A window's place as a screen counts: from the top-left corner of its
-// parent (of the screen, for a top-level window), y growing downward.
-struct Placement {
-  LONG x = 0, y = 0, cx = 0, cy = 0;
-};
+// parent (of the screen, for a top-level window), y growing downward; the
+// place a batch hands on.
+using Placement = Place;
 bool QueryPlacement(HWND hwnd, Placement* placement);
 
 std::size_t LiveWindowCount();
