@@ -2,8 +2,8 @@
 // Drawing into a window's pixel surface: erase, colour, move, line and box,
 // in window coordinates (origin lower left, y up), clipped to the surface.
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <iterator>
 
