@@ -9,15 +9,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <set>
-#include <utility>
 #include <vector>
 
 #include "platform/core/core.h"
 #include "platform/core/driver.h"
 #include "platform/pmwin.h"
-#include "platform/web/web_surface.h"
+#include "platform/web/web_batch.h"
 
 namespace pm::web {
 
@@ -35,7 +32,7 @@ class WebDriver final : public Driver {
   void WindowShown(HWND hwnd, bool visible) override;
   void WindowTextChanged(HWND hwnd) override;
   void WindowGeometryChanged(HWND hwnd) override;
-  void WindowPlaced(HWND hwnd) override { Place(hwnd); }
+  void WindowPlaced(HWND hwnd) override { WindowGeometryChanged(hwnd); }
   void ControlStateChanged(HWND hwnd) override;
   void SurfacePainted(HWND hwnd, const RECTL& rect) override;
   void FocusChanged(HWND hwnd) override;
@@ -52,15 +49,10 @@ class WebDriver final : public Driver {
  private:
   // Hands every queued input of the page to the core; true if there was one.
   bool TakeInputs();
-  void EnsureMenu(const WindowView& view);
-  void Place(HWND hwnd);
+  // Hands the page what changed since it last heard, if anything did.
+  void Apply();
 
-  std::set<HWND> menus_;                // frames whose menu the page has
-  std::set<HWND> focusMarked_;          // pictures whose canvas shows the focus mark
-  std::vector<std::uint32_t> staging_;  // RGBA bytes of the part being shown
-  // The size of each painted window's canvas as last copied to. A canvas of
-  // a new size holds nothing, so its first copy is of the whole surface.
-  std::map<HWND, std::pair<LONG, LONG>> canvasSizes_;
+  PageBatch batch_;
 };
 
 }  // namespace pm::web

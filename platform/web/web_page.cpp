@@ -105,10 +105,39 @@ bool IsAlert(const std::vector<WindowView>& controls) {
   return stops == 1 && button;
 }
 
+PageText SplitMnemonic(std::string_view utf8) {
+  PageText t;
+  const std::size_t tilde = utf8.find('~');
+  if (tilde == std::string_view::npos || tilde + 1 >= utf8.size()) {
+    t.text = utf8;
+    return t;
+  }
+  t.text.assign(utf8.substr(0, tilde)).append(utf8.substr(tilde + 1));
+  // UTF-16 units before the letter: one for each character, two for one
+  // past the Basic Multilingual Plane (a four-byte sequence).
+  int units = 0;
+  for (const char c : utf8.substr(0, tilde)) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b & 0xC0) != 0x80) ++units;
+    if ((b & 0xF8) == 0xF0) ++units;
+  }
+  t.mnemonic = units;
+  return t;
+}
+
+bool ShowsMnemonic(WindowKind kind) {
+  return kind == WindowKind::PushButton || kind == WindowKind::CheckBox || kind == WindowKind::GroupBox;
+}
+
 PageMenuItem DescribeMenuItem(const MENUITEMDEF& item) {
   PageMenuItem m;
   const char* text = item.text ? item.text : "";
-  m.text = core::Cp437ToUtf8(text);
+  const std::string row = core::Cp437ToUtf8(text);
+  const std::size_t tab = row.find('\t');
+  PageText label = SplitMnemonic(std::string_view(row).substr(0, tab));
+  m.text = std::move(label.text);
+  m.mnemonic = label.mnemonic;
+  if (tab != std::string::npos) m.key = row.substr(tab + 1);
   m.name = core::MenuItemName(text);
   m.separator = item.style & MIS_SEPARATOR;
   m.submenu = !m.separator && (item.style & MIS_SUBMENU);

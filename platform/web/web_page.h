@@ -45,11 +45,27 @@ PageWindow DescribeWindow(const WindowView& view);
 // text is read as it opens. `controls`: the dialog's windows.
 bool IsAlert(const std::vector<WindowView>& controls);
 
-// A menu item as the page shows it: its row's text (UTF-8, "~" before the
-// mnemonic, a tab before its key) and what a screen reader calls it, as on
-// the desktop.
+// A text as the page shows it: UTF-8 without the "~" that marks the
+// mnemonic, and where the mnemonic's letter stands in it, in the UTF-16
+// units a page's string counts (-1: none). Only the first "~" marks one; one
+// with no letter after it stays in the text.
+struct PageText {
+  std::string text;
+  int mnemonic = -1;
+};
+
+PageText SplitMnemonic(std::string_view utf8);
+
+// Whether the page underlines a window's mnemonic: a button's, a check
+// box's and a group box's; a static text and a title show a "~" as it is.
+bool ShowsMnemonic(WindowKind kind);
+
+// A menu item as the page shows it: its row's text (UTF-8) with its
+// mnemonic, its key column ("F3", or ""), and what a screen reader calls
+// it, as on the desktop.
 struct PageMenuItem {
-  std::string text, name;
+  std::string text, key, name;
+  int mnemonic = -1;
   bool separator = false;
   bool submenu = false;
   bool disabled = false;

@@ -214,10 +214,41 @@ TEST(WebPageMenus, ItemStylesBecomeSeparatorSubmenuAndDisabled) {
     EXPECT_EQ(m.submenu, c.submenu) << c.style << " " << c.attribute;
     EXPECT_EQ(m.disabled, c.disabled) << c.style << " " << c.attribute;
   }
-  // The row shows the text as it stands; a reader hears the words.
+  // The row shows its text with the mnemonic's letter marked and its key
+  // apart; a reader hears the words.
   const pm::web::PageMenuItem exit = pm::web::DescribeMenuItem(MENUITEMDEF{"E~xit\tF3", 0, 0, 2, nullptr, 0});
-  EXPECT_EQ(exit.text, "E~xit\tF3");
+  EXPECT_EQ(exit.text, "Exit");
+  EXPECT_EQ(exit.mnemonic, 1);
+  EXPECT_EQ(exit.key, "F3");
   EXPECT_EQ(exit.name, "Exit F3");
+  const pm::web::PageMenuItem about = pm::web::DescribeMenuItem(MENUITEMDEF{"~About", 0, 0, 3, nullptr, 0});
+  EXPECT_EQ(about.text, "About");
+  EXPECT_EQ(about.mnemonic, 0);
+  EXPECT_EQ(about.key, "");
+}
+
+// The letter's place is counted as the page's strings count it, in UTF-16
+// units, whatever the bytes before it.
+TEST(WebPageTexts, TheMnemonicMarkBecomesTheLettersPlace) {
+  const struct {
+    const char *text, *shown;
+    int mnemonic;
+  } cases[] = {
+      {"~Play", "Play", 0},
+      {"Sync ~X & Y", "Sync X & Y", 5},
+      {"Copy Down", "Copy Down", -1},
+      {"", "", -1},
+      {"end~", "end~", -1},                                // no letter after it: shown as it is
+      {"a~~b", "a~b", 1},                                  // the letter may be a tilde itself
+      {"~a~b", "a~b", 0},                                  // only the first marks one
+      {"\xc3\xa9t\xc3\xa9 ~A", "\xc3\xa9t\xc3\xa9 A", 4},  // two bytes, one unit each
+      {"\xf0\x9f\x8e\xb5 ~M", "\xf0\x9f\x8e\xb5 M", 3},    // four bytes, two units
+  };
+  for (const auto& c : cases) {
+    const pm::web::PageText t = pm::web::SplitMnemonic(c.text);
+    EXPECT_EQ(t.text, c.shown) << c.text;
+    EXPECT_EQ(t.mnemonic, c.mnemonic) << c.text;
+  }
 }
 
 }  // namespace

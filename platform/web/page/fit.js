@@ -5,7 +5,12 @@
 // bars; all fitted anew on a turn, a new page size or a new
 // devicePixelRatio.
 
-VibPage.Fitting = class {
+import { ChildWindow } from './controls.js';
+import { FONT_PX, fontOf } from './dom.js';
+import { TopWindow } from './windows.js';
+
+export class Fitting {
+  /** @param {import('./page.js').Desktop} desktop */
   constructor(desktop) {
     this.desktop = desktop;
   }
@@ -62,8 +67,8 @@ VibPage.Fitting = class {
     }
     const pageW = root.clientWidth, pageH = root.clientHeight;
     if (r.kind === 'frame') {
-      if ((e.offsetWidth > pageW || e.offsetHeight > pageH) && r['vib-max']) {
-        this.maximise(r, r['vib-max']);
+      if ((e.offsetWidth > pageW || e.offsetHeight > pageH) && r.maxButton) {
+        this.maximise(r, r.maxButton);
         return;
       }
     } else {
@@ -72,10 +77,10 @@ VibPage.Fitting = class {
       const narrow = wide > 0 ? Math.min(1, Math.max((pageW - chrome) / wide, 0.1)) : 1;
       if (narrow !== r.narrow) {
         r.narrow = narrow;
-        if (narrow < 1) e.style.setProperty('--vib-font', VibPage.fontOf(VibPage.FONT_PX * narrow));
+        if (narrow < 1) e.style.setProperty('--vib-font', fontOf(FONT_PX * narrow));
         else e.style.removeProperty('--vib-font');
         r.body.style.width = windows.css(r.cx * narrow, r);
-        for (const w of windows.all.values()) if (!w.top && windows.topOf(w) === r) windows.layout(w);
+        for (const w of windows.all.values()) if (w instanceof ChildWindow && windows.topOf(w) === r) windows.layout(w);
       }
     }
     const left = parseFloat(e.style.left) || 0, top = parseFloat(e.style.top) || 0;
@@ -105,8 +110,8 @@ VibPage.Fitting = class {
     for (let moved = true, n = 0; moved && n < 16; n++) {
       moved = false;
       for (const o of this.desktop.windows.shownTops()) {
-        if (o === r || o.kind === 'frame' || !o.title) continue;
-        const bar = o.title.parentElement, oy = o.el.offsetTop + o.el.clientTop, ox = o.el.offsetLeft;
+        if (o === r || o.kind === 'frame' || !o.titleBar) continue;
+        const bar = o.titleBar, oy = o.el.offsetTop + o.el.clientTop, ox = o.el.offsetLeft;
         const beside = ox >= x + w || ox + o.el.offsetWidth <= x;
         if (beside || oy + bar.offsetHeight <= y || oy >= y + h) continue;
         y = oy + bar.offsetHeight;
@@ -128,7 +133,7 @@ VibPage.Fitting = class {
   // reports), and their pictures are drawn afresh in them.
   rescale(dpr) {
     for (const r of this.desktop.windows.all.values()) {
-      if (!r.top || r.dpr === dpr) continue;
+      if (!(r instanceof TopWindow) || r.dpr === dpr) continue;
       const old = r.dpr;
       r.dpr = dpr;
       if (r.kind !== 'frame') continue;
@@ -145,4 +150,4 @@ VibPage.Fitting = class {
       this.desktop.queue.push({ kind: 'resize', window: r.hwnd, cx, cy });
     }
   }
-};
+}

@@ -3,8 +3,12 @@
 // the menu bar, and the rest to the program, in the browser's own names (the
 // driver makes the core's keys of them).
 
-VibPage.Keys = class {
-  // `programKeys`: the names of the keys the program takes as keys of its own.
+export class Keys {
+  /**
+   * @param {import('./page.js').Desktop} desktop
+   * @param {string[]} programKeys the names of the keys the program takes as
+   *   keys of its own
+   */
   constructor(desktop, programKeys) {
     this.desktop = desktop;
     this.programKeys = new Set(programKeys);
@@ -12,21 +16,24 @@ VibPage.Keys = class {
 
   // The keys go to the window that holds the focus; with the focus nowhere
   // (on the page itself), to the active window, else the topmost one shown.
+  /**
+   * @param {KeyboardEvent} e
+   * @returns {import('./windows.js').TopWindow|null|undefined}
+   */
   topFor(e) {
     const windows = this.desktop.windows;
     if (windows.modal) return windows.modal;
-    const t = e.target && e.target.closest ? e.target.closest('.vib-window') : null;
-    const r = t ? windows.get(Number(t.dataset.hwnd)) : null;
+    const r = windows.topHolding(e.target);
     if (r && !r.el.hidden) return r;
     const active = windows.active;
     if (active && !active.el.hidden && windows.get(active.hwnd) === active) return active;
-    let best = null;
-    for (const w of windows.shownTops()) {
-      if (!best || Number(w.el.style.zIndex) > Number(best.el.style.zIndex)) best = w;
-    }
-    return best;
+    return windows.topmost();
   }
 
+  /**
+   * @param {KeyboardEvent} e
+   * @param {boolean} up
+   */
   on(e, up) {
     const windows = this.desktop.windows, menus = this.desktop.menus, queue = this.desktop.queue;
     if (!windows.all.size) return;
@@ -50,4 +57,4 @@ VibPage.Keys = class {
     if (own || e.altKey || !(e.ctrlKey || e.metaKey)) e.preventDefault();
     queue.push({ kind: 'key', window: top.hwnd, key: e.key, code: e.code, shift: e.shiftKey, ctrl: e.ctrlKey, alt: e.altKey, up });
   }
-};
+}
