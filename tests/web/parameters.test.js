@@ -80,21 +80,27 @@ test('the X period bar: arrows, page areas and the slider, then Cancel', async (
   }
 });
 
-test('the dialogs are placed as on the desktop, from the page\'s lower left corner', async () => {
+test("the dialogs are placed as on the desktop, from the page's lower left corner", async () => {
   const { context, page, errors } = await s.open(env.browser, env.server.url, { width: 1200, height: 800 });
   try {
     // Template positions and sizes in dialog units: x, y of the lower left
     // corner from the screen's, then width and height.
-    for (const [key, title, [x, y, cx, cy]] of [['F6', 'Damped Oscillation Parameters', [61, 51, 214, 164]],
-                                                ['F5', 'Oscillation Animation', [93, 68, 155, 142]]]) {
+    for (const [key, title, [x, y, cx, cy]] of [
+      ['F6', 'Damped Oscillation Parameters', [61, 51, 214, 164]],
+      ['F5', 'Oscillation Animation', [93, 68, 155, 142]],
+    ]) {
       await page.keyboard.press(key);
       await s.settle(page);
       const body = await s.windowNamed(page, title).locator('.vib-body').boundingBox();
       // Units to pixels from the dialog's own size; each is truncated once.
-      const perX = body.width / cx, perY = body.height / cy;
+      const perX = body.width / cx,
+        perY = body.height / cy;
       assert.ok(Math.abs(body.x - x * perX) <= 1 + perX, `${title}: left ${body.x}, expected about ${x * perX}`);
       const fromBottom = 800 - (body.y + body.height);
-      assert.ok(Math.abs(fromBottom - y * perY) <= 1 + perY, `${title}: ${fromBottom} above the bottom, expected about ${y * perY}`);
+      assert.ok(
+        Math.abs(fromBottom - y * perY) <= 1 + perY,
+        `${title}: ${fromBottom} above the bottom, expected about ${y * perY}`,
+      );
     }
     assert.deepEqual(errors, []);
   } finally {

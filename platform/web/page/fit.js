@@ -22,8 +22,11 @@ export class Fitting {
     if (r.restore) {
       // Its size and place back, as far as the page holds them: its title
       // bar and buttons stay on the page.
-      const back = r.restore, root = this.desktop.root, dpr = r.dpr;
-      const extraW = e.offsetWidth - r.body.offsetWidth, extraH = e.offsetHeight - r.body.offsetHeight;
+      const back = r.restore,
+        root = this.desktop.root,
+        dpr = r.dpr;
+      const extraW = e.offsetWidth - r.body.offsetWidth,
+        extraH = e.offsetHeight - r.body.offsetHeight;
       const cx = Math.min(back.cx, Math.max(Math.floor((root.clientWidth - extraW) * dpr), 0));
       const cy = Math.min(back.cy, Math.max(Math.floor((root.clientHeight - extraH) * dpr), 0));
       const left = Math.min(parseFloat(back.left) || 0, root.clientWidth - extraW - cx / dpr);
@@ -45,8 +48,11 @@ export class Fitting {
   // A maximised frame covers the page, and its client takes what the title,
   // menu and border leave.
   fill(r) {
-    const e = r.el, root = this.desktop.root, dpr = r.dpr;
-    const extraW = e.offsetWidth - r.body.offsetWidth, extraH = e.offsetHeight - r.body.offsetHeight;
+    const e = r.el,
+      root = this.desktop.root,
+      dpr = r.dpr;
+    const extraW = e.offsetWidth - r.body.offsetWidth,
+      extraH = e.offsetHeight - r.body.offsetHeight;
     e.style.left = '0px';
     e.style.top = '0px';
     const cx = Math.max(Math.floor((root.clientWidth - extraW) * dpr), 0);
@@ -59,20 +65,24 @@ export class Fitting {
   // show whole. The page scrolls down to what lies below its bottom edge,
   // never sideways.
   fit(r, first) {
-    const e = r.el, root = this.desktop.root, windows = this.desktop.windows;
+    const e = r.el,
+      root = this.desktop.root,
+      windows = this.desktop.windows;
     if (e.hidden) return;
     if (r.restore) {
       this.fill(r);
       return;
     }
-    const pageW = root.clientWidth, pageH = root.clientHeight;
+    const pageW = root.clientWidth,
+      pageH = root.clientHeight;
     if (r.kind === 'frame') {
       if ((e.offsetWidth > pageW || e.offsetHeight > pageH) && r.maxButton) {
         this.maximise(r, r.maxButton);
         return;
       }
     } else {
-      const wide = r.cx / r.dpr, chrome = e.offsetWidth - r.body.offsetWidth;
+      const wide = r.cx / r.dpr,
+        chrome = e.offsetWidth - r.body.offsetWidth;
       // Past a tenth its text could not be read: so narrow a page cuts it off.
       const narrow = wide > 0 ? Math.min(1, Math.max((pageW - chrome) / wide, 0.1)) : 1;
       if (narrow !== r.narrow) {
@@ -83,7 +93,8 @@ export class Fitting {
         for (const w of windows.all.values()) if (w instanceof ChildWindow && windows.topOf(w) === r) windows.layout(w);
       }
     }
-    const left = parseFloat(e.style.left) || 0, top = parseFloat(e.style.top) || 0;
+    const left = parseFloat(e.style.left) || 0,
+      top = parseFloat(e.style.top) || 0;
     const x = Math.max(Math.min(left, pageW - e.offsetWidth), 0);
     let y = Math.max(Math.min(top, pageH - e.offsetHeight), this.belowMenu(r, x), 0);
     if (first && r.kind !== 'frame' && this.desktop.coarse.matches) y = this.clearTitles(r, x, y);
@@ -97,7 +108,9 @@ export class Fitting {
   belowMenu(r, left) {
     const owner = this.desktop.windows.get(r.owner);
     if (r.kind === 'frame' || !owner || !owner.menubar || owner.el.hidden) return 0;
-    const bar = owner.menubar, o = owner.el, at = o.offsetLeft + o.clientLeft + bar.offsetLeft;
+    const bar = owner.menubar,
+      o = owner.el,
+      at = o.offsetLeft + o.clientLeft + bar.offsetLeft;
     if (left >= at + bar.offsetWidth || left + r.el.offsetWidth <= at) return 0;
     const top = o.offsetTop + o.clientTop + bar.offsetTop;
     return top + r.el.offsetHeight > 0 ? top + bar.offsetHeight : 0;
@@ -106,12 +119,15 @@ export class Fitting {
   // On a touch screen a dialog opens below the title bars it would cover, so
   // that a tap reaches every window shown before it.
   clearTitles(r, x, y) {
-    const w = r.el.offsetWidth, h = r.el.offsetHeight;
+    const w = r.el.offsetWidth,
+      h = r.el.offsetHeight;
     for (let moved = true, n = 0; moved && n < 16; n++) {
       moved = false;
       for (const o of this.desktop.windows.shownTops()) {
         if (o === r || o.kind === 'frame' || !o.titleBar) continue;
-        const bar = o.titleBar, oy = o.el.offsetTop + o.el.clientTop, ox = o.el.offsetLeft;
+        const bar = o.titleBar,
+          oy = o.el.offsetTop + o.el.clientTop,
+          ox = o.el.offsetLeft;
         const beside = ox >= x + w || ox + o.el.offsetWidth <= x;
         if (beside || oy + bar.offsetHeight <= y || oy >= y + h) continue;
         y = oy + bar.offsetHeight;
@@ -138,15 +154,16 @@ export class Fitting {
       r.dpr = dpr;
       if (r.kind !== 'frame') continue;
       if (r.restore) {
-        r.restore.cx = Math.round(r.restore.cx * dpr / old);
-        r.restore.cy = Math.round(r.restore.cy * dpr / old);
+        r.restore.cx = Math.round((r.restore.cx * dpr) / old);
+        r.restore.cy = Math.round((r.restore.cy * dpr) / old);
       }
       if (!r.shownOnce) continue;
       if (r.restore) {
         this.fill(r);
         continue;
       }
-      const cx = Math.round(r.cx * dpr / old), cy = Math.round(r.cy * dpr / old);
+      const cx = Math.round((r.cx * dpr) / old),
+        cy = Math.round((r.cy * dpr) / old);
       this.desktop.queue.push({ kind: 'resize', window: r.hwnd, cx, cy });
     }
   }

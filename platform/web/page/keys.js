@@ -35,7 +35,9 @@ export class Keys {
    * @param {boolean} up
    */
   on(e, up) {
-    const windows = this.desktop.windows, menus = this.desktop.menus, queue = this.desktop.queue;
+    const windows = this.desktop.windows,
+      menus = this.desktop.menus,
+      queue = this.desktop.queue;
     if (!windows.all.size) return;
     // From the first key on, the focused control shows its focus, until the
     // pointer is used again.
@@ -55,6 +57,15 @@ export class Keys {
     // not leave the window, Space does not press a button behind the core's
     // back. Shortcuts with Ctrl or Meta stay the browser's.
     if (own || e.altKey || !(e.ctrlKey || e.metaKey)) e.preventDefault();
-    queue.push({ kind: 'key', window: top.hwnd, key: e.key, code: e.code, shift: e.shiftKey, ctrl: e.ctrlKey, alt: e.altKey, up });
+    queue.push({
+      kind: 'key',
+      window: top.hwnd,
+      key: e.key,
+      code: e.code,
+      shift: e.shiftKey,
+      ctrl: e.ctrlKey,
+      alt: e.altKey,
+      up,
+    });
   }
 }

@@ -92,12 +92,13 @@ export class Desktop {
     ctx.font = FONT;
     const sample = 'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ';
     const m = ctx.measureText(sample);
-    const ascent = m.fontBoundingBoxAscent || 12, descent = m.fontBoundingBoxDescent || 4;
+    const ascent = m.fontBoundingBoxAscent || 12,
+      descent = m.fontBoundingBoxDescent || 4;
     let cy = Math.ceil((ascent + descent) * this.dpr);
     // A dialog row is one unit of line height; a touch screen gets rows a
     // finger apart.
     if (this.coarse.matches) cy = Math.max(cy, Math.ceil(TOUCH_ROW * this.dpr));
-    return { cx: Math.round(m.width / sample.length * this.dpr), cy };
+    return { cx: Math.round((m.width / sample.length) * this.dpr), cy };
   }
 
   screenSize() {
