@@ -25,11 +25,11 @@ constexpr double kThumbShare = 0.1;
 class Json {
  public:
   std::string& Out() { return out_; }
-  Json& Raw(std::string_view s) {
+  [[gnu::noinline]] Json& Raw(std::string_view s) {
     out_.append(s);
     return *this;
   }
-  Json& Key(std::string_view name) {
+  [[gnu::noinline]] Json& Key(std::string_view name) {
     if (!out_.empty() && out_.back() != '{' && out_.back() != '[') out_.push_back(',');
     return String(name).Raw(":");
   }
@@ -38,7 +38,7 @@ class Json {
     out_.push_back(bracket);
     return *this;
   }
-  Json& String(std::string_view s) {
+  [[gnu::noinline]] Json& String(std::string_view s) {
     out_.push_back('"');
     for (const char c : s) {
       const auto b = static_cast<unsigned char>(c);
@@ -56,7 +56,7 @@ class Json {
     out_.push_back('"');
     return *this;
   }
-  Json& Number(long long n) { return Raw(std::to_string(n)); }
+  [[gnu::noinline]] Json& Number(long long n) { return Raw(std::to_string(n)); }
   Json& Double(double d) {
     if (!std::isfinite(d)) return Raw("0");
     char text[32];
@@ -66,7 +66,7 @@ class Json {
       if (c == ',') c = '.';
     return Raw(text);
   }
-  Json& Bool(bool b) { return Raw(b ? "true" : "false"); }
+  [[gnu::noinline]] Json& Bool(bool b) { return Raw(b ? "true" : "false"); }
   // A value in an array: after a comma unless it is the first.
   Json& Item() {
     Comma();
