@@ -5,45 +5,55 @@
 #include "resources/ids.h"
 #include "shared/appstate.h"
 
+namespace {
+
+// The dialog's own animation control.
+HWND View(HWND dialog) {
+  return WinWindowFromID(dialog, IDC_ANIM_VIEW);
+}
+
+}  // namespace
+
 MRESULT AnimDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_INITDLG:
-      appState.hwndDorvanAnim = WinWindowFromID(hwnd, IDC_ANIM_VIEW);
-      WinSendMsg(appState.hwndDorvanAnim, SAM_SETXTERMS, MPFROMP(&appState.termsX), MPFROMHWND(hwnd));
-      WinSendMsg(appState.hwndDorvanAnim, SAM_SETYTERMS, MPFROMP(&appState.termsY), MPFROMHWND(hwnd));
+    case WM_INITDLG: {
+      // The control draws from the terms of the client's model, which follow
+      // its parameters.
+      const AxesModel* axes = ClientAxes();
+      WinSendMsg(View(hwnd), SAM_SETXTERMS, MPFROMP(axes ? &axes->termsX : nullptr), MPFROMHWND(hwnd));
+      WinSendMsg(View(hwnd), SAM_SETYTERMS, MPFROMP(axes ? &axes->termsY : nullptr), MPFROMHWND(hwnd));
       // Play, the default button, has the focus, though Tab begins at the
       // top of the dialog.
       WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, IDC_ANIM_PLAY));
       return MRFROMLONG(TRUE);
+    }
     case WM_CLOSE:
       // Stops the animation and stays open: Exit's close leaves the dialog
       // on the screen (AnimDlgTest.CloseStopsAndStaysOpen).
-      WinSendMsg(appState.hwndDorvanAnim, SAM_STOP, nullptr, nullptr);
+      WinSendMsg(View(hwnd), SAM_STOP, nullptr, nullptr);
       return nullptr;
     case SAM_STOP:
       // Relayed to this dialog's own control
       // (AnimDlgTest.StopSentToTheDialogReachesItsControl).
-      appState.hwndDorvanAnim = WinWindowFromID(hwnd, IDC_ANIM_VIEW);
-      WinSendMsg(appState.hwndDorvanAnim, SAM_STOP, nullptr, nullptr);
+      WinSendMsg(View(hwnd), SAM_STOP, nullptr, nullptr);
       return nullptr;
     case WM_COMMAND:
-      appState.hwndDorvanAnim = WinWindowFromID(hwnd, IDC_ANIM_VIEW);
       switch (SHORT1FROMMP(mp1)) {
         case IDC_ANIM_REWIND:
-          WinSendMsg(appState.hwndDorvanAnim, SAM_RESET, nullptr, nullptr);
+          WinSendMsg(View(hwnd), SAM_RESET, nullptr, nullptr);
           return nullptr;
         case IDC_ANIM_STOP:
-          WinSendMsg(appState.hwndDorvanAnim, SAM_STOP, nullptr, nullptr);
+          WinSendMsg(View(hwnd), SAM_STOP, nullptr, nullptr);
           return nullptr;
         case IDC_ANIM_PLAY:
-          WinSendMsg(appState.hwndDorvanAnim, SAM_START, nullptr, nullptr);
+          WinSendMsg(View(hwnd), SAM_START, nullptr, nullptr);
           return nullptr;
         case IDC_ANIM_CANCEL:
-          WinSendMsg(appState.hwndDorvanAnim, SAM_STOP, nullptr, nullptr);
+          WinSendMsg(View(hwnd), SAM_STOP, nullptr, nullptr);
           WinDismissDlg(hwnd, 0);
           return nullptr;
         case IDC_ANIM_STEP:
-          WinSendMsg(appState.hwndDorvanAnim, SAM_STEP, nullptr, nullptr);
+          WinSendMsg(View(hwnd), SAM_STEP, nullptr, nullptr);
           return nullptr;
         default:
           // DID_CANCEL among them: the default processing dismisses the

@@ -14,6 +14,11 @@ void ResetDorvanAnimState() {
   dorvanAnimState = DorvanAnimState{};
 }
 
+void ForgetAnimTerms(const OscillatorTerms* x, const OscillatorTerms* y) {
+  for (const OscillatorTerms** p : {&dorvanAnimState.pTermsX, &dorvanAnimState.pTermsY})
+    if (*p == x || *p == y) *p = nullptr;
+}
+
 namespace {
 
 // Every control works on the one shared record: the newest binding restarts

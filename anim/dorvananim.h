@@ -21,7 +21,12 @@ inline constexpr double ANIM_TIME_LIMIT = 10.0;  // a tick past this stops
 inline constexpr ULONG ANIM_TIMER_ID = 0;
 inline constexpr ULONG ANIM_TIMER_MS = 50;
 
-// The one record that every DorvanAnim window shares.
+// The one record that every DorvanAnim window shares, on purpose: the
+// animation has one time, whichever dialog shows it. The newest binding
+// (each animation dialog's opening) restarts the time and takes that
+// dialog's read-out, and any running control advances the same time and
+// weight (AnimControlTest.SecondDialogSharesTheTime), so a user who opens a
+// second animation dialog sees one animation, not two.
 struct DorvanAnimState {
   RECTL rclBounds;  // the control, measured at creation and at each new
                     // size; invalidated after each tick
@@ -46,6 +51,11 @@ extern DorvanAnimState dorvanAnimState;
 
 // Back to all zero, as at process start.
 void ResetDorvanAnimState();
+
+// Terms about to go (their owner, the main window's client, is destroyed):
+// the shared record no longer points at them, and an axis bound to them
+// rests.
+void ForgetAnimTerms(const OscillatorTerms* x, const OscillatorTerms* y);
 
 MRESULT DorvanAnimWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

@@ -18,6 +18,7 @@
 #include "platform/headless/headless_driver.h"
 #include "resources/ids.h"
 #include "shared/appstate.h"
+#include "tests/support/headless_start.h"
 #include "tests/support/program_state.h"
 
 namespace bench {
@@ -31,10 +32,10 @@ struct App {
 
 // A fresh process state each time: a benchmark function runs more than once.
 inline App StartApp(LONG cx, LONG cy) {
-  ResetProgramState();
+  const HeadlessProgram started = StartHeadlessProgram();
   App app;
-  app.driver = &pm::HeadlessDriver::Install();
-  app.handles = AppStart();
+  app.driver = started.driver;
+  app.handles = started.app;
   app.frame = app.handles.frame;
   app.client = app.handles.client;
   pm::core::InputResized(app.frame, cx, cy);

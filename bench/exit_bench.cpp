@@ -24,7 +24,7 @@ void BM_ExitWithDialogs(benchmark::State& state) {
     pm::core::PumpReady();  // their first paints
 
     const auto t0 = bench::Clock::now();
-    pm::core::InputKey(app.frame, VK_F3, 0, 0);
+    pm::core::InputVirtualKey(app.frame, VK_F3, 0, 0);
     const bool quit = !pm::core::PumpReady();
     AppEnd(app.handles);
     const auto t1 = bench::Clock::now();

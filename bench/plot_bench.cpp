@@ -86,7 +86,7 @@ void BM_PlotOnly(benchmark::State& state) {
   bench::App app = bench::StartApp(cx, cy);
   bench::MemorySurface target(cx, cy);
   for (auto _ : state) {
-    PaintPlot(target.Hps(), app.client);
+    PaintPlot(target.Hps(), app.client, *ClientAxes());
     benchmark::DoNotOptimize(target.Pixels());
     benchmark::ClobberMemory();
   }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The client window of the main window: commands, and the plot on every
-// paint.
+// The client window of the main window: the owner of the two axes' model,
+// commands, and the plot on every paint.
 #include "anim/animdlg.h"
+#include "anim/dorvananim.h"
 #include "mainwnd/mainwnd.h"
 #include "mainwnd/plot.h"
 #include "parms/parmsdlg.h"
@@ -9,6 +10,20 @@
 #include "shared/appstate.h"
 
 namespace {
+
+// The client's model of the two axes, in its window words: made at the
+// defaults, their terms derived with them, when the client is created, and
+// made again should a stray WM_DESTROY have taken it from a client that
+// lives on. A second WM_CREATE keeps the model it has.
+AxesModel& Model(HWND hwnd) {
+  auto* model = static_cast<AxesModel*>(WinQueryWindowPtr(hwnd, QWL_USER));
+  if (!model) {
+    model = new AxesModel{};
+    SetAxes(*model, kDefaultParams, kDefaultParams);
+    WinSetWindowPtr(hwnd, QWL_USER, model);
+  }
+  return *model;
+}
 
 // Each Parms or Animate command loads one more dialog, and the field names
 // the newest from then on; the earlier one stays and keeps working
@@ -46,6 +61,8 @@ void Command(HWND hwnd, USHORT id) {
 MRESULT DorvanWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE:
+      // The client owns the model of the two axes.
+      Model(hwnd);
       appState.hwndClient = hwnd;
       // What a screen reader says of the plot: its name, and after the tab
       // what it shows.
@@ -53,18 +70,27 @@ MRESULT DorvanWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                        "Oscillation plot\tDisplacement of the X axis (dark red) and the Y axis (dark blue) "
                        "against time over 10 seconds");
       return nullptr;
+    case WM_DESTROY: {
+      auto* model = static_cast<AxesModel*>(WinQueryWindowPtr(hwnd, QWL_USER));
+      WinSetWindowPtr(hwnd, QWL_USER, nullptr);
+      // An animation control bound to these terms no longer draws from them.
+      if (model) ForgetAnimTerms(&model->termsX, &model->termsY);
+      delete model;
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
     case WM_COMMAND:
       // The low half of the first parameter alone; the high half and the
       // source are not looked at (MainWndTest.CommandIdIsTheLowHalfOnly).
       Command(hwnd, SHORT1FROMMP(mp1));
       return nullptr;
     case WM_PAINT: {
+      const AxesModel& model = Model(hwnd);
       HPS hps = WinBeginPaint(hwnd, 0, nullptr);
       GpiErase(hps);
-      PaintPlot(hps, hwnd);
+      PaintPlot(hps, hwnd, model);
       WinEndPaint(hps);
-      // The paint derived the terms anew: the words follow what it drew.
-      WinSetAccessibleDescription(hwnd, PlotDescription().c_str());
+      // The words follow what the paint drew.
+      WinSetAccessibleDescription(hwnd, PlotDescription(model).c_str());
       return nullptr;
     }
     default:

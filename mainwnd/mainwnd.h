@@ -7,6 +7,8 @@
 inline constexpr PCSZ kClientClass = "Dorvan";
 inline constexpr PCSZ kAnimClass = "DorvanAnim";
 inline constexpr PCSZ kTitle = " - Vibrelo";
+// kTitle is the title's one home: the tests derive the main window's title
+// from it (the end-to-end and browser tests read it from this line).
 // A standard frame: the window system places it and enters it in the task
 // list, which puts the program's title before kTitle. No icon: the program
 // has none.

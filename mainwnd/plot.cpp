@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "model/oscillator.h"
-#include "shared/appstate.h"
 #include "shared/coordinate.h"
 #include "shared/readout.h"
 
@@ -34,18 +33,14 @@ struct Curve {
 
 }  // namespace
 
-void PaintPlot(HPS hps, HWND hwnd) {
+void PaintPlot(HPS hps, HWND hwnd, const AxesModel& axes) {
   RECTL rcl;
   WinQueryWindowRect(hwnd, &rcl);
   const LONG W = rcl.xRight;
   const LONG H = rcl.yTop;
 
-  // Every paint derives both axes' terms anew, and the animation reads them
-  // from here (PlotTest.EveryPaintDerivesTheTermsAnew).
-  const AxisParams& px = appState.paramsX;
-  const AxisParams& py = appState.paramsY;
-  DeriveTerms(px.period, px.amplitude, px.mass, px.spare, px.damping, px.phase, appState.termsX);
-  DeriveTerms(py.period, py.amplitude, py.mass, py.spare, py.damping, py.phase, appState.termsY);
+  // The terms were derived when the parameters were set (SetAxes).
+  const AxisParams& px = axes.x;
 
   // Both curves take the X axis's amplitude and time span
   // (PlotTest.BothCurvesUseTheXAxisScaleAndSpan).
@@ -81,8 +76,8 @@ void PaintPlot(HPS hps, HWND hwnd) {
   Curve cy{POINTL{0, M}, true};
   double t = 0.0;
   for (LONG x = 0; x < W; ++x) {
-    cx.Column(hps, CLR_DARKRED, appState.termsX, t, x, S, M);
-    cy.Column(hps, CLR_DARKBLUE, appState.termsY, t, x, S, M);
+    cx.Column(hps, CLR_DARKRED, axes.termsX, t, x, S, M);
+    cy.Column(hps, CLR_DARKBLUE, axes.termsY, t, x, S, M);
     t += dt;
   }
 }
@@ -128,12 +123,12 @@ bool SameCurve(const OscillatorTerms& a, const OscillatorTerms& b) {
 
 }  // namespace
 
-std::string PlotDescription() {
+std::string PlotDescription(const AxesModel& axes) {
   // One sentence, short enough to hear whenever the plot has the focus; each
   // value itself is in the parameters dialog.
-  const double span = appState.paramsX.timeSpan;
-  const std::string y = SameCurve(appState.termsX, appState.termsY) ? "is the same curve, drawn over it"
-                                                                    : Motion(appState.termsY, span);
-  return "Over " + Seconds(span) + ", the X axis (dark red) " + Motion(appState.termsX, span) +
+  const double span = axes.x.timeSpan;
+  const std::string y =
+      SameCurve(axes.termsX, axes.termsY) ? "is the same curve, drawn over it" : Motion(axes.termsY, span);
+  return "Over " + Seconds(span) + ", the X axis (dark red) " + Motion(axes.termsX, span) +
          "; the Y axis (dark blue) " + y + ".";
 }

@@ -4,15 +4,16 @@
 
 #include <string>
 
+#include "model/oscillator.h"
 #include "platform/pmwin.h"
 
-// Draws the whole plot for the client's present size into `hps`, which its
-// caller has erased; derives the evaluation terms of both axes first.
-void PaintPlot(HPS hps, HWND hwnd);
+// Draws the whole plot of `axes` for the client's present size into `hps`,
+// which its caller has erased.
+void PaintPlot(HPS hps, HWND hwnd, const AxesModel& axes);
 
-// What the plot shows, in one sentence for a screen reader, from the terms
-// the last paint derived: how often each axis swings and how far its swing
+// What the plot of `axes` shows, in one sentence for a screen reader, from
+// its terms: how often each axis swings and how far its swing
 // decays over the time span ("Over 10 seconds, the X axis (dark red) swings
 // every 2.5000 seconds and decays to 2 % of its amplitude; the Y axis (dark
 // blue) is the same curve, drawn over it.").
-std::string PlotDescription();
+std::string PlotDescription(const AxesModel& axes);

@@ -4,16 +4,11 @@
 
 #include "anim/dorvananim.h"
 #include "mainwnd/mainwnd.h"
-#include "model/oscillator.h"
 #include "resources/ids.h"
 #include "resources/resources.h"
 #include "shared/appstate.h"
 
 AppHandles AppStart() {
-  // The defaults come before anything else.
-  SetDefaultParams(appState.paramsX);
-  SetDefaultParams(appState.paramsY);
-
   PmSetModuleResources(ProgramResources());
   appState.hab = WinInitialize(0);
   AppHandles app{};

@@ -14,10 +14,10 @@ struct AppHandles {
   HWND client;  // the client as creation returned it; the program itself reads hwndClient
 };
 
-// Sets both axes to their defaults, hands the platform the program's
-// resources, then initialises the window system, creates the message queue,
-// registers "Dorvan" and "DorvanAnim" and creates the main window, shown. Its
-// first paint waits for the loop.
+// Hands the platform the program's resources, then initialises the window
+// system, creates the message queue, registers "Dorvan" and "DorvanAnim" and
+// creates the main window, shown, whose client makes the axes' model at the
+// defaults. Its first paint waits for the loop.
 AppHandles AppStart();
 
 // Destroys the main window, then the queue, then ends the window system.

@@ -26,6 +26,13 @@ void DeriveTerms(double period, double amplitude, double mass, double spare, dou
   terms.omega = kTwoPi / terms.period;
 }
 
+void SetAxes(AxesModel& model, const AxisParams& x, const AxisParams& y) {
+  model.x = x;
+  model.y = y;
+  DeriveTerms(x.period, x.amplitude, x.mass, x.spare, x.damping, x.phase, model.termsX);
+  DeriveTerms(y.period, y.amplitude, y.mass, y.spare, y.damping, y.phase, model.termsY);
+}
+
 double Displacement(const OscillatorTerms& terms, double t) {
   const double a = terms.mass * 2.0;
   const double r = terms.damping / a;  // decay rate of the envelope, per second

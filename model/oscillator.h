@@ -48,6 +48,19 @@ void SetDefaultParams(AxisParams& params);
 void DeriveTerms(double period, double amplitude, double mass, double spare, double damping, double phase,
                  OscillatorTerms& terms);
 
+// The model of the two axes: the parameters of each and the terms derived
+// from them, always from the parameters it holds (SetAxes).
+struct AxesModel {
+  AxisParams x;
+  AxisParams y;
+  OscillatorTerms termsX;
+  OscillatorTerms termsY;
+};
+
+// The one way a model's parameters change: sets both axes and derives their
+// terms from them at once.
+void SetAxes(AxesModel& model, const AxisParams& x, const AxisParams& y);
+
 // (amplitude × exp(−(damping ÷ (mass × 2.0)) × t)) × cos(omega × t + phase),
 // evaluated step by step in double precision.
 double Displacement(const OscillatorTerms& terms, double t);

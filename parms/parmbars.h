@@ -37,26 +37,48 @@ inline constexpr std::array<ParamRow, 8> kParamRows{{
     {IDC_PARM_YPHASE, IDC_PARM_YPHASEVAL, true, &AxisParams::phase, kPhaseScale, "radians"},
 }};
 
-// Reads all eight scroll bars of the parameters dialog into the period,
-// mass, damping and phase of `x` and `y`.
-void ReadParamScrollBars(HWND dialog, AxisParams& x, AxisParams& y);
+// The eight bars and read-outs of one parameters dialog, bound to it once
+// (at WM_INITDLG; the dialog keeps it in its window words): the dialog says
+// what it wants, and the table above says which window each row is.
+class ParamBars {
+ public:
+  explicit ParamBars(HWND dialog) : dialog_(dialog) {}
 
-// Reads the eight scroll bars as ReadParamScrollBars does, except that a
-// value whose bar stands at that value's own position keeps its value: what
-// a bar shows is its position, and a value between two positions is shown
-// there as well as the position's own value.
-void ReadMovedParamScrollBars(HWND dialog, AxisParams& x, AxisParams& y);
+  // Reads all eight bars into the period, mass, damping and phase of `x`
+  // and `y`.
+  void ReadAll(AxisParams& x, AxisParams& y) const;
 
-// Reads the one bar `barId` into its value, wherever it stands: a bar the
-// user just moved, or its twin that Sync moved with it, takes its position
-// even where that is the old value's own.
-void ReadParamScrollBar(HWND dialog, USHORT barId, AxisParams& x, AxisParams& y);
+  // Reads the eight bars as ReadAll does, except that a value whose bar
+  // stands at that value's own position keeps its value: what a bar shows
+  // is its position, and a value between two positions is shown there as
+  // well as the position's own value.
+  void ReadMoved(AxisParams& x, AxisParams& y) const;
 
-// Sets all eight scroll bars from the period, mass, damping and phase of
-// `x` and `y`, each with the range 0 to 100.
-void SetParamScrollBars(HWND dialog, const AxisParams& x, const AxisParams& y);
+  // Reads the one bar `barId` into its value, wherever it stands: a bar the
+  // user just moved, or its twin that Sync moved with it, takes its position
+  // even where that is the old value's own.
+  void ReadOne(USHORT barId, AxisParams& x, AxisParams& y) const;
 
-// Writes the period, mass, damping and phase of `x` and `y` into the eight
-// read-outs, and gives each bar the same value in words, with its unit, for
-// a screen reader ("2.5000 seconds"), and as a number on its scale.
-void ShowParamValues(HWND dialog, const AxisParams& x, const AxisParams& y);
+  // Sets all eight bars from the period, mass, damping and phase of `x` and
+  // `y`, each on the scale's positions.
+  void SetAll(const AxisParams& x, const AxisParams& y) const;
+
+  // Where bar `barId` stands, as the bar answers.
+  SHORT Position(USHORT barId) const;
+
+  // Moves bar `barId` to `pos` on the scale's positions; the bar keeps
+  // itself within them. Returns where it stands then.
+  SHORT Move(USHORT barId, SHORT pos) const;
+
+  // Writes the period, mass, damping and phase of `x` and `y` into the eight
+  // read-outs, and gives each bar the same value in words, with its unit,
+  // for a screen reader ("2.5000 seconds"), and as a number on its scale.
+  void Show(const AxisParams& x, const AxisParams& y) const;
+
+  // The bar of the same value on the other axis (Sync's twin); 0 for an id
+  // that is no bar of the table.
+  static USHORT Twin(USHORT barId);
+
+ private:
+  HWND dialog_;
+};

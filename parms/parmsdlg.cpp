@@ -1,120 +1,126 @@
 // SPDX-License-Identifier: MIT
 #include "parms/parmsdlg.h"
 
-#include <algorithm>
-
 #include "anim/dorvananim.h"
-#include "model/scales.h"
 #include "parms/parmbars.h"
 #include "resources/ids.h"
 #include "shared/appstate.h"
 
+ParmsRecords parmsRecords{};
+
+void ResetParmsRecords() {
+  parmsRecords = ParmsRecords{};
+}
+
 bool NewScrollPosition(USHORT command, SHORT p, SHORT slider, SHORT* n) {
-  SHORT v;
   switch (command) {
     case SB_LINELEFT:
-      v = static_cast<SHORT>(p - 1);
-      break;
+      *n = static_cast<SHORT>(p - 1);
+      return true;
     case SB_LINERIGHT:
-      v = static_cast<SHORT>(p + 1);
-      break;
+      *n = static_cast<SHORT>(p + 1);
+      return true;
     case SB_PAGELEFT:
-      v = static_cast<SHORT>(p - 10);
-      break;
+      *n = static_cast<SHORT>(p - 10);
+      return true;
     case SB_PAGERIGHT:
-      v = static_cast<SHORT>(p + 10);
-      break;
+      *n = static_cast<SHORT>(p + 10);
+      return true;
     case SB_SLIDERTRACK:
     case SB_SLIDERPOSITION:
-      v = slider;
-      break;
+      *n = slider;
+      return true;
     default:
       return false;
   }
-  // Every bar keeps the whole scale: a step left never raises a value and
-  // position 0 stays reachable.
-  *n = std::clamp<SHORT>(v, static_cast<SHORT>(kFirstPosition), static_cast<SHORT>(kLastPosition));
-  return true;
 }
 
 namespace {
 
-void InvalidatePlot() {
-  WinInvalidateRect(appState.hwndClient, nullptr, FALSE);
+ParmsRecords& rec = parmsRecords;
+
+// The dialog's bars, bound to it at WM_INITDLG and kept in its window words
+// until WM_DESTROY; bound again should a stray WM_DESTROY have taken them
+// from a dialog that lives on, and kept by a second WM_INITDLG.
+const ParamBars& Bars(HWND hwnd) {
+  auto* bars = static_cast<ParamBars*>(WinQueryWindowPtr(hwnd, QWL_USER));
+  if (!bars) {
+    bars = new ParamBars(hwnd);
+    WinSetWindowPtr(hwnd, QWL_USER, bars);
+  }
+  return *bars;
 }
 
-void SetBar(HWND bar, SHORT pos) {
-  WinSendMsg(bar, SBM_SETSCROLLBAR, MPFROMSHORT(static_cast<USHORT>(pos)),
-             MPFROM2SHORT(kFirstPosition, kLastPosition));
-}
-
-// The bar of the same value on the other axis.
-USHORT MatchingBar(USHORT id) {
-  for (std::size_t i = 0; i < kParamRows.size(); ++i)
-    if (kParamRows[i].scrollBarId == id) return kParamRows[(i + 4) % kParamRows.size()].scrollBarId;
-  return 0;
+// The working records become the model's parameters, and the plot follows.
+void Apply() {
+  SetClientAxes(rec.editX, rec.editY);
 }
 
 void Scroll(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   WinSendMsg(appState.hwndAnimDlg, SAM_STOP, nullptr, nullptr);
+  const ParamBars& bars = Bars(hwnd);
   const auto slider = static_cast<SHORT>(SHORT1FROMMP(mp2));
   const USHORT command = SHORT2FROMMP(mp2);
   const USHORT id = SHORT1FROMMP(mp1);
-  const HWND bar = WinWindowFromID(hwnd, id);
-  const auto p = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(bar, SBM_QUERYPOS, nullptr, nullptr)));
-  SHORT n;
-  if (!NewScrollPosition(command, p, slider, &n)) return;
+  const SHORT p = bars.Position(id);
+  SHORT asked;
+  if (!NewScrollPosition(command, p, slider, &asked)) return;
   const bool sync =
       LONGFROMMR(WinSendMsg(WinWindowFromID(hwnd, IDC_PARM_SYNC), BM_QUERYCHECK, nullptr, nullptr));
-  if (sync) SetBar(WinWindowFromID(hwnd, MatchingBar(id)), n);
-  SetBar(bar, n);
+  // Every bar keeps the whole scale: a step left never raises a value and
+  // position 0 stays reachable.
+  if (sync) bars.Move(ParamBars::Twin(id), asked);
+  const SHORT n = bars.Move(id, asked);
   // Only the values whose bars moved take a bar's position: a mass of 1.0
   // stays 1.0 when the period moves, though its bar stands at 33 (0.99).
   // A bar that moved, and its twin under Sync, take theirs even where it is
   // the old value's own, so both axes show the same value.
-  ReadMovedParamScrollBars(hwnd, appState.editX, appState.editY);
+  bars.ReadMoved(rec.editX, rec.editY);
   if (n != p) {
-    ReadParamScrollBar(hwnd, id, appState.editX, appState.editY);
-    if (sync) ReadParamScrollBar(hwnd, MatchingBar(id), appState.editX, appState.editY);
+    bars.ReadOne(id, rec.editX, rec.editY);
+    if (sync) bars.ReadOne(ParamBars::Twin(id), rec.editX, rec.editY);
   }
-  appState.paramsX = appState.editX;
-  appState.paramsY = appState.editY;
-  ShowParamValues(hwnd, appState.editX, appState.editY);
-  InvalidatePlot();
+  Apply();
+  bars.Show(rec.editX, rec.editY);
 }
 
-void ShowEdits(HWND hwnd) {
-  SetParamScrollBars(hwnd, appState.editX, appState.editY);
-  ShowParamValues(hwnd, appState.editX, appState.editY);
-  InvalidatePlot();
+// One axis's working record copied onto the other: that axis alone of the
+// model takes it, and the bars and read-outs show both records.
+void Copy(HWND hwnd, bool ontoY) {
+  (ontoY ? rec.editY : rec.editX) = ontoY ? rec.editX : rec.editY;
+  if (const AxesModel* axes = ClientAxes())
+    SetClientAxes(ontoY ? axes->x : rec.editX, ontoY ? rec.editY : axes->y);
+  Bars(hwnd).SetAll(rec.editX, rec.editY);
+  Bars(hwnd).Show(rec.editX, rec.editY);
 }
 
 }  // namespace
 
 MRESULT ParmsDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_INITDLG:
-      appState.savedX = appState.paramsX;
-      appState.savedY = appState.paramsY;
-      appState.editX = appState.paramsX;
-      appState.editY = appState.paramsY;
-      SetParamScrollBars(hwnd, appState.editX, appState.editY);
-      ShowParamValues(hwnd, appState.editX, appState.editY);
+    case WM_INITDLG: {
+      const AxesModel* axes = ClientAxes();
+      const AxesModel opening = axes ? *axes : AxesModel{};
+      rec.savedX = rec.editX = opening.x;
+      rec.savedY = rec.editY = opening.y;
+      Bars(hwnd).SetAll(rec.editX, rec.editY);
+      Bars(hwnd).Show(rec.editX, rec.editY);
       return nullptr;
+    }
+    case WM_DESTROY:
+      delete static_cast<ParamBars*>(WinQueryWindowPtr(hwnd, QWL_USER));
+      WinSetWindowPtr(hwnd, QWL_USER, nullptr);
+      return WinDefDlgProc(hwnd, msg, mp1, mp2);
     case WM_HSCROLL:
       Scroll(hwnd, mp1, mp2);
       return nullptr;
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case IDC_PARM_COPYXTOY:
-          appState.editY = appState.editX;
-          appState.paramsY = appState.editY;
-          ShowEdits(hwnd);
+          Copy(hwnd, true);
           return nullptr;
         case IDC_PARM_COPYYTOX:
-          appState.editX = appState.editY;
-          appState.paramsX = appState.editX;
-          ShowEdits(hwnd);
+          Copy(hwnd, false);
           return nullptr;
         case IDC_PARM_OK:
           // Keeps what this dialog shows. The working records are shared by
@@ -122,17 +128,13 @@ MRESULT ParmsDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           // value comes from this dialog's bar, unless the bar stands at the
           // record's own position: then the record is kept as it is, and a
           // value between two positions does not drift by one at every OK.
-          ReadMovedParamScrollBars(hwnd, appState.editX, appState.editY);
-          appState.paramsX = appState.editX;
-          appState.paramsY = appState.editY;
-          InvalidatePlot();
+          Bars(hwnd).ReadMoved(rec.editX, rec.editY);
+          Apply();
           WinDismissDlg(hwnd, 1);
           return nullptr;
         case IDC_PARM_CANCEL:
           WinSendMsg(appState.hwndAnimDlg, SAM_STOP, nullptr, nullptr);
-          appState.paramsX = appState.savedX;
-          appState.paramsY = appState.savedY;
-          InvalidatePlot();
+          SetClientAxes(rec.savedX, rec.savedY);
           WinDismissDlg(hwnd, 0);
           return nullptr;
         default:

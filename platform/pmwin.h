@@ -350,6 +350,13 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 HWND WinWindowFromID(HWND parent, ULONG id);
+// A window's own storage, reached from its handle: one pointer, at QWL_USER,
+// null when the window is created. The core never reads it and frees nothing
+// through it: what the program keeps there it releases on WM_DESTROY. A dead
+// handle or another index: FALSE, and null.
+inline constexpr LONG QWL_USER = 0;
+BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p);
+PVOID WinQueryWindowPtr(HWND hwnd, LONG index);
 BOOL WinSetWindowText(HWND hwnd, PCSZ text);
 LONG WinQueryWindowText(HWND hwnd, LONG bufferLength, char* buffer);
 // What a screen reader hears of a window beyond its name: its value in words

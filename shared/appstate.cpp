@@ -6,3 +6,22 @@ AppState appState{};
 void ResetAppState() {
   appState = AppState{};
 }
+
+namespace {
+
+AxesModel* Model() {
+  return static_cast<AxesModel*>(WinQueryWindowPtr(appState.hwndClient, QWL_USER));
+}
+
+}  // namespace
+
+const AxesModel* ClientAxes() {
+  return Model();
+}
+
+void SetClientAxes(const AxisParams& x, const AxisParams& y) {
+  AxesModel* model = Model();
+  if (!model) return;
+  SetAxes(*model, x, y);
+  WinInvalidateRect(appState.hwndClient, nullptr, FALSE);
+}

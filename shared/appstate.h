@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The process-wide state that the main window, the dialogs and the plot
-// share. One instance, zero at process start, at a place that never moves.
+// What the main window and the dialogs share: the program's anchor block and
+// the handles by which one window finds another; and the model of the two
+// axes, which the main window's client owns, reached through the client.
+// One instance, zero at process start, at a place that never moves.
 #pragma once
 
 #include "model/oscillator.h"
@@ -8,21 +10,21 @@
 
 struct AppState {
   HAB hab;
-  HWND hwndClient;      // the main window's client
-  HWND hwndParmsDlg;    // the parameters dialog loaded last
-  HWND hwndAnimDlg;     // the animation dialog loaded last
-  HWND hwndDorvanAnim;  // the animation control bound last
-  AxisParams paramsX;   // current parameters of the X axis
-  AxisParams paramsY;   // current parameters of the Y axis
-  AxisParams savedX;    // the parameters dialog's copies from its opening
-  AxisParams savedY;
-  AxisParams editX;  // the parameters dialog's working records
-  AxisParams editY;
-  OscillatorTerms termsX;  // derived by every paint of the plot
-  OscillatorTerms termsY;
+  HWND hwndClient;    // the main window's client, the owner of the axes' model
+  HWND hwndParmsDlg;  // the parameters dialog loaded last
+  HWND hwndAnimDlg;   // the animation dialog loaded last
 };
 
 extern AppState appState;
 
 // Back to all zero, as at process start.
 void ResetAppState();
+
+// The model of the two axes: the client's own, kept in its window words
+// (QWL_USER) from its WM_CREATE to its WM_DESTROY. Null while there is no
+// client.
+const AxesModel* ClientAxes();
+
+// Sets both axes of the client's model, which derives their terms at once,
+// and has the plot drawn anew. Without a client, nothing.
+void SetClientAxes(const AxisParams& x, const AxisParams& y);

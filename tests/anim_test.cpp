@@ -92,8 +92,8 @@ TEST_F(AnimControlTest, DialogControlHasTheWorkedExampleGeometry) {
   EXPECT_EQ(st.yRest, 56);
   EXPECT_EQ(st.xPixelsPerUnit, 74.0);
   EXPECT_EQ(st.yPixelsPerUnit, 55.5);
-  EXPECT_EQ(st.pTermsX, &appState.termsX);
-  EXPECT_EQ(st.pTermsY, &appState.termsY);
+  EXPECT_EQ(st.pTermsX, &Axes().termsX);
+  EXPECT_EQ(st.pTermsY, &Axes().termsY);
 }
 
 // The worked example, tick by tick through a whole run: each paint erases
@@ -303,7 +303,6 @@ TEST_F(AnimControlTest, SecondDialogSharesTheTime) {
   const HWND secondView = Item(second, IDC_ANIM_VIEW);
   EXPECT_EQ(dorvanAnimState.animTime, 0.0);
   EXPECT_EQ(Text(Item(second, IDC_ANIM_TIME)), " 0.0000");
-  EXPECT_EQ(appState.hwndDorvanAnim, secondView);
 
   driver->AdvanceTime(50);
   EXPECT_TRUE(pm::core::HasActiveTimer(firstView, ANIM_TIMER_ID));
@@ -327,10 +326,10 @@ TEST_F(AnimControlTest, NonFiniteDisplacementKeepsThatAxis) {
   const RECTL before = dorvanAnimState.rclWeight;
   ASSERT_EQ(before.xLeft, WeightAfter(2).xLeft);
 
-  appState.paramsX.period = 0.0;  // omega infinite: every X displacement NaN
+  ChangeX([&](AxisParams& a) { a.period = 0.0; });  // omega infinite: every X displacement NaN
   WinInvalidateRect(client, nullptr, FALSE);
   driver->Pump();
-  ASSERT_TRUE(std::isinf(appState.termsX.omega));
+  ASSERT_TRUE(std::isinf(Axes().termsX.omega));
 
   RecordDrawing();
   driver->Click(Item(dlg, IDC_ANIM_STEP));
@@ -339,7 +338,7 @@ TEST_F(AnimControlTest, NonFiniteDisplacementKeepsThatAxis) {
   EXPECT_EQ(Describe(trace), WeightPaint(before, RECTL{before.xLeft, y, before.xLeft + 36, y + 27}));
 
   // Both axes undefined: the weight stays entirely.
-  appState.paramsY.period = 0.0;
+  ChangeY([&](AxisParams& a) { a.period = 0.0; });
   WinInvalidateRect(client, nullptr, FALSE);
   driver->Pump();
   const RECTL still = dorvanAnimState.rclWeight;
@@ -354,8 +353,8 @@ TEST_F(AnimControlTest, MassZeroRestsAfterTimeZero) {
   const HWND dlg = OpenAnim();
   driver->Click(Item(dlg, IDC_ANIM_STEP));
   const RECTL before = dorvanAnimState.rclWeight;
-  appState.paramsX.mass = 0.0;
-  appState.paramsY.mass = 0.0;
+  ChangeX([&](AxisParams& a) { a.mass = 0.0; });
+  ChangeY([&](AxisParams& a) { a.mass = 0.0; });
   WinInvalidateRect(client, nullptr, FALSE);
   driver->Pump();
 
@@ -383,7 +382,7 @@ TEST_F(AnimControlTest, UnboundControlDrawsAtRest) {
   EXPECT_EQ(Describe(trace), WeightPaint(kRest184, kRest184));
 
   const HWND holder = OpenParms();  // any window without a time read-out
-  WinSendMsg(view, SAM_SETXTERMS, MPFROMP(&appState.termsX), MPFROMHWND(holder));
+  WinSendMsg(view, SAM_SETXTERMS, MPFROMP(&Axes().termsX), MPFROMHWND(holder));
   EXPECT_EQ(dorvanAnimState.hwndReadout, NULLHANDLE);
   RecordDrawing();
   WinInvalidateRect(view, nullptr, FALSE);
@@ -494,7 +493,6 @@ TEST_F(AnimDlgTest, ReadoutShowsZeroWhenTheDialogAppears) {
   EXPECT_TRUE(v.visible);
   EXPECT_EQ(v.text, "Oscillation Animation");
   EXPECT_EQ(Text(Item(dlg, IDC_ANIM_TIME)), " 0.0000");
-  EXPECT_EQ(appState.hwndDorvanAnim, Item(dlg, IDC_ANIM_VIEW));
   EXPECT_FALSE(pm::core::HasActiveTimer(Item(dlg, IDC_ANIM_VIEW), ANIM_TIMER_ID));
 }
 
@@ -717,10 +715,8 @@ TEST_F(AnimDlgTest, StopSentToTheDialogReachesItsControl) {
   const HWND dlg = OpenAnim();
   const HWND view = Item(dlg, IDC_ANIM_VIEW);
   driver->Click(Item(dlg, IDC_ANIM_PLAY));
-  appState.hwndDorvanAnim = NULLHANDLE;  // looked up afresh, not as stored
   EXPECT_EQ(LONGFROMMR(WinSendMsg(dlg, SAM_STOP, nullptr, nullptr)), 0u);
   EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
-  EXPECT_EQ(appState.hwndDorvanAnim, view);
   EXPECT_TRUE(WinIsWindowVisible(dlg));
 }
 

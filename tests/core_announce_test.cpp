@@ -267,7 +267,7 @@ TEST_F(CoreAnnounce, AChangeHeldByTheGapWakesTheLoopOnlyAtItsEnd) {
 
 // One hand-over per wait tells a driver of names and values alike: names
 // follow at every wait, also within the quiet gap, where a new value waits
-// for the gap's end.
+// for the gap's end; a window whose texts the driver holds is left out.
 TEST_F(CoreAnnounce, NamesFollowAtEveryWaitWhileValuesKeepTheirGap) {
   const HWND dlg = LoadProbeDialog();
   const HWND bar = WinWindowFromID(dlg, kIdBar);
@@ -287,12 +287,12 @@ TEST_F(CoreAnnounce, NamesFollowAtEveryWaitWhileValuesKeepTheirGap) {
   RunOneStepPerWait({
       [&] { WinSetAccessibleValue(bar, "1"); },
       [&] {
-        WinSetWindowText(WinWindowFromID(dlg, kIdLabel), "Renamed");
+        WinSetWindowText(WinWindowFromID(dlg, kIdCustom), "Renamed");
         WinSetAccessibleValue(bar, "2");
       },
   });
   driver_->onTextsHandedOver = nullptr;
-  EXPECT_EQ(handedOver, (std::vector<HandOver>{{0, "1"}, {0, "1"}, {400, "2"}}));
+  EXPECT_EQ(handedOver, (std::vector<HandOver>{{0, "1"}, {0, "-"}, {400, "2"}}));
 }
 
 // A window's first texts are heard at once, also in the gap another's change

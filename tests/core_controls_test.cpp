@@ -198,7 +198,7 @@ TEST_F(CoreControlsWindow, TheFocusShowsFromTheFirstKeyOn) {
   WinSetFocus(HWND_DESKTOP, a);
   EXPECT_FALSE(shows(a));
   // The release of a key pressed elsewhere, as of the key that opened a dialog.
-  pm::core::InputKey(top_, VK_F1, 0, KC_KEYUP);
+  pm::core::InputVirtualKey(top_, VK_F1, 0, KC_KEYUP);
   pm::core::PumpReady();
   EXPECT_FALSE(shows(a));
   driver_->PressKey(top_, VK_F1);

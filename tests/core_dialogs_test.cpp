@@ -164,7 +164,9 @@ TEST_F(CoreDialogs, InitDlgDecidesWhereTheFocusStarts) {
 // result of a modal run.
 TEST_F(CoreDialogs, DefaultDialogProcedureDismissesWithTheRightResult) {
   auto item = [](USHORT id) { return WinWindowFromID(Rec().dialog, id); };
-  auto key = [](USHORT vk, USHORT ch = 0, USHORT fl = 0) { pm::core::InputKey(Rec().dialog, vk, ch, fl); };
+  auto key = [](USHORT vk, USHORT ch = 0, USHORT fl = 0) {
+    pm::core::InputVirtualKey(Rec().dialog, vk, ch, fl);
+  };
   const struct {
     const char* name;
     std::function<void()> act;
@@ -297,8 +299,8 @@ TEST_F(CoreDialogs, ModalBoxRunsItsOwnLoopAndShutsOutOtherWindows) {
   const auto everyInput = [&] {
     pm::core::InputButtonClicked(button);
     pm::core::InputButtonClicked(check);
-    pm::core::InputKey(frame, VK_F3, 0, 0);
-    pm::core::InputKey(frame, 0, 'x', 0);
+    pm::core::InputVirtualKey(frame, VK_F3, 0, 0);
+    pm::core::InputVirtualKey(frame, 0, 'x', 0);
     pm::core::InputCloseRequest(frame);
     pm::core::InputMenuCommand(frame, kCmdMenu);
     pm::core::InputScroll(bar, SB_LINERIGHT, 0);

@@ -106,6 +106,45 @@ TEST_F(CoreHandles, FreedSlotRestsUntilSixtyFourAreFree) {
   }
 }
 
+// A window's word QWL_USER: null at creation, what the program put there
+// until the window goes (its WM_DESTROY still reads it), and gone with the
+// handle: a dead handle or another index sets nothing and reads null.
+TEST_F(CoreHandles, WindowWordHoldsThePointerUntilTheWindowGoes) {
+  int a = 0, b = 0;
+  const HWND one = Probe();
+  const HWND two = Probe();
+  EXPECT_EQ(WinQueryWindowPtr(one, QWL_USER), nullptr);
+  EXPECT_TRUE(WinSetWindowPtr(one, QWL_USER, &a));
+  EXPECT_TRUE(WinSetWindowPtr(two, QWL_USER, &b));
+  EXPECT_EQ(WinQueryWindowPtr(one, QWL_USER), &a);
+  EXPECT_EQ(WinQueryWindowPtr(two, QWL_USER), &b) << "each window has its own";
+  EXPECT_FALSE(WinSetWindowPtr(one, 4, &b));
+  EXPECT_EQ(WinQueryWindowPtr(one, 4), nullptr);
+  EXPECT_EQ(WinQueryWindowPtr(one, QWL_USER), &a);
+  EXPECT_FALSE(WinSetWindowPtr(NULLHANDLE, QWL_USER, &a));
+  EXPECT_EQ(WinQueryWindowPtr(HWND_DESKTOP, QWL_USER), nullptr);
+
+  PVOID atDestroy = nullptr;
+  Rec().hook = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+    if (hwnd == one && msg == WM_DESTROY) atDestroy = WinQueryWindowPtr(hwnd, QWL_USER);
+    return std::nullopt;
+  };
+  ASSERT_TRUE(WinDestroyWindow(one));
+  Rec().hook = nullptr;
+  EXPECT_EQ(atDestroy, &a);
+  EXPECT_EQ(WinQueryWindowPtr(one, QWL_USER), nullptr);
+  EXPECT_FALSE(WinSetWindowPtr(one, QWL_USER, &b));
+
+  // A slot issued again starts with an empty word.
+  for (int i = 0; i < 200; ++i) {
+    const HWND h = Probe();
+    ASSERT_NE(h, NULLHANDLE);
+    EXPECT_EQ(WinQueryWindowPtr(h, QWL_USER), nullptr);
+    WinSetWindowPtr(h, QWL_USER, &a);
+    ASSERT_TRUE(WinDestroyWindow(h));
+  }
+}
+
 TEST_F(CoreHandles, RectangleIsKnownAlreadyDuringCreate) {
   const HWND top = WinCreateWindow(HWND_DESKTOP, kProbeClass, "", 0, 30, 40, 120, 90, NULLHANDLE, NULLHANDLE,
                                    0, nullptr, nullptr);

@@ -43,8 +43,9 @@ TEST_F(CoreViews, PlacementCountsFromTheParentsTopEdge) {
   EXPECT_FALSE(pm::core::QueryPlacement(NULLHANDLE, &p));
 }
 
-// What a new size moves in a window, the driver is told to place, once each;
-// never the window itself, whose size the program or the driver gave.
+// What a new size moves in a window, the driver is told to place, once each,
+// with the window itself when the program placed it; never a size the
+// driver reported itself.
 TEST_F(CoreViews, ANewSizeHasTheDriverPlaceWhatItMoved) {
   enum class Act { SetPos, UserResize };
   const struct {
@@ -71,13 +72,18 @@ TEST_F(CoreViews, ANewSizeHasTheDriverPlaceWhatItMoved) {
     const HWND inClient = WinCreateWindow(client, kProbeClass, "", 0, 4, 10, 20, 8, NULLHANDLE, NULLHANDLE, 0,
                                           nullptr, nullptr);
     const HWND deeper = Probe(inClient);
+    pm::core::FlushChanges();
     driver_->placed.clear();
     if (c.act == Act::SetPos)
       WinSetWindowPos(frame, NULLHANDLE, 5, 5, c.cx, c.cy, c.flags);
     else
       driver_->Resize(frame, c.cx, c.cy);
+    pm::core::FlushChanges();
     const auto times = [&](HWND h) { return std::count(driver_->placed.begin(), driver_->placed.end(), h); };
-    EXPECT_EQ(times(frame), 0);
+    // The program's new place is handed on; the size the user gave is the
+    // driver's own already.
+    const bool programMoved = c.act == Act::SetPos && ((c.flags & SWP_MOVE) || c.clientMoves);
+    EXPECT_EQ(times(frame), programMoved ? 1 : 0);
     EXPECT_EQ(times(client), c.clientMoves ? 1 : 0);
     EXPECT_EQ(times(beside), c.childrenMove ? 1 : 0);
     EXPECT_EQ(times(inClient), c.childrenMove ? 1 : 0);
@@ -99,10 +105,12 @@ TEST_F(CoreViews, AWindowMovedWhileItsParentIsSizedIsPlacedOnce) {
     if (hwnd == top && msg == WM_SIZE) WinSetWindowPos(child, NULLHANDLE, 0, 0, 50, 60, SWP_SIZE);
     return std::nullopt;
   };
+  pm::core::FlushChanges();
   driver_->placed.clear();
   WinSetWindowPos(top, NULLHANDLE, 0, 0, 50, 100, SWP_SIZE);
   Rec().hook = nullptr;
-  EXPECT_EQ(driver_->placed, std::vector<HWND>{child});
+  pm::core::FlushChanges();
+  EXPECT_EQ(driver_->placed, (std::vector<HWND>{top, child}));
 }
 
 // A new scale lays an open dialog out anew: the driver places every window
@@ -113,6 +121,7 @@ TEST_F(CoreViews, ANewScaleHasTheDriverPlaceEveryWindowOfADialog) {
   const HWND inItem = Probe(WinWindowFromID(dlg, kIdCustom));
   HWND client = NULLHANDLE;
   StdWindow(FCF_TITLEBAR, &client);
+  pm::core::FlushChanges();
   for (const pm::FontMetrics font : {pm::FontMetrics{16, 32}, pm::FontMetrics{16, 32}}) {
     driver_->placed.clear();
     driver_->ChangeScale(font, 1280, 1024);
@@ -120,7 +129,7 @@ TEST_F(CoreViews, ANewScaleHasTheDriverPlaceEveryWindowOfADialog) {
     want.push_back(inItem);
     for (const HWND h : want)
       EXPECT_EQ(std::count(driver_->placed.begin(), driver_->placed.end(), h), 1) << h;
-    EXPECT_EQ(std::count(driver_->placed.begin(), driver_->placed.end(), dlg), 0) << "sized, so told already";
+    EXPECT_EQ(std::count(driver_->placed.begin(), driver_->placed.end(), dlg), 1) << "and the dialog";
     EXPECT_EQ(std::count(driver_->placed.begin(), driver_->placed.end(), client), 0)
         << "a frame is left alone";
   }
@@ -176,20 +185,26 @@ TEST_F(CoreHandOver, ChangedNamesAreListedOncePerLookForEachWindowThatChanged) {
   EXPECT_EQ(EntriesOf(texts, WinWindowFromID(a, kIdBar)), 1) << "and its items";
   EXPECT_TRUE(HandedOver().empty()) << "nothing changed since";
 
-  // Many texts rewritten in one dialog: its names once, the other's not.
-  for (int i = 0; i < 5; ++i)
-    WinSetWindowText(WinWindowFromID(a, kIdLabel), ("Label " + std::to_string(i)).c_str());
+  // Many texts rewritten in one dialog: the window whose name changed once
+  // (a picture, named by its text), nothing of the other dialog; a text set
+  // back to what the driver holds is no change.
+  const HWND picture = WinWindowFromID(a, kIdCustom);
+  for (int i = 0; i < 5; ++i) WinSetWindowText(picture, ("Label " + std::to_string(i)).c_str());
   texts = HandedOver();
-  EXPECT_EQ(EntriesOf(texts, a), 1);
-  EXPECT_EQ(EntriesOf(texts, b), 0);
+  EXPECT_EQ(EntriesOf(texts, picture), 1);
+  EXPECT_EQ(EntriesOf(texts, a), 0) << "the dialog's own name stands";
+  for (const HWND h : pm::core::Children(b)) EXPECT_EQ(EntriesOf(texts, h), 0) << h;
+  WinSetWindowText(picture, "Label 5");
+  WinSetWindowText(picture, "Label 4");
+  EXPECT_TRUE(HandedOver().empty());
 
-  // A place counts as a change; a window that went is not listed.
-  WinSetWindowPos(WinWindowFromID(b, kIdBar), NULLHANDLE, 8, 80, 90, 8, SWP_MOVE);
-  WinSetWindowText(WinWindowFromID(a, kIdLabel), "Gone");
+  // A window that went is not listed.
+  WinSetWindowText(picture, "Gone");
+  WinSetWindowText(WinWindowFromID(b, kIdCustom), "Renamed");
   WinDestroyWindow(a);
   texts = HandedOver();
-  EXPECT_EQ(EntriesOf(texts, a), 0);
-  EXPECT_EQ(EntriesOf(texts, b), 1);
+  EXPECT_EQ(EntriesOf(texts, picture), 0);
+  EXPECT_EQ(EntriesOf(texts, WinWindowFromID(b, kIdCustom)), 1);
 }
 
 }  // namespace

@@ -40,7 +40,10 @@ TEST_F(MainWndTest, CreationStoresTheClientAndTitlesTheFrame) {
   EXPECT_EQ(pm::core::FrameClient(frame), client);
   pm::WindowView v;
   ASSERT_TRUE(pm::core::QueryWindow(frame, &v));
+  // The one test of the title's text itself; the others derive it from the
+  // driver's program title and kTitle.
   EXPECT_EQ(v.text, "vibrelo - Vibrelo");
+  EXPECT_EQ(v.text, driver->programTitle + kTitle);
   EXPECT_EQ(v.frameFlags, 0x8C3Fu);
   EXPECT_TRUE(WinIsWindowVisible(frame));
   ASSERT_TRUE(pm::core::QueryWindow(client, &v));
@@ -219,6 +222,26 @@ TEST_F(MainWndTest, ParmsAndAnimateLoadANewDialogEachTime) {
   }
 }
 
+// The client owns the model in its window words: a stray WM_CREATE keeps
+// it as it is, and a stray WM_DESTROY takes it only until the client needs
+// it again (its next paint makes it anew, at the defaults).
+TEST_F(MainWndTest, TheModelLivesInTheClientsWindowWords) {
+  const AxesModel* model = ClientAxes();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(WinQueryWindowPtr(client, QWL_USER), model);
+  ChangeX([](AxisParams& a) { a.period = 4.0; });
+  WinSendMsg(client, WM_CREATE, nullptr, nullptr);
+  EXPECT_EQ(ClientAxes(), model);
+  EXPECT_EQ(Axes().x.period, 4.0);
+  EXPECT_EQ(Axes().termsX.period, 4.0);
+
+  WinSendMsg(client, WM_DESTROY, nullptr, nullptr);
+  EXPECT_EQ(ClientAxes(), nullptr);
+  PaintAt(640, 480);
+  ASSERT_NE(ClientAxes(), nullptr);
+  EXPECT_EQ(Axes().x.period, 2.5);
+}
+
 TEST_F(MainWndTest, ExitClosesOnlyTheNewestParmsDialog) {
   driver->Pump();
   driver->PressKey(frame, VK_F6);
@@ -230,7 +253,7 @@ TEST_F(MainWndTest, ExitClosesOnlyTheNewestParmsDialog) {
   ASSERT_TRUE(WinIsWindowVisible(first));
   ASSERT_TRUE(WinIsWindowVisible(second));
 
-  const AxisParams before = appState.paramsX;
+  const AxisParams before = Axes().x;
   WinSendMsg(client, WM_COMMAND, MPFROMSHORT(IDM_EXIT), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
   EXPECT_FALSE(WinIsWindowVisible(second));
   EXPECT_TRUE(WinIsWindowVisible(first));
@@ -238,7 +261,7 @@ TEST_F(MainWndTest, ExitClosesOnlyTheNewestParmsDialog) {
   ASSERT_TRUE(pm::core::QueryWindow(first, &v));
   EXPECT_FALSE(v.dismissed);
   EXPECT_EQ(appState.hwndParmsDlg, second) << "the field keeps naming it";
-  EXPECT_EQ(std::memcmp(&appState.paramsX, &before, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&Axes().x, &before, sizeof before), 0);
   EXPECT_FALSE(pm::core::PumpReady()) << "the run ends";
 }
 
@@ -364,8 +387,8 @@ TEST_F(MainWndTest, TypeAheadMeetsTheWindowsItOpened) {
   pm::core::InputMenuCommand(frame, IDM_ABOUT);
   pm::core::InputMenuCommand(frame, IDM_ABOUT);
   for (USHORT vk : {VK_ESC, VK_F6}) {
-    pm::core::InputKey(frame, vk, 0, 0);
-    pm::core::InputKey(frame, vk, 0, KC_KEYUP);
+    pm::core::InputVirtualKey(frame, vk, 0, 0);
+    pm::core::InputVirtualKey(frame, vk, 0, KC_KEYUP);
   }
   driver->Pump();
   EXPECT_FALSE(driver->starved) << "a box stayed up";
@@ -377,8 +400,8 @@ TEST_F(MainWndTest, TypeAheadMeetsTheWindowsItOpened) {
 
   // F5 then Tab at the main window: the Tab moves the focus in the dialog
   // that F5 opened, from its first button to the next.
-  pm::core::InputKey(frame, VK_F5, 0, 0);
-  pm::core::InputKey(frame, VK_TAB, 0, 0);
+  pm::core::InputVirtualKey(frame, VK_F5, 0, 0);
+  pm::core::InputVirtualKey(frame, VK_TAB, 0, 0);
   driver->Pump();
   const HWND anim = appState.hwndAnimDlg;
   ASSERT_NE(anim, NULLHANDLE);

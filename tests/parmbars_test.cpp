@@ -29,8 +29,8 @@ TEST_F(ScalesWindowTest, DefaultsOntoTheBarsAndReadouts) {
     WinSendMsg(Item(dlg, r.bar), SBM_SETSCROLLBAR, MPFROMSHORT(77), MPFROM2SHORT(5, 90));
     WinSetWindowText(Item(dlg, r.readout), "Text");
   }
-  SetParamScrollBars(dlg, x, y);
-  ShowParamValues(dlg, x, y);
+  ParamBars(dlg).SetAll(x, y);
+  ParamBars(dlg).Show(x, y);
   ExpectDefaultRows(dlg);
 }
 
@@ -48,7 +48,7 @@ TEST_F(ScalesWindowTest, BarsOutsideTheScaleReadAsItsEnds) {
       WinSendMsg(Item(dlg, r.bar), SBM_SETSCROLLBAR, MPFROMSHORT(static_cast<USHORT>(c.pos)),
                  MPFROM2SHORT(static_cast<USHORT>(c.first), static_cast<USHORT>(c.last)));
     AxisParams x{}, y{};
-    ReadParamScrollBars(dlg, x, y);
+    ParamBars(dlg).ReadAll(x, y);
     for (const ParmsRow& r : kParmsRows) EXPECT_EQ((r.y ? y : x).*r.field, c.q * r.scale);
   }
 }
@@ -64,7 +64,7 @@ TEST_F(ScalesWindowTest, EachBarBelongsToItsOwnValue) {
 
   AxisParams x{9, 9, 9, 9, 9, 9, 9};
   AxisParams y{9, 9, 9, 9, 9, 9, 9};
-  ReadParamScrollBars(dlg, x, y);
+  ParamBars(dlg).ReadAll(x, y);
   for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
     const ParmsRow& r = kParmsRows[i];
     SCOPED_TRACE(r.bar);
@@ -77,13 +77,13 @@ TEST_F(ScalesWindowTest, EachBarBelongsToItsOwnValue) {
     EXPECT_EQ(p->timeSpan, 9.0);
   }
 
-  ShowParamValues(dlg, x, y);
+  ParamBars(dlg).Show(x, y);
   ExpectRows(dlg, {},
              {" 0.5000", " 0.6000", " 2.4000", " 2.5133", " 3.0000", " 2.1000", " 6.4000", " 5.6549"});
 
   for (const ParmsRow& r : kParmsRows)
     WinSendMsg(Item(dlg, r.bar), SBM_SETSCROLLBAR, MPFROMSHORT(0), MPFROM2SHORT(0, 0));
-  SetParamScrollBars(dlg, x, y);
+  ParamBars(dlg).SetAll(x, y);
   ExpectRows(dlg, {std::begin(positions), std::end(positions)}, {});
 }
 
@@ -97,10 +97,10 @@ TEST_F(ScalesWindowTest, EveryPositionReadAndSetComesBack) {
       WinSendMsg(Item(dlg, kParmsRows[i].bar), SBM_SETSCROLLBAR, MPFROMSHORT(pos), MPFROM2SHORT(0, 100));
     }
     AxisParams x{}, y{};
-    ReadParamScrollBars(dlg, x, y);
+    ParamBars(dlg).ReadAll(x, y);
     for (const ParmsRow& r : kParmsRows)
       WinSendMsg(Item(dlg, r.bar), SBM_SETSCROLLBAR, MPFROMSHORT(50), MPFROM2SHORT(0, 100));
-    SetParamScrollBars(dlg, x, y);
+    ParamBars(dlg).SetAll(x, y);
     for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
       const auto pos = static_cast<SHORT>((p + 13 * static_cast<int>(i)) % 101);
       ASSERT_EQ(Pos(Item(dlg, kParmsRows[i].bar)), pos) << kParmsRows[i].bar;
@@ -112,12 +112,12 @@ TEST_F(ScalesWindowTest, FullScaleAndZero) {
   const HWND dlg = OpenParms();
   AxisParams full{5.0, 1.0, 3.0, 1.0, 8.0, kTwoPi, 10.0};
   AxisParams zero{0.0, 1.0, 0.0, 1.0, 0.0, 0.0, 10.0};
-  SetParamScrollBars(dlg, full, zero);
-  ShowParamValues(dlg, full, zero);
+  ParamBars(dlg).SetAll(full, zero);
+  ParamBars(dlg).Show(full, zero);
   ExpectRows(dlg, {100, 100, 100, 100, 0, 0, 0, 0},
              {" 5.0000", " 3.0000", " 8.0000", " 6.2832", " 0.0000", " 0.0000", " 0.0000", " 0.0000"});
   AxisParams x{}, y{};
-  ReadParamScrollBars(dlg, x, y);
+  ParamBars(dlg).ReadAll(x, y);
   EXPECT_EQ(x.period, 5.0);
   EXPECT_EQ(x.mass, 3.0);
   EXPECT_EQ(x.damping, 8.0);

@@ -99,8 +99,8 @@ void ExpectValuesFollowBars(HWND dlg, const AxisParams& beforeX, const AxisParam
     const double was = (r.y ? beforeY : beforeX).*r.field;
     const SHORT p = Pos(Item(dlg, r.bar));
     const double v = PositionFromValue(was, r.scale) == static_cast<USHORT>(p) ? was : ValueAt(p, r.scale);
-    EXPECT_EQ((r.y ? appState.paramsY : appState.paramsX).*r.field, v);
-    EXPECT_EQ((r.y ? appState.editY : appState.editX).*r.field, v);
+    EXPECT_EQ((r.y ? Axes().y : Axes().x).*r.field, v);
+    EXPECT_EQ((r.y ? parmsRecords.editY : parmsRecords.editX).*r.field, v);
     EXPECT_EQ(Text(Item(dlg, r.readout)), Readout(v));
     EXPECT_TRUE(WholeRange(Item(dlg, r.bar)));
   }
@@ -115,7 +115,7 @@ struct Snapshot {
 };
 
 Snapshot Take(HWND dlg) {
-  Snapshot s{{}, {}, appState.paramsX, appState.paramsY, appState.editX, appState.editY};
+  Snapshot s{{}, {}, Axes().x, Axes().y, parmsRecords.editX, parmsRecords.editY};
   for (const ParmsRow& r : kParmsRows) {
     s.positions.push_back(Pos(Item(dlg, r.bar)));
     s.texts.push_back(Text(Item(dlg, r.readout)));
@@ -149,18 +149,19 @@ TEST_F(ParmsOpenTest, DefaultsOnBarsAndReadouts) {
 // The opening copies whole records, the fields no bar edits included, and
 // changes nothing of the current values.
 TEST_F(ParmsOpenTest, SavesAndCopiesWholeRecords) {
-  appState.paramsX.spare = 7.0;
-  appState.paramsY.period = 4.0;
-  appState.paramsY.timeSpan = 10.0;
-  const AxisParams x = appState.paramsX, y = appState.paramsY;
+  ChangeX([&](AxisParams& a) { a.spare = 7.0; });
+  ChangeY([&](AxisParams& a) { a.period = 4.0; });
+  ChangeY([&](AxisParams& a) { a.timeSpan = 10.0; });
+  const AxisParams x = Axes().x, y = Axes().y;
+  driver->Pump();  // the plot of the new values, before the opening
   RecordDrawing();
   const HWND dlg = OpenParms();
-  ExpectSame(appState.savedX, x, "savedX");
-  ExpectSame(appState.savedY, y, "savedY");
-  ExpectSame(appState.editX, x, "editX");
-  ExpectSame(appState.editY, y, "editY");
-  ExpectSame(appState.paramsX, x, "paramsX");
-  ExpectSame(appState.paramsY, y, "paramsY");
+  ExpectSame(parmsRecords.savedX, x, "savedX");
+  ExpectSame(parmsRecords.savedY, y, "savedY");
+  ExpectSame(parmsRecords.editX, x, "editX");
+  ExpectSame(parmsRecords.editY, y, "editY");
+  ExpectSame(Axes().x, x, "paramsX");
+  ExpectSame(Axes().y, y, "paramsY");
   EXPECT_EQ(Pos(Item(dlg, IDC_PARM_YPERIOD)), 80);
   EXPECT_EQ(Text(Item(dlg, IDC_PARM_YPERIODVAL)), " 4.0000");
   EXPECT_FALSE(PlotPainted());
@@ -196,19 +197,19 @@ TEST_P(ParmsScrollTest, MovesWithinTheScaleAndAppliesAtOnce) {
   const HWND view = StartAnimation();
 
   RecordDrawing();
-  const AxisParams beforeX = appState.paramsX, beforeY = appState.paramsY;
+  const AxisParams beforeX = Axes().x, beforeY = Axes().y;
   driver->Scroll(bar, c.command, c.slider);
   EXPECT_EQ(Pos(bar), c.expected);
   const ParmsRow& row = RowOf(c.bar);
   const double value = ValueAt(c.expected, row.scale);
-  EXPECT_EQ((row.y ? appState.paramsY : appState.paramsX).*row.field, value);
+  EXPECT_EQ((row.y ? Axes().y : Axes().x).*row.field, value);
   EXPECT_EQ(Text(Item(dlg, row.readout)), Readout(value));
   ExpectValuesFollowBars(dlg, beforeX, beforeY);
 
   EXPECT_FALSE(pm::core::HasActiveTimer(view, 0));
   EXPECT_TRUE(PlotPainted());
-  ExpectTermsOf(appState.termsX, appState.paramsX, "termsX");
-  ExpectTermsOf(appState.termsY, appState.paramsY, "termsY");
+  ExpectTermsOf(Axes().termsX, Axes().x, "termsX");
+  ExpectTermsOf(Axes().termsY, Axes().y, "termsY");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -241,27 +242,50 @@ TEST_F(ParmsOpenTest, XPeriodRightArrowFromTheDefaults) {
   const HWND dlg = OpenParms();
   driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_LINERIGHT, 0);
   const double period = 0.51 * 5.0;
-  EXPECT_EQ(appState.paramsX.period, period);
+  EXPECT_EQ(Axes().x.period, period);
   EXPECT_EQ(Text(Item(dlg, IDC_PARM_XPERIODVAL)), " 2.5500");
-  EXPECT_EQ(appState.paramsX.mass, 1.0);
-  EXPECT_EQ(appState.paramsY.mass, 1.0);
+  EXPECT_EQ(Axes().x.mass, 1.0);
+  EXPECT_EQ(Axes().y.mass, 1.0);
   EXPECT_EQ(Text(Item(dlg, IDC_PARM_XMASSVAL)), " 1.0000");
   EXPECT_EQ(Text(Item(dlg, IDC_PARM_YMASSVAL)), " 1.0000");
-  EXPECT_EQ(appState.termsX.mass, 1.0) << "the plot follows the kept value";
-  EXPECT_EQ(appState.paramsY.period, 2.5);
-  EXPECT_EQ(appState.paramsX.damping, 0.8);
-  EXPECT_EQ(appState.paramsY.damping, 0.8);
-  EXPECT_EQ(appState.paramsX.phase, 0.0);
-  EXPECT_EQ(appState.paramsY.phase, 0.0);
-  for (const AxisParams* p : {&appState.paramsX, &appState.paramsY}) {
+  EXPECT_EQ(Axes().termsX.mass, 1.0) << "the plot follows the kept value";
+  EXPECT_EQ(Axes().y.period, 2.5);
+  EXPECT_EQ(Axes().x.damping, 0.8);
+  EXPECT_EQ(Axes().y.damping, 0.8);
+  EXPECT_EQ(Axes().x.phase, 0.0);
+  EXPECT_EQ(Axes().y.phase, 0.0);
+  for (const AxisParams* p : {&Axes().x, &Axes().y}) {
     EXPECT_EQ(p->amplitude, 1.0);
     EXPECT_EQ(p->spare, 1.0);
     EXPECT_EQ(p->timeSpan, 10.0);
   }
-  EXPECT_EQ(appState.termsX.period, period);
+  EXPECT_EQ(Axes().termsX.period, period);
 }
 
 // The end of a drag stops the animation and changes nothing else.
+// A step past an end of the scale moves nothing, and a value between two
+// positions there stays as it is: the bar keeps itself within the scale,
+// and the dialog goes by where the bar then stands, not by where it asked.
+TEST_F(ParmsOpenTest, AStepPastAnEndKeepsTheValue) {
+  ChangeX([](AxisParams& a) {
+    a.period = 4.99;  // position 100 of 5.0
+    a.mass = 0.01;    // position 0
+  });
+  const HWND dlg = OpenParms();
+  ASSERT_EQ(Pos(Item(dlg, IDC_PARM_XPERIOD)), 100);
+  ASSERT_EQ(Pos(Item(dlg, IDC_PARM_XMASS)), 0);
+  for (const USHORT command : {SB_LINERIGHT, SB_PAGERIGHT})
+    driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), command, 0);
+  for (const USHORT command : {SB_LINELEFT, SB_PAGELEFT})
+    driver->Scroll(Item(dlg, IDC_PARM_XMASS), command, 0);
+  driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_SLIDERTRACK, 300);
+  EXPECT_EQ(Pos(Item(dlg, IDC_PARM_XPERIOD)), 100);
+  EXPECT_EQ(Pos(Item(dlg, IDC_PARM_XMASS)), 0);
+  EXPECT_EQ(Axes().x.period, 4.99);
+  EXPECT_EQ(Axes().x.mass, 0.01);
+  EXPECT_EQ(Text(Item(dlg, IDC_PARM_XPERIODVAL)), " 4.9900");
+}
+
 TEST_F(ParmsOpenTest, EndScrollOnlyStops) {
   const HWND dlg = OpenParms();
   driver->Scroll(Item(dlg, IDC_PARM_YPHASE), SB_SLIDERTRACK, 64);
@@ -290,10 +314,10 @@ TEST_F(ParmsOpenTest, HomeAndEndKeysOnABar) {
   WinSetFocus(HWND_DESKTOP, bar);
   driver->PressKey(dlg, VK_END);
   EXPECT_EQ(Pos(bar), 100);
-  EXPECT_EQ(appState.paramsX.damping, 8.0);
+  EXPECT_EQ(Axes().x.damping, 8.0);
   driver->PressKey(dlg, VK_HOME);
   EXPECT_EQ(Pos(bar), 0);
-  EXPECT_EQ(appState.paramsX.damping, 0.0);
+  EXPECT_EQ(Axes().x.damping, 0.0);
   driver->PressKey(dlg, VK_LEFT);
   EXPECT_EQ(Pos(bar), 0);
   EXPECT_EQ(Text(Item(dlg, IDC_PARM_XDAMPINGVAL)), " 0.0000");
@@ -349,13 +373,13 @@ TEST_F(ParmsOpenTest, KeysMoveABarReachedByTab) {
     driver->PressKey(dlg, s.vk);
     EXPECT_EQ(Pos(bar), s.position);
     EXPECT_EQ(Text(Item(dlg, IDC_PARM_YDAMPINGVAL)), s.readout);
-    EXPECT_EQ(appState.paramsY.damping, ValueAt(s.position, 8.0));
+    EXPECT_EQ(Axes().y.damping, ValueAt(s.position, 8.0));
   }
   EXPECT_FALSE(pm::core::HasActiveTimer(view, 0));  // the keys stopped the animation
   // Enter on a bar presses the default button, OK, which keeps the values.
   driver->PressKey(dlg, VK_ENTER);
   EXPECT_FALSE(WinIsWindowVisible(dlg));
-  EXPECT_EQ(appState.paramsY.damping, 0.0);
+  EXPECT_EQ(Axes().y.damping, 0.0);
 }
 
 // Each bar's value reaches a screen reader as its read-out with its unit,
@@ -424,23 +448,23 @@ TEST_P(ParmsCopyTest, OneAxisOntoTheOther) {
   const CopyCase& c = GetParam();
   const HWND dlg = OpenParms();
   for (const CopyAction& a : c.before) driver->Scroll(Item(dlg, a.bar), a.command, a.slider);
-  const AxisParams copied = c.ontoY ? appState.paramsX : appState.paramsY;
+  const AxisParams copied = c.ontoY ? Axes().x : Axes().y;
   const HWND view = StartAnimation();
   WinSendMsg(Item(dlg, c.strayBar), SBM_SETSCROLLBAR, MPFROMSHORT(c.strayPos),
              MPFROM2SHORT(c.strayFirst, c.strayLast));
 
   RecordDrawing();
   driver->Click(Item(dlg, c.button));
-  const AxisParams& onto = c.ontoY ? appState.paramsY : appState.paramsX;
-  const AxisParams& from = c.ontoY ? appState.paramsX : appState.paramsY;
+  const AxisParams& onto = c.ontoY ? Axes().y : Axes().x;
+  const AxisParams& from = c.ontoY ? Axes().x : Axes().y;
   ExpectSame(onto, from, "the axis copied onto");
   ExpectSame(onto, copied, "the axis copied onto, as the copied one was");
   ExpectSame(from, copied, "the axis copied");
-  ExpectSame(c.ontoY ? appState.editY : appState.editX, copied, "the working record copied onto");
+  ExpectSame(c.ontoY ? parmsRecords.editY : parmsRecords.editX, copied, "the working record copied onto");
   ExpectRows(dlg, c.positions, c.texts);
   EXPECT_TRUE(pm::core::HasActiveTimer(view, 0)) << "a copy does not stop the animation";
   EXPECT_TRUE(PlotPainted());
-  ExpectTermsOf(c.ontoY ? appState.termsY : appState.termsX, copied, "terms of the axis copied onto");
+  ExpectTermsOf(c.ontoY ? Axes().termsY : Axes().termsX, copied, "terms of the axis copied onto");
 }
 
 INSTANTIATE_TEST_SUITE_P(ParmsCopies, ParmsCopyTest,
@@ -487,13 +511,13 @@ TEST_F(ParmsCloseTest, OpenAndOkChangeNothing) {
     EXPECT_EQ(Text(Item(dlg, IDC_PARM_YMASSVAL)), " 1.0000");
     RecordDrawing();
     driver->Click(Item(dlg, IDC_PARM_OK));
-    ExpectSame(appState.paramsX, kDefaults, "paramsX");
-    ExpectSame(appState.paramsY, kDefaults, "paramsY");
+    ExpectSame(Axes().x, kDefaults, "paramsX");
+    ExpectSame(Axes().y, kDefaults, "paramsY");
     EXPECT_FALSE(WinIsWindow(appState.hab, dlg));
     EXPECT_TRUE(PlotPainted());
     EXPECT_TRUE(pm::core::HasActiveTimer(view, 0));  // OK does not stop the animation
   }
-  EXPECT_EQ(appState.termsX.mass, 1.0);
+  EXPECT_EQ(Axes().termsX.mass, 1.0);
 }
 
 TEST_F(ParmsCloseTest, OkKeepsScrolledValues) {
@@ -501,10 +525,10 @@ TEST_F(ParmsCloseTest, OkKeepsScrolledValues) {
   driver->Scroll(Item(dlg, IDC_PARM_XMASS), SB_LINERIGHT, 0);
   driver->Scroll(Item(dlg, 294), SB_SLIDERTRACK, 50);
   driver->Click(Item(dlg, IDC_PARM_OK));
-  EXPECT_EQ(appState.paramsX.mass, 0.34 * 3.0);
-  EXPECT_EQ(appState.paramsY.mass, 1.0);  // its bar never moved
-  EXPECT_EQ(appState.paramsY.phase, 0.5 * kTwoPi);
-  EXPECT_EQ(appState.termsY.phase, 0.5 * kTwoPi);
+  EXPECT_EQ(Axes().x.mass, 0.34 * 3.0);
+  EXPECT_EQ(Axes().y.mass, 1.0);  // its bar never moved
+  EXPECT_EQ(Axes().y.phase, 0.5 * kTwoPi);
+  EXPECT_EQ(Axes().termsY.phase, 0.5 * kTwoPi);
 }
 
 // The lowest mass a bar reaches keeps its place through later openings.
@@ -513,16 +537,16 @@ TEST_F(ParmsCloseTest, LowestMassSurvivesReopening) {
   driver->Scroll(Item(dlg, IDC_PARM_XMASS), SB_SLIDERTRACK, 1);
   driver->Click(Item(dlg, IDC_PARM_OK));
   const double lowest = 0.01 * 3.0;
-  ASSERT_EQ(appState.paramsX.mass, lowest);
+  ASSERT_EQ(Axes().x.mass, lowest);
   for (int round = 0; round < 3; ++round) {
     dlg = OpenParms();
     EXPECT_EQ(Pos(Item(dlg, IDC_PARM_XMASS)), 1);
     EXPECT_EQ(Text(Item(dlg, IDC_PARM_XMASSVAL)), " 0.0300");
     driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_LINELEFT, 0);
     driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_LINERIGHT, 0);
-    EXPECT_EQ(appState.paramsX.mass, lowest);
+    EXPECT_EQ(Axes().x.mass, lowest);
     driver->Click(Item(dlg, IDC_PARM_OK));
-    EXPECT_EQ(appState.paramsX.mass, lowest);
+    EXPECT_EQ(Axes().x.mass, lowest);
   }
 }
 
@@ -532,30 +556,30 @@ TEST_F(ParmsCloseTest, CancelAfterScrollsRestoresTheOpening) {
   driver->Scroll(Item(dlg, IDC_PARM_YMASS), SB_SLIDERTRACK, 0);
   driver->Scroll(Item(dlg, 295), SB_LINELEFT, 0);
   const HWND view = StartAnimation();
-  ASSERT_NE(appState.termsX.period, 2.5);
+  ASSERT_NE(Axes().termsX.period, 2.5);
 
   RecordDrawing();
   driver->Click(Item(dlg, IDC_PARM_CANCEL));
-  ExpectSame(appState.paramsX, kDefaults, "paramsX");
-  ExpectSame(appState.paramsY, kDefaults, "paramsY");
+  ExpectSame(Axes().x, kDefaults, "paramsX");
+  ExpectSame(Axes().y, kDefaults, "paramsY");
   EXPECT_FALSE(pm::core::HasActiveTimer(view, 0));
   EXPECT_TRUE(PlotPainted());
-  ExpectTermsOf(appState.termsX, kDefaults, "termsX");
-  ExpectTermsOf(appState.termsY, kDefaults, "termsY");
+  ExpectTermsOf(Axes().termsX, kDefaults, "termsX");
+  ExpectTermsOf(Axes().termsY, kDefaults, "termsY");
   EXPECT_FALSE(WinIsWindow(appState.hab, dlg));
   EXPECT_EQ(appState.hwndParmsDlg, dlg);  // the handle is kept, dead
 }
 
 TEST_F(ParmsCloseTest, CancelUndoesACopy) {
-  appState.paramsY.spare = 3.0;
-  const AxisParams y = appState.paramsY;
+  ChangeY([&](AxisParams& a) { a.spare = 3.0; });
+  const AxisParams y = Axes().y;
   const HWND dlg = OpenParms();
   driver->Scroll(Item(dlg, IDC_PARM_XPHASE), SB_SLIDERTRACK, 20);
   driver->Click(Item(dlg, IDC_PARM_COPYXTOY));
-  ASSERT_EQ(appState.paramsY.phase, appState.paramsX.phase);
+  ASSERT_EQ(Axes().y.phase, Axes().x.phase);
   driver->Click(Item(dlg, IDC_PARM_CANCEL));
-  ExpectSame(appState.paramsX, kDefaults, "paramsX");
-  ExpectSame(appState.paramsY, y, "paramsY");
+  ExpectSame(Axes().x, kDefaults, "paramsX");
+  ExpectSame(Axes().y, y, "paramsY");
 }
 
 // Exit closes the newest parameters dialog through the default
@@ -563,10 +587,10 @@ TEST_F(ParmsCloseTest, CancelUndoesACopy) {
 TEST_F(ParmsCloseTest, ExitDismissesWithoutRestoring) {
   const HWND dlg = OpenParms();
   driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_LINERIGHT, 0);
-  const AxisParams x = appState.paramsX;
+  const AxisParams x = Axes().x;
   driver->ChooseMenu(frame, IDM_EXIT);
   EXPECT_FALSE(WinIsWindow(appState.hab, dlg));
-  ExpectSame(appState.paramsX, x, "paramsX");
+  ExpectSame(Axes().x, x, "paramsX");
 }
 
 // ------------------------------------------------------------ sync
@@ -595,19 +619,19 @@ TEST_F(ParmsSyncTest, CheckingAloneChangesNothing) {
 TEST_F(ParmsSyncTest, TheTwinTakesTheSameValueWhereItsBarAlreadyStood) {
   const HWND dlg = OpenParms();
   driver->Scroll(Item(dlg, IDC_PARM_XMASS), SB_SLIDERPOSITION, 32);
-  ASSERT_EQ(appState.paramsY.mass, 1.0);
+  ASSERT_EQ(Axes().y.mass, 1.0);
   driver->Click(Item(dlg, IDC_PARM_SYNC));
   driver->Scroll(Item(dlg, IDC_PARM_XMASS), SB_LINERIGHT, 0);
   EXPECT_EQ(Pos(Item(dlg, IDC_PARM_XMASS)), 33);
   EXPECT_EQ(Pos(Item(dlg, IDC_PARM_YMASS)), 33);
-  EXPECT_EQ(appState.paramsX.mass, 0.99);
-  EXPECT_EQ(appState.paramsY.mass, 0.99);
+  EXPECT_EQ(Axes().x.mass, 0.99);
+  EXPECT_EQ(Axes().y.mass, 0.99);
   EXPECT_EQ(Text(Item(dlg, IDC_PARM_YMASSVAL)), Text(Item(dlg, IDC_PARM_XMASSVAL)));
   // A scroll that leaves the bar where it was moves nothing (a click on
   // the thumb): the kept values stay kept.
   driver->Click(Item(dlg, IDC_PARM_SYNC));
   driver->Scroll(Item(dlg, IDC_PARM_YPERIOD), SB_SLIDERPOSITION, 50);
-  EXPECT_EQ(appState.paramsY.period, 2.5);
+  EXPECT_EQ(Axes().y.period, 2.5);
 }
 
 // What a reader is told unasked: nothing as the dialog opens or for the
@@ -660,14 +684,13 @@ TEST_F(ParmsSyncTest, ScrollMovesTheMatchingBar) {
     ASSERT_EQ(Pos(Item(dlg, c.other)), 7);
     driver->Click(sync);
 
-    const AxisParams beforeX = appState.paramsX, beforeY = appState.paramsY;
+    const AxisParams beforeX = Axes().x, beforeY = Axes().y;
     driver->Scroll(Item(dlg, c.bar), c.command, c.slider);
     EXPECT_EQ(Pos(Item(dlg, c.bar)), c.expected);
     EXPECT_EQ(Pos(Item(dlg, c.other)), c.expected);
     const ParmsRow& a = RowOf(c.bar);
     const ParmsRow& b = RowOf(c.other);
-    EXPECT_EQ((a.y ? appState.paramsY : appState.paramsX).*a.field,
-              (b.y ? appState.paramsY : appState.paramsX).*b.field);
+    EXPECT_EQ((a.y ? Axes().y : Axes().x).*a.field, (b.y ? Axes().y : Axes().x).*b.field);
     EXPECT_EQ(Text(Item(dlg, a.readout)), Text(Item(dlg, b.readout)));
     ExpectValuesFollowBars(dlg, beforeX, beforeY);
     driver->Click(sync);
@@ -685,22 +708,22 @@ TEST_F(ParmsSyncTest, OtherActionsUnaffected) {
   ExpectUnchanged(before, dlg);
 
   driver->Click(Item(dlg, IDC_PARM_COPYYTOX));
-  ExpectSame(appState.paramsX, appState.paramsY, "copy");
+  ExpectSame(Axes().x, Axes().y, "copy");
   EXPECT_EQ(Pos(Item(dlg, IDC_PARM_XPERIOD)), 50);
   driver->Scroll(Item(dlg, IDC_PARM_YMASS), SB_PAGERIGHT, 0);
-  const AxisParams x = appState.paramsX, y = appState.paramsY;
+  const AxisParams x = Axes().x, y = Axes().y;
   EXPECT_EQ(x.mass, y.mass);
   driver->Click(Item(dlg, IDC_PARM_OK));
-  ExpectSame(appState.paramsX, x, "OK X");
-  ExpectSame(appState.paramsY, y, "OK Y");
+  ExpectSame(Axes().x, x, "OK X");
+  ExpectSame(Axes().y, y, "OK Y");
 
   const HWND again = OpenParms();
   EXPECT_FALSE(Checked(Item(again, IDC_PARM_SYNC)));  // a new dialog starts unchecked
   driver->Click(Item(again, IDC_PARM_SYNC));
   driver->Scroll(Item(again, IDC_PARM_XDAMPING), SB_PAGERIGHT, 0);
   driver->Click(Item(again, IDC_PARM_CANCEL));
-  ExpectSame(appState.paramsX, x, "Cancel X");
-  ExpectSame(appState.paramsY, y, "Cancel Y");
+  ExpectSame(Axes().x, x, "Cancel X");
+  ExpectSame(Axes().y, y, "Cancel Y");
 }
 
 // ------------------------------------------------------------ two dialogs
@@ -710,39 +733,39 @@ class ParmsTwoDialogsTest : public ParmsHarness {};
 TEST_F(ParmsTwoDialogsTest, ShareTheRecords) {
   const HWND first = OpenParms();
   driver->Scroll(Item(first, IDC_PARM_XPERIOD), SB_SLIDERTRACK, 60);
-  const AxisParams atSecondOpeningX = appState.paramsX;
-  const AxisParams atSecondOpeningY = appState.paramsY;
+  const AxisParams atSecondOpeningX = Axes().x;
+  const AxisParams atSecondOpeningY = Axes().y;
 
   const HWND second = OpenParms();
   ASSERT_NE(second, first);
-  ExpectSame(appState.savedX, atSecondOpeningX, "savedX");
-  ExpectSame(appState.editX, atSecondOpeningX, "editX");
+  ExpectSame(parmsRecords.savedX, atSecondOpeningX, "savedX");
+  ExpectSame(parmsRecords.editX, atSecondOpeningX, "editX");
   EXPECT_EQ(Pos(Item(second, IDC_PARM_XPERIOD)), 60);
 
   driver->Scroll(Item(second, 295), SB_SLIDERTRACK, 50);
-  EXPECT_EQ(appState.paramsY.damping, 4.0);
+  EXPECT_EQ(Axes().y.damping, 4.0);
   // The first dialog does not follow the second.
   EXPECT_EQ(Pos(Item(first, 295)), 10);
   EXPECT_EQ(Text(Item(first, IDC_PARM_YDAMPINGVAL)), " 0.8000");
 
   // A scroll in the first reads the first's bars, so the Y damping goes
   // back to what the first shows.
-  const AxisParams beforeX = appState.paramsX, beforeY = appState.paramsY;
+  const AxisParams beforeX = Axes().x, beforeY = Axes().y;
   driver->Scroll(Item(first, IDC_PARM_XMASS), SB_LINERIGHT, 0);
-  EXPECT_EQ(appState.paramsY.damping, 0.8);
-  EXPECT_EQ(appState.paramsX.mass, 0.34 * 3.0);
-  EXPECT_EQ(appState.paramsX.period, 3.0);
+  EXPECT_EQ(Axes().y.damping, 0.8);
+  EXPECT_EQ(Axes().x.mass, 0.34 * 3.0);
+  EXPECT_EQ(Axes().x.period, 3.0);
   ExpectValuesFollowBars(first, beforeX, beforeY);
   EXPECT_EQ(Text(Item(second, IDC_PARM_YDAMPINGVAL)), " 4.0000");
 
   // Cancel in either puts back what the latest opening saved.
   driver->Click(Item(first, IDC_PARM_CANCEL));
-  ExpectSame(appState.paramsX, atSecondOpeningX, "first Cancel X");
-  ExpectSame(appState.paramsY, atSecondOpeningY, "first Cancel Y");
+  ExpectSame(Axes().x, atSecondOpeningX, "first Cancel X");
+  ExpectSame(Axes().y, atSecondOpeningY, "first Cancel Y");
   driver->Scroll(Item(second, IDC_PARM_YPERIOD), SB_PAGELEFT, 0);
   driver->Click(Item(second, IDC_PARM_CANCEL));
-  ExpectSame(appState.paramsX, atSecondOpeningX, "second Cancel X");
-  ExpectSame(appState.paramsY, atSecondOpeningY, "second Cancel Y");
+  ExpectSame(Axes().x, atSecondOpeningX, "second Cancel X");
+  ExpectSame(Axes().y, atSecondOpeningY, "second Cancel Y");
 }
 
 // OK keeps what its own dialog shows: every value its bar's, except where
@@ -754,16 +777,16 @@ TEST_F(ParmsTwoDialogsTest, OkKeepsWhatItsOwnBarsShow) {
   HWND newer = OpenParms();
   driver->Click(Item(older, IDC_PARM_OK));
   driver->Click(Item(newer, IDC_PARM_OK));
-  ExpectSame(appState.paramsX, kDefaults, "both untouched X");
-  ExpectSame(appState.paramsY, kDefaults, "both untouched Y");
+  ExpectSame(Axes().x, kDefaults, "both untouched X");
+  ExpectSame(Axes().y, kDefaults, "both untouched Y");
 
   // The newer one's X period goes to 3.0; the masses keep their 1.0, as
   // their bars did not move. OK in the older one keeps the older one's 2.5.
   older = OpenParms();
   newer = OpenParms();
   driver->Scroll(Item(newer, IDC_PARM_XPERIOD), SB_SLIDERTRACK, 60);
-  ASSERT_EQ(appState.paramsX.period, 3.0);
-  const AxisParams records = appState.editX, recordsY = appState.editY;
+  ASSERT_EQ(Axes().x.period, 3.0);
+  const AxisParams records = parmsRecords.editX, recordsY = parmsRecords.editY;
   std::vector<double> olderShows;
   for (const ParmsRow& r : kParmsRows) {
     const double kept = (r.y ? recordsY : records).*r.field;
@@ -775,23 +798,23 @@ TEST_F(ParmsTwoDialogsTest, OkKeepsWhatItsOwnBarsShow) {
   for (std::size_t i = 0; i < std::size(kParmsRows); ++i) {
     const ParmsRow& r = kParmsRows[i];
     SCOPED_TRACE(r.bar);
-    EXPECT_EQ((r.y ? appState.paramsY : appState.paramsX).*r.field, olderShows[i]);
+    EXPECT_EQ((r.y ? Axes().y : Axes().x).*r.field, olderShows[i]);
   }
-  EXPECT_EQ(appState.paramsX.period, 2.5);
-  EXPECT_EQ(appState.paramsX.mass, 1.0);
-  EXPECT_EQ(appState.paramsX.amplitude, records.amplitude);
-  EXPECT_EQ(appState.paramsX.timeSpan, records.timeSpan);
+  EXPECT_EQ(Axes().x.period, 2.5);
+  EXPECT_EQ(Axes().x.mass, 1.0);
+  EXPECT_EQ(Axes().x.amplitude, records.amplitude);
+  EXPECT_EQ(Axes().x.timeSpan, records.timeSpan);
 
   // OK in the newer one then keeps its own 3.0; the rest stands at the
   // records' positions and is kept as it is.
-  const AxisParams beforeX = appState.paramsX, beforeY = appState.paramsY;
+  const AxisParams beforeX = Axes().x, beforeY = Axes().y;
   driver->Click(Item(newer, IDC_PARM_OK));
-  EXPECT_EQ(appState.paramsX.period, 3.0);
+  EXPECT_EQ(Axes().x.period, 3.0);
   AxisParams wantX = beforeX;
   wantX.period = 3.0;
-  ExpectSame(appState.paramsX, wantX, "newer OK X");
-  ExpectSame(appState.paramsY, beforeY, "newer OK Y");
-  EXPECT_EQ(appState.termsX.period, 3.0) << "the plot follows";
+  ExpectSame(Axes().x, wantX, "newer OK X");
+  ExpectSame(Axes().y, beforeY, "newer OK Y");
+  EXPECT_EQ(Axes().termsX.period, 3.0) << "the plot follows";
 }
 
 // ------------------------------------------------------------ zero values
@@ -827,7 +850,7 @@ TEST_F(ParmsZeroTest, MassZeroDrawsAFlatCurve) {
   RecordDrawing();
   driver->PressKey(dlg, VK_HOME);
   ASSERT_EQ(Pos(bar), 0);
-  ASSERT_EQ(appState.paramsX.mass, 0.0);
+  ASSERT_EQ(Axes().x.mass, 0.0);
   EXPECT_EQ(Text(Item(dlg, IDC_PARM_XMASSVAL)), " 0.0000");
   ASSERT_TRUE(PlotPainted());
 
@@ -855,8 +878,8 @@ TEST_F(ParmsZeroTest, PeriodZeroDrawsNoCurve) {
   const HWND dlg = OpenParms();
   RecordDrawing();
   driver->Scroll(Item(dlg, IDC_PARM_XPERIOD), SB_SLIDERTRACK, 0);
-  ASSERT_EQ(appState.paramsX.period, 0.0);
-  EXPECT_TRUE(std::isinf(appState.termsX.omega));
+  ASSERT_EQ(Axes().x.period, 0.0);
+  EXPECT_TRUE(std::isinf(Axes().termsX.omega));
   const Curves c = LastPlot(trace);
   EXPECT_TRUE(c.x.empty());
   EXPECT_EQ(c.y.size(), 640u);

@@ -75,10 +75,10 @@ TEST_F(PlotTest, TheDescriptionGivesEachAxisAndItsDecay) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    appState.paramsY.period = c.period;
-    appState.paramsY.mass = c.mass;
-    appState.paramsY.damping = c.damping;
-    appState.paramsY.phase = c.phase;
+    ChangeY([&](AxisParams& a) { a.period = c.period; });
+    ChangeY([&](AxisParams& a) { a.mass = c.mass; });
+    ChangeY([&](AxisParams& a) { a.damping = c.damping; });
+    ChangeY([&](AxisParams& a) { a.phase = c.phase; });
     WinInvalidateRect(client, nullptr, FALSE);
     driver->Pump();
     const std::string heard = HeardDescription(client);
@@ -116,7 +116,7 @@ TEST_F(PlotTest, PaintPlotDrawsOnAnErasedSpaceWithoutErasingItself) {
   const HPS hps = pm::core::CreateMemoryPS(&surface, 0xFFFFFF);
   Trace trace;
   pm::core::SetGpiTrace(&trace);
-  PaintPlot(hps, client);
+  PaintPlot(hps, client, Axes());
   pm::core::SetGpiTrace(nullptr);
   pm::core::DestroyMemoryPS(hps);
 
@@ -228,8 +228,8 @@ TEST_F(PlotTest, UndrawablePointsBreakTheCurveAndNeverJoinAcrossAGap) {
     SCOPED_TRACE(c.name);
     AxisParams px = kDefaults, py = kDefaults;
     c.set(px, py);
-    appState.paramsX = px;
-    appState.paramsY = py;
+    SetX(px);
+    SetY(py);
     const Trace trace = PaintAt(640, 480);
     for (const auto& [color, drawn, at] :
          {std::tuple{CLR_DARKRED, c.xDrawn, c.xAt}, std::tuple{CLR_DARKBLUE, c.yDrawn, c.yAt}}) {
@@ -251,7 +251,7 @@ TEST_F(PlotTest, UndrawablePointsBreakTheCurveAndNeverJoinAcrossAGap) {
 }
 
 TEST_F(PlotTest, MassZeroRestartsTheCurveOnTheZeroLineWithAMove) {
-  appState.paramsX.mass = 0.0;
+  ChangeX([&](AxisParams& a) { a.mass = 0.0; });
   const std::vector<std::string> calls = Strs(PaintAt(640, 480));
   const std::size_t curves = 5 + 2 * 10;
   ASSERT_GE(calls.size(), curves + 9);
@@ -274,7 +274,7 @@ TEST_F(PlotTest, ScaledValuesBeyond32BitsLeaveGapsInTheCurve) {
   // crossings and, late on, under its decayed envelope, so it breaks and
   // starts again several times; the X curve, scaled by its own amplitude,
   // is the default one exactly.
-  appState.paramsX.amplitude = std::ldexp(1.0, -25);
+  ChangeX([&](AxisParams& a) { a.amplitude = std::ldexp(1.0, -25); });
   const Trace trace = PaintAt(640, 480);
   const auto ys = CurveYs(trace, CLR_DARKBLUE);
   EXPECT_FALSE(ys.count(0));
@@ -288,13 +288,13 @@ TEST_F(PlotTest, ScaledValuesBeyond32BitsLeaveGapsInTheCurve) {
   EXPECT_EQ(ChainFault(trace, CLR_DARKBLUE, 240), "");
 
   const auto xs = CurveYs(trace, CLR_DARKRED);
-  appState.paramsX.amplitude = 1.0;
+  ChangeX([&](AxisParams& a) { a.amplitude = 1.0; });
   EXPECT_EQ(xs, CurveYs(PaintAt(640, 480), CLR_DARKBLUE));
 }
 
 TEST_F(PlotTest, PhaseAndDampingShapeOneCurve) {
   // Phase π starts the X curve at the bottom; Y keeps its start at the top.
-  appState.paramsX.phase = std::numbers::pi;
+  ChangeX([&](AxisParams& a) { a.phase = std::numbers::pi; });
   Trace trace = PaintAt(640, 480);
   auto xs = CurveYs(trace, CLR_DARKRED);
   EXPECT_EQ(xs.at(0), 0);
@@ -310,7 +310,7 @@ TEST_F(PlotTest, PhaseAndDampingShapeOneCurve) {
 
   // No damping: still the full swing three and a half periods on, where the
   // damped curve has all but settled.
-  appState.paramsX = DefaultsWith(&AxisParams::damping, 0.0);
+  SetX(DefaultsWith(&AxisParams::damping, 0.0));
   trace = PaintAt(640, 480);
   const PlotRead plot = ReadPlot(trace, 640, 480);
   ASSERT_EQ(plot.fault, "");
@@ -329,17 +329,17 @@ TEST_F(PlotTest, PhaseAndDampingShapeOneCurve) {
 TEST_F(PlotTest, BothCurvesUseTheXAxisScaleAndSpan) {
   // The X amplitude sets the pixels per unit for both curves; the Y
   // amplitude only its own displacement; the Y time span nothing.
-  appState.paramsX.amplitude = 2.0;
-  appState.paramsY.amplitude = 0.5;
-  appState.paramsY.timeSpan = 1.0;
+  ChangeX([&](AxisParams& a) { a.amplitude = 2.0; });
+  ChangeY([&](AxisParams& a) { a.amplitude = 0.5; });
+  ChangeY([&](AxisParams& a) { a.timeSpan = 1.0; });
   Trace trace = PaintAt(640, 480);
   EXPECT_EQ(CurveYs(trace, CLR_DARKRED).at(0), 480);
   EXPECT_EQ(CurveYs(trace, CLR_DARKBLUE).at(0), 300);
   EXPECT_EQ(GridXs(trace).size(), 10u);
 
   // The X time span sets the grid and the time per column for both.
-  appState.paramsX = DefaultsWith(&AxisParams::timeSpan, 5.0);
-  appState.paramsY = kDefaults;
+  SetX(DefaultsWith(&AxisParams::timeSpan, 5.0));
+  SetY(kDefaults);
   trace = PaintAt(640, 480);
   EXPECT_EQ(GridXs(trace), (std::vector<LONG>{0, 128, 256, 384, 512}));
   EXPECT_EQ(CurveYs(trace, CLR_DARKBLUE).at(160), 94);  // t = 1.25 s
@@ -352,31 +352,47 @@ TEST_F(PlotTest, BothCurvesUseTheXAxisScaleAndSpan) {
   EXPECT_EQ(plot.xs, plot.ys);
 }
 
-TEST_F(PlotTest, EveryPaintDerivesTheTermsAnew) {
-  const OscillatorTerms zero{};
-  EXPECT_EQ(std::memcmp(&appState.termsX, &zero, sizeof zero), 0) << "no terms before the first paint";
-  driver->Pump();
-  EXPECT_EQ(appState.termsX.period, 2.5);
-  EXPECT_EQ(appState.termsX.omega, kTwoPi / 2.5);
-  EXPECT_EQ(appState.termsY.damping, 0.8);
+// The terms follow the parameters from the moment they are set, not from a
+// paint: the client's model derives them at creation and at every change,
+// and a paint only reads them.
+TEST_F(PlotTest, SettingTheParametersDerivesTheTermsAtOnce) {
+  EXPECT_EQ(Axes().termsX.period, 2.5) << "derived at the client's creation, before any paint";
+  EXPECT_EQ(Axes().termsX.omega, kTwoPi / 2.5);
+  EXPECT_EQ(Axes().termsY.damping, 0.8);
 
-  // A change reaches the terms only with the next paint.
-  appState.paramsX.period = 5.0;
-  appState.paramsY.mass = 2.0;
-  EXPECT_EQ(appState.termsX.period, 2.5);
-  PaintAt(640, 480);
-  EXPECT_EQ(appState.termsX.period, 5.0);
-  EXPECT_EQ(appState.termsX.omega, kTwoPi / 5.0);
-  EXPECT_EQ(appState.termsY.mass, 2.0);
-  EXPECT_EQ(appState.termsY.period, 2.5);
+  ChangeX([&](AxisParams& a) { a.period = 5.0; });
+  ChangeY([&](AxisParams& a) { a.mass = 2.0; });
+  EXPECT_EQ(Axes().termsX.period, 5.0) << "with no paint between";
+  EXPECT_EQ(Axes().termsX.omega, kTwoPi / 5.0);
+  EXPECT_EQ(Axes().termsY.mass, 2.0);
+  EXPECT_EQ(Axes().termsY.period, 2.5);
 
-  // Unchanged parameters are derived again all the same.
-  appState.termsX = OscillatorTerms{};
-  appState.termsY.omega = 99.0;
+  // A paint changes nothing of the model.
+  const AxesModel before = Axes();
   PaintAt(640, 480);
-  EXPECT_EQ(appState.termsX.omega, kTwoPi / 5.0);
-  EXPECT_EQ(appState.termsX.amplitude, 1.0);
-  EXPECT_EQ(appState.termsY.omega, kTwoPi / 2.5);
+  EXPECT_EQ(std::memcmp(&Axes(), &before, sizeof before), 0);
+
+  // Each term from its own parameter.
+  AxesModel m{};
+  const AxisParams x{.period = 2.0,
+                     .amplitude = 3.0,
+                     .mass = 4.0,
+                     .spare = 5.0,
+                     .damping = 6.0,
+                     .phase = 7.0,
+                     .timeSpan = 8.0};
+  SetAxes(m, x, kDefaults);
+  const OscillatorTerms want{.mass = 4.0,
+                             .period = 2.0,
+                             .omega = kTwoPi / 2.0,
+                             .phase = 7.0,
+                             .spare = 5.0,
+                             .damping = 6.0,
+                             .amplitude = 3.0};
+  EXPECT_EQ(std::memcmp(&m.termsX, &want, sizeof want), 0);
+  EXPECT_EQ(std::memcmp(&m.x, &x, sizeof x), 0);
+  EXPECT_EQ(std::memcmp(&m.y, &kDefaults, sizeof kDefaults), 0);
+  EXPECT_EQ(m.termsY.omega, kTwoPi / 2.5);
 }
 
 TEST_F(PlotTest, CoordinatesTruncateAndRefuseWhatDoesNotFit) {
@@ -446,7 +462,7 @@ TEST_F(PlotTest, PixelsShowBackgroundZeroLineGridAndTheBlueCurveOnTop) {
   EXPECT_EQ(reds, 0u);
 
   // With X turned over, its first segment shows in red below the zero line.
-  appState.paramsX.phase = std::numbers::pi;
+  ChangeX([&](AxisParams& a) { a.phase = std::numbers::pi; });
   PaintAt(640, 480);
   EXPECT_EQ(ClientSurface().At(0, 100), red);
   EXPECT_EQ(ClientSurface().At(0, 300), blue);

@@ -22,6 +22,7 @@
 #include "shared/appstate.h"
 #include "tests/support/defaults.h"
 #include "tests/support/gpi_calls.h"
+#include "tests/support/headless_start.h"
 #include "tests/support/plot_read.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/program_state.h"
@@ -33,10 +34,7 @@ using namespace plot_read;
 
 class StartupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetProgramState();
-    driver = &HeadlessDriver::Install();
-  }
+  void SetUp() override { driver = &InstallFreshHeadless(); }
   void TearDown() override {
     pm::core::SetGpiTrace(nullptr);
     ResetProgramState();
@@ -80,7 +78,7 @@ TEST_F(StartupTest, RunsUntilF3AndReturnsZero) {
     seen.paints = d.paintsEnded;
     if (pm::core::QueryWindow(client, &v) && v.surface && v.surface->cx > 0)
       seen.topLeft = v.surface->At(0, v.surface->cy - 1);
-    seen.termsX = appState.termsX;
+    seen.termsX = Axes().termsX;
     d.PressKey(frame, VK_F3);
     return true;
   };
@@ -90,7 +88,7 @@ TEST_F(StartupTest, RunsUntilF3AndReturnsZero) {
   EXPECT_EQ(driver->shutdowns, 1);
   EXPECT_EQ(pm::core::LiveWindowCount(), 0u);
 
-  EXPECT_EQ(seen.title, "vibrelo - Vibrelo");
+  EXPECT_EQ(seen.title, driver->programTitle + kTitle);
   EXPECT_TRUE(seen.visible);
   EXPECT_EQ(seen.frameFlags, kMainFrameFlags);
   EXPECT_EQ(seen.rect.xRight, 640);
@@ -110,20 +108,27 @@ TEST_F(StartupTest, RunsUntilF3AndReturnsZero) {
   EXPECT_STREQ(seen.menu->items[2].text, "F6=~Parms");
 }
 
-TEST_F(StartupTest, DefaultsAreSetBeforeTheWindowSystemStarts) {
-  AxisParams atInitX{}, atInitY{};
+// The model of the two axes is the client's: none before it, the defaults
+// with their terms derived from its creation on, none after it.
+TEST_F(StartupTest, TheClientOwnsTheModelFromItsCreationAtTheDefaults) {
+  bool modelAtInit = true;
   HAB habAtInit = 99;
   bool made = false;
+  AxesModel atIdle{};
+  bool idleSawModel = false;
   pm::core::SetDriver(nullptr);
   pm::core::SetDriverFactory([&]() -> std::unique_ptr<pm::Driver> {
     made = true;
-    atInitX = appState.paramsX;
-    atInitY = appState.paramsY;
+    modelAtInit = ClientAxes() != nullptr;
     habAtInit = appState.hab;
     auto d = std::make_unique<HeadlessDriver>();
-    d->onIdle = [](HeadlessDriver& hd) {
+    d->onIdle = [&](HeadlessDriver& hd) {
       const HWND frame = MainFrame();
       if (!frame) return false;
+      if (const AxesModel* axes = ClientAxes()) {
+        idleSawModel = true;
+        atIdle = *axes;
+      }
       hd.PressKey(frame, VK_F3);
       return true;
     };
@@ -133,10 +138,13 @@ TEST_F(StartupTest, DefaultsAreSetBeforeTheWindowSystemStarts) {
   EXPECT_EQ(AppMain(), 0);
   ASSERT_TRUE(made);
   EXPECT_FALSE(driver->starved);
-  const AxisParams def = kDefaults;
-  EXPECT_EQ(std::memcmp(&atInitX, &def, sizeof def), 0);
-  EXPECT_EQ(std::memcmp(&atInitY, &def, sizeof def), 0);
+  EXPECT_FALSE(modelAtInit) << "a model before the client";
   EXPECT_EQ(habAtInit, 0u) << "the window system came first";
+  ASSERT_TRUE(idleSawModel);
+  AxesModel want{};
+  SetAxes(want, kDefaults, kDefaults);
+  EXPECT_EQ(std::memcmp(&atIdle, &want, sizeof want), 0);
+  EXPECT_EQ(ClientAxes(), nullptr) << "the model outlived its client";
 }
 
 TEST_F(StartupTest, ClosingTheMainWindowEndsTheRunToo) {

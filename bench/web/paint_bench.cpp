@@ -13,6 +13,7 @@
 #include "mainwnd/startup.h"
 #include "platform/core/core.h"
 #include "platform/headless/headless_driver.h"
+#include "tests/support/headless_start.h"
 
 int main(int argc, char** argv) {
   const long cx = argc > 2 ? std::strtol(argv[1], nullptr, 10) : 1920;
@@ -22,8 +23,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [WIDTH HEIGHT [ROUNDS]]\n", argv[0]);
     return 2;
   }
-  pm::HeadlessDriver::Install();
-  const AppHandles app = AppStart();
+  const AppHandles app = StartHeadlessProgram().app;
   const HWND client = app.client;
   pm::core::InputResized(app.frame, cx, cy);
   pm::core::PumpReady();

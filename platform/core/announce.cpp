@@ -100,7 +100,7 @@ bool InGap() {
 
 }  // namespace
 
-void HandOverAccessibleTexts() {
+std::vector<AccessibleText> TakeAccessibleTexts() {
   State& s = S();
   if (!InGap()) EndGap();
   // Names follow their windows at every wait; no reader is behind on them.
@@ -141,7 +141,7 @@ void HandOverAccessibleTexts() {
     }
     s.accessibleChanged = std::move(waiting);
   }
-  if (tops.empty() || !s.driver) return;
+  if (tops.empty() || !s.driver) return {};
   if (paced && s.announceGapEnds == 0) s.announceGapEnds = ClockNow() + kQuietGapMs;
   std::vector<AccessibleText> texts;
   for (const HWND top : tops) {
@@ -162,9 +162,23 @@ void HandOverAccessibleTexts() {
     Window* topWindow = Get(top);
     for (const AccessibleText& t : more)
       if (!t.announcement.empty() && topWindow) topWindow->toldAt = ClockNow();
-    texts.insert(texts.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    // A window whose texts the driver holds already is left out.
+    for (AccessibleText& t : more) {
+      Window* w = Get(t.hwnd);
+      if (!w) continue;
+      const bool same = w->handedTexts && t.name == w->handedName && t.description == w->handedDescription &&
+                        t.value == w->handedValue && t.live == w->handedLive && t.range == w->handedRange;
+      if (same && !t.news && t.announcement.empty()) continue;
+      w->handedTexts = true;
+      w->handedName = t.name;
+      w->handedDescription = t.description;
+      w->handedValue = t.value;
+      w->handedLive = t.live;
+      w->handedRange = t.range;
+      texts.push_back(std::move(t));
+    }
   }
-  s.driver->AccessibleTextsChanged(texts);
+  return texts;
 }
 
 std::uint64_t AnnounceDue() {
@@ -186,7 +200,7 @@ void TicksEnded() {
 
 void FlushAccessibleTexts() {
   EndGap();
-  HandOverAccessibleTexts();
+  HandChanges(TakeAccessibleTexts());
 }
 
 }  // namespace pm::core

@@ -10,7 +10,7 @@ namespace pm::core {
 namespace {
 
 void StateChanged(HWND hwnd) {
-  if (S().driver) S().driver->ControlStateChanged(hwnd);
+  NoteChanged(hwnd);
 }
 
 // Reports a user's scroll action to the owner; the bar itself stays put
@@ -132,6 +132,13 @@ MRESULT ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       w->scrollPos = std::clamp(static_cast<SHORT>(SHORT1FROMMP(mp1)), w->scrollFirst, w->scrollLast);
       StateChanged(hwnd);
       return MRFROMLONG(TRUE);
+    case WM_TIMER:
+      if (SHORT1FROMMP(mp1) == static_cast<USHORT>(kScrollRepeatTimer)) {
+        RepeatHeldBar(*w);
+        if (Window* again = Get(hwnd); again && again->held)
+          WinStartTimer(1, hwnd, kScrollRepeatTimer, kHoldRepeatMs);
+      }
+      return nullptr;
     case SBM_QUERYPOS:
       return MRFROMLONG(static_cast<USHORT>(w->scrollPos));
     case SBM_QUERYRANGE:

@@ -38,17 +38,6 @@ struct Surface {
   }
 };
 
-enum class WindowKind {
-  Frame,    // a standard frame window (main window)
-  Dialog,   // a dialog frame loaded from a template
-  Painted,  // a window of a registered class: painted through its surface
-  PushButton,
-  CheckBox,
-  StaticText,
-  GroupBox,
-  ScrollBar,
-};
-
 struct WindowView {
   HWND hwnd = NULLHANDLE;
   WindowKind kind = WindowKind::Painted;
@@ -137,13 +126,45 @@ std::string Cp437ToUtf8(std::string_view text);
 // ---- user actions, reported by drivers (and by tests acting as the user)
 // A menu item was chosen in `frame`'s menu.
 void InputMenuCommand(HWND frame, USHORT id);
-// A key went down in the top-level window `topLevel` and no host control
-// consumed it; it reaches the core's focus window (or the top-level).
-// `vk` is a VK_* key or 0, `ch` a character or 0.
-void InputKey(HWND topLevel, USHORT vk, USHORT ch, USHORT kcFlags);
+// A key went down (or, `up`, came up) in the top-level window `topLevel`
+// and no host control consumed it; it reaches the core's focus window (or
+// the top-level). `name` is the key's neutral name, as the browsers name
+// keys ("ArrowLeft", "F5", "Enter", "Tab", " ", "a"); `text` what it types
+// (UTF-8, "" for none; a control character with Ctrl is its letter);
+// `keypad`: the key is on the numeric keypad.
+struct KeyGesture {
+  std::string_view name;
+  std::string_view text;
+  bool keypad = false;
+  bool shift = false, ctrl = false, alt = false, up = false;
+};
+// False for a key the program has no use for, which the host may keep.
+bool InputKey(HWND topLevel, const KeyGesture& key);
+// The neutral names of the keys the program takes as keys of its own, which
+// a host keeps from its browser or shell.
+std::vector<std::string_view> ProgramKeyNames();
+// The message API's key, as a test acting as the user types it: `vk` a
+// VK_* key or 0, `ch` a character or 0, `kcFlags` KC_SHIFT, KC_CTRL,
+// KC_ALT, KC_KEYUP.
+void InputVirtualKey(HWND topLevel, USHORT vk, USHORT ch, USHORT kcFlags);
 // A push button or check box was pressed by the user.
 void InputButtonClicked(HWND button);
-// The user acted on a scroll bar; it reports and does not move by itself.
+// A pointer on a part of a scroll bar: pressed, moved while pressed, or let
+// go. `at` is where along the thumb's travel, 0 at its left end to 1 at its
+// right: for the thumb, where its left edge would be; for the groove, the
+// pointer's place. The core scrolls a line or a page at a press, repeats it
+// while the arrow or the groove beside the thumb is held (after 400 ms,
+// every 50 ms), tracks the thumb while it is dragged, and ends the scroll
+// when the pointer lets go.
+enum class BarPart : std::uint8_t { LineLeft, LineRight, Groove, Thumb };
+enum class PointerPhase : std::uint8_t { Press, Drag, Release };
+void InputBarPointer(HWND bar, BarPart part, PointerPhase phase, double at);
+// The wheel turned over a scroll bar by `lines` (> 0: toward its right end).
+void InputWheel(HWND bar, int lines);
+// A tool (a screen reader) set the bar's position, as a choice of position.
+void InputBarValue(HWND bar, SHORT pos);
+// The message API's scroll report, as a test acting as the user makes it;
+// it reports and does not move the bar by itself.
 void InputScroll(HWND bar, USHORT command, SHORT sliderPos);
 // The user (window manager) resized a top-level window's client area.
 void InputResized(HWND topLevel, LONG cx, LONG cy);
@@ -158,8 +179,13 @@ void InputCloseRequest(HWND topLevel);
 // The host moved the keyboard focus to `hwnd` (a control or a top-level).
 void InputFocus(HWND hwnd);
 
+// Hands the driver what changed in the windows since the last batch
+// (Driver::Apply), as the loop does before it waits and PumpReady before it
+// returns, without the accessible texts, which go at their pace.
+void FlushChanges();
+
 // Hands the accessible texts changed since the last hand-over to the driver
-// now (Driver::AccessibleTextsChanged), as the loop does before it waits,
+// now (in the batch of Driver::Apply), as the loop does before it waits,
 // all but those a timer's ticks changed within their two seconds,
 // ending any quiet gap: for tests and tools that run no loop of their own.
 void FlushAccessibleTexts();

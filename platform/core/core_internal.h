@@ -55,6 +55,7 @@ struct Window {
   std::vector<HWND> children;
   std::uint32_t timerCount = 0;  // running timers of this window
   bool namesStale = false;       // top-level: its accessible texts are to be made anew
+  PVOID user = nullptr;          // its window word QWL_USER: the program's, never read by the core
 
   // Painting.
   bool painted = false;
@@ -69,6 +70,8 @@ struct Window {
   ULONG result = 0;
   // A dialog's item: which item of the dialog's template it was made from.
   int templateItem = -1;
+  // A dialog: how far its text is shrunk to fit the screen (1: not).
+  double textScale = 1.0;
 
   // Frames.
   const MENUDEF* menu = nullptr;
@@ -90,11 +93,37 @@ struct Window {
   std::uint64_t heardAt = 0;
   // Top-level windows: when a reader was last told anything unasked of it.
   std::uint64_t toldAt = 0;
+  // The accessible texts the driver holds of it.
+  bool handedTexts = false;
+  std::string handedName, handedDescription, handedValue;
+  bool handedLive = false;
+  AccessibleRange handedRange;
 
   // Controls.
   bool isDefault = false;
   bool checked = false;
   SHORT scrollPos = 0, scrollFirst = 0, scrollLast = 0;
+  // Scroll bars: the part a pointer holds, where along the thumb's travel
+  // it is, and the position a dragged thumb was tracked to.
+  bool held = false;
+  BarPart heldPart = BarPart::LineLeft;
+  double heldAt = 0.0;
+  bool tracked = false;
+  SHORT trackedPos = 0;
+
+  // What the driver was last handed of it (changes.cpp).
+  bool handedOut = false;    // told of its creation
+  std::uint64_t born = 0;    // when it was made, for parents to come first
+  bool changeNoted = false;  // in the list of windows for the next batch
+  bool placeForced = false;  // its place goes again, changed or not
+  ShownText handedText;
+  Place handedPlace;
+  bool handedVisible = false, handedDisabled = false;
+  ControlState handedState;
+  LONG handedSurfaceCx = -1, handedSurfaceCy = -1;
+  // What was painted since (window pixels, y up, x1/y1 exclusive).
+  bool paintPending = false;
+  LONG paintX0 = 0, paintY0 = 0, paintX1 = 0, paintY1 = 0;
 };
 
 // A running timer. It falls due on the driver's clock every `interval` ms,
@@ -134,8 +163,15 @@ struct State {
   std::vector<HWND> invalidWindows;
   std::vector<HWND> dismissedDialogs;  // hidden, to be reclaimed
   std::vector<HWND> staleNames;        // top-level windows with namesStale
-  // Windows moved in their parent by its new size, for the driver to place.
-  std::vector<HWND> placedWindows;
+  // What the next batch for the driver holds (changes.cpp): the windows
+  // noted as changed, those that went, modal loops begun or ended, whether
+  // the core moved the focus and whether its window is to take the keys.
+  std::vector<HWND> changedWindows;
+  std::vector<HWND> destroyedWindows;
+  std::vector<std::pair<HWND, bool>> modalChanges;
+  std::uint64_t windowsMade = 0;
+  bool focusToTell = false;
+  bool activateDue = false;
   std::size_t staleNamesLimit = 64;  // when to drop the ones that went
   // Windows whose accessible texts changed since they were last handed to
   // the driver, and when the quiet gap after a hand-over ends (driver's
@@ -186,9 +222,6 @@ void ShowWindowRecord(Window& w, bool show);
 void ResizeWindow(Window& w, LONG cx, LONG cy);
 // Resizes a window and, for a frame, its client to the same size.
 void ResizeFrame(Window& w, LONG cx, LONG cy);
-// Tells the driver of every window that a new size moved in its parent
-// since the last time (WindowPlaced), once each.
-void TellPlacedWindows();
 void SetFocusWindow(HWND hwnd, bool fromDriver);
 // From the first key typed into a top-level window on, it shows where its
 // focus is (ShowsFocusCues); the focused scroll bar is drawn anew with its
@@ -205,11 +238,35 @@ void RegisterBuiltInClasses();
 bool TranslateAccel(QMSG& m);
 
 // input.cpp
+// A held arrow or groove of the bar does its part once more.
+void RepeatHeldBar(Window& bar);
 // While a modal dialog runs, only it and its items take the user's input.
 bool Blocked(HWND hwnd);
 // Turns a queued report of the user's into the message for its window, as
 // things stand when it is taken; false when no window takes it any more.
 bool RouteInput(QMSG& m);
+
+// changes.cpp: what the next batch for the driver holds.
+// A window's text as a driver shows it: the mnemonic's marker taken out and
+// its letter's place kept.
+ShownText MnemonicText(std::string_view cp437);
+// Something of the window may have changed: the batch compares it with what
+// the driver was handed.
+void NoteChanged(HWND hwnd);
+// Its place changed; `forced`: handed again even if the same (a new scale,
+// at which the same device pixels may be other pixels of the driver's).
+void NotePlaced(HWND hwnd, bool forced);
+// The driver reported the window's new size itself: not handed back.
+void NoteDriverSized(Window& w);
+// A paint drew into the window's surface (window pixels, y up).
+void NotePainted(Window& w, LONG x0, LONG y0, LONG x1, LONG y1);
+void PaintedWhole(Window& w);
+void NoteDestroyed(Window& w);
+void NoteModal(HWND dialog, bool modal);
+void NoteFocusMoved(HWND old, HWND now, bool fromDriver);
+void NoteShown(Window& w);
+// Hands the driver the batch, with `texts` (announce.cpp) for the readers.
+void HandChanges(std::vector<AccessibleText> texts);
 
 // paint.cpp
 // Gives a new painted window its surface, filled with the background it
@@ -230,6 +287,17 @@ std::uint64_t ClockNow();
 // True when a window of the tree below `hwnd`, or it, runs a timer.
 bool RunsATimer(HWND hwnd);
 
+// layout.cpp: where a dialog's windows go on the screen it is on.
+struct DialogLayout {
+  ScreenInfo screen;
+  FontMetrics font{8, 16};  // the dialog font, as rows are laid out in it
+  double narrow = 1.0;      // across, for a dialog too wide for the screen
+};
+DialogLayout LayOutDialog(const DLGTEMPLATEDEF& t);
+// The dialog's rectangle and an item's in it (pixels, y up).
+RECTL DialogFrameRect(const DLGTEMPLATEDEF& t, const DialogLayout& layout);
+RECTL DialogItemRect(const DLGITEMDEF& item, const DialogLayout& layout);
+
 // dialog.cpp
 void ReclaimDismissedDialogs();
 // Lays every dialog on the screen out anew from its template, in the dialog
@@ -237,6 +305,8 @@ void ReclaimDismissedDialogs();
 void RelayOutDialogs();
 
 // views.cpp
+// The driver's screen; without one, 1024 x 768 at scale 1.
+ScreenInfo ScreenNow();
 // Names follow windows, texts and places: a change to any of them in
 // `hwnd` makes its top-level window's names stale.
 void NamesChanged(HWND hwnd);
@@ -246,9 +316,9 @@ std::vector<HWND> TakeRenamedTopLevels();
 // announce.cpp
 // Hands the driver the accessible texts of every top-level window whose
 // names changed, or whose value texts or descriptions changed unless the
-// quiet gap after their last hand-over still runs; WinGetMsg calls it before
-// it waits.
-void HandOverAccessibleTexts();
+// quiet gap after their last hand-over still runs: the texts the loop hands
+// the driver with its batch before it waits.
+std::vector<AccessibleText> TakeAccessibleTexts();
 // When the quiet gap ends, for the loop to wake then, or kNoDeadline.
 std::uint64_t AnnounceDue();
 // A running timer stopped: what ticks changed and a reader has not heard
@@ -257,6 +327,12 @@ std::uint64_t AnnounceDue();
 void TicksEnded();
 
 // controls.cpp: the built-in procedures.
+// The share of the groove a scroll bar's thumb takes.
+inline constexpr double kThumbShare = 0.1;
+// A bar's own timer, which repeats what a held arrow or groove does: first
+// after kHoldDelayMs, then every kHoldRepeatMs.
+inline constexpr ULONG kScrollRepeatTimer = 0xFFFE;
+inline constexpr ULONG kHoldDelayMs = 400, kHoldRepeatMs = 50;
 MRESULT FrameWndProc(HWND, ULONG, MPARAM, MPARAM);
 MRESULT ButtonWndProc(HWND, ULONG, MPARAM, MPARAM);
 MRESULT StaticWndProc(HWND, ULONG, MPARAM, MPARAM);

@@ -82,15 +82,15 @@ HWND LoadDialog(HWND parent, HWND owner, PFNWP proc, ULONG id, PVOID createParam
   // its frame and every item, a dialog missing some bars would read them
   // as zero.
   if (FreeHandles() < 1 + t->count) return NULLHANDLE;
-  const FontMetrics font = s.driver ? s.driver->DialogFont() : FontMetrics{8, 16};
-  const RECTL frameRect = DialogUnitsToPixels(t->x, t->y, t->cx, t->cy, font);
+  const DialogLayout layout = LayOutDialog(*t);
+  const RECTL frameRect = DialogFrameRect(*t, layout);
   const HWND dlg = CreateWindowRecord(parent == NULLHANDLE ? HWND_DESKTOP : parent, WC_FRAME, t->title,
                                       t->style & ~WS_VISIBLE, frameRect, owner, t->id, t->frameFlags, true,
                                       proc ? proc : WinDefDlgProc);
   if (!dlg) return NULLHANDLE;
   for (std::size_t i = 0; i < t->count; ++i) {
     const DLGITEMDEF& it = t->items[i];
-    const RECTL r = DialogUnitsToPixels(it.x, it.y, it.cx, it.cy, font);
+    const RECTL r = DialogItemRect(it, layout);
     if (!Get(dlg)) return NULLHANDLE;
     const HWND item =
         CreateWindowRecord(dlg, it.windowClass, it.text, it.style, r, dlg, it.id, 0, false, nullptr);
@@ -98,6 +98,7 @@ HWND LoadDialog(HWND parent, HWND owner, PFNWP proc, ULONG id, PVOID createParam
   }
   Window* w = Get(dlg);
   if (!w) return NULLHANDLE;
+  w->textScale = layout.narrow;
   const HWND firstStop = FirstTabStop(*w);
   MRESULT r = w->proc(dlg, WM_INITDLG, MPFROMHWND(firstStop), createParams);
   w = Get(dlg);
@@ -111,7 +112,7 @@ HWND LoadDialog(HWND parent, HWND owner, PFNWP proc, ULONG id, PVOID createParam
   if (modal) {
     w->modal = true;
     s.modalDialog = dlg;
-    if (s.driver) s.driver->ModalStateChanged(dlg, true);
+    NoteModal(dlg, true);
   }
   if ((t->style & WS_VISIBLE) && !w->dismissed) ShowWindowRecord(*w, true);
   return dlg;
@@ -129,7 +130,7 @@ void PlaceAt(Window& w, const RECTL& r) {
 // the same device pixels may stand for other ones of the driver's.
 void QueueTreePlaced(HWND hwnd) {
   for (const HWND child : Children(hwnd)) {
-    S().placedWindows.push_back(child);
+    NotePlaced(child, true);
     QueueTreePlaced(child);
   }
 }
@@ -141,27 +142,26 @@ void QueueTreePlaced(HWND hwnd) {
 // loaded now would, and a painted item draws afresh on a surface of its new
 // size. A dismissed dialog is left as it is: it is never shown again.
 void RelayOutDialogs() {
-  State& s = S();
-  const FontMetrics font = s.driver ? s.driver->DialogFont() : FontMetrics{8, 16};
   for (const HWND dlg : TopLevelWindows()) {
     Window* w = Get(dlg);
     if (!w || !w->isDialog || w->dismissed) continue;
     const DLGTEMPLATEDEF* t = FindTemplate(w->id);
     if (!t) continue;
-    PlaceAt(*w, DialogUnitsToPixels(t->x, t->y, t->cx, t->cy, font));
+    const DialogLayout layout = LayOutDialog(*t);
+    w->textScale = layout.narrow;
+    PlaceAt(*w, DialogFrameRect(*t, layout));
     // A procedure that hears of its new size may create or destroy windows.
     const std::vector<HWND> items = Children(dlg);
     for (const HWND item : items) {
       Window* c = Get(item);
       if (!c || c->templateItem < 0 || static_cast<std::size_t>(c->templateItem) >= t->count) continue;
       const DLGITEMDEF& it = t->items[c->templateItem];
-      PlaceAt(*c, DialogUnitsToPixels(it.x, it.y, it.cx, it.cy, font));
+      PlaceAt(*c, DialogItemRect(it, layout));
     }
     // Told even when no pixel moved: the driver shows the same pixels at its
     // new scale.
-    if (Get(dlg) && s.driver) s.driver->WindowGeometryChanged(dlg);
+    NotePlaced(dlg, true);
     QueueTreePlaced(dlg);
-    TellPlacedWindows();
     NamesChanged(dlg);
   }
 }
@@ -214,7 +214,7 @@ ULONG WinDlgBox(HWND parent, HWND owner, PFNWP proc, ULONG, ULONG id, PVOID crea
   ULONG result = DID_ERROR;
   if (Window* w = Get(dlg)) {
     result = w->result;
-    if (s.driver) s.driver->ModalStateChanged(dlg, false);
+    NoteModal(dlg, false);
     DestroyWindowTree(dlg);
   }
   s.modalDialog = Get(previousModal) ? previousModal : NULLHANDLE;

@@ -140,6 +140,7 @@ void ResetWindowSystem() {
   // Windows first, while the driver can still hear of them.
   for (std::size_t i = 0; i < s.slots.size(); ++i)
     if (s.slots[i].live && s.slots[i].parent == HWND_DESKTOP) DestroyWindowTree(s.slots[i].hwnd);
+  FlushChanges();
   State fresh;
   fresh.driver = std::move(s.driver);
   fresh.factory = std::move(s.factory);

@@ -3,6 +3,12 @@
 // routed when the loop takes it, so that it meets the windows as they are
 // then. Which window still takes the user's input, a modal box's block among
 // it, is decided here alone.
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string_view>
+#include <utility>
+
 #include "platform/core/core_internal.h"
 
 namespace pm::core {
@@ -79,7 +85,62 @@ void InputMenuCommand(HWND frame, USHORT id) {
   QueueInput(frame, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
 }
 
-void InputKey(HWND topLevel, USHORT vk, USHORT ch, USHORT kcFlags) {
+namespace {
+
+// The keys the program takes by name, as the browsers name them; F1 to F12
+// follow.
+constexpr std::pair<std::string_view, USHORT> kKeys[] = {
+    {"Backspace", VK_BACKSPACE}, {"Tab", VK_TAB},    {"Enter", VK_NEWLINE},
+    {"Escape", VK_ESC},          {" ", VK_SPACE},    {"PageUp", VK_PAGEUP},
+    {"PageDown", VK_PAGEDOWN},   {"End", VK_END},    {"Home", VK_HOME},
+    {"ArrowLeft", VK_LEFT},      {"ArrowUp", VK_UP}, {"ArrowRight", VK_RIGHT},
+    {"ArrowDown", VK_DOWN},
+};
+constexpr std::string_view kFunctionKeys[] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
+                                              "F7", "F8", "F9", "F10", "F11", "F12"};
+
+USHORT VirtualKeyNamed(const KeyGesture& k) {
+  for (std::size_t i = 0; i < std::size(kFunctionKeys); ++i)
+    if (k.name == kFunctionKeys[i]) return static_cast<USHORT>(VK_F1 + i);
+  if (k.name == "Tab" && k.shift) return VK_BACKTAB;
+  if (k.name == "Enter" && k.keypad) return VK_ENTER;
+  for (const auto& [name, vk] : kKeys)
+    if (k.name == name) return vk;
+  return 0;
+}
+
+// Characters are the printable ASCII ones, the only ones the dialogs take;
+// with Ctrl a host may type a control character, which stands for its letter.
+USHORT CharacterOf(const KeyGesture& k) {
+  if (k.text.size() != 1) return 0;
+  const auto c = static_cast<unsigned char>(k.text[0]);
+  if (c >= 0x20 && c < 0x7F) return c;
+  if (k.ctrl && c >= 1 && c <= 26) return static_cast<USHORT>((k.shift ? 'A' : 'a') + c - 1);
+  return 0;
+}
+
+}  // namespace
+
+bool InputKey(HWND topLevel, const KeyGesture& key) {
+  const USHORT vk = VirtualKeyNamed(key), ch = CharacterOf(key);
+  if (!vk && !ch) return false;
+  USHORT fs = 0;
+  if (key.shift) fs |= KC_SHIFT;
+  if (key.ctrl) fs |= KC_CTRL;
+  if (key.alt) fs |= KC_ALT;
+  if (key.up) fs |= KC_KEYUP;
+  InputVirtualKey(topLevel, vk, ch, fs);
+  return true;
+}
+
+std::vector<std::string_view> ProgramKeyNames() {
+  std::vector<std::string_view> names;
+  for (const auto& [name, vk] : kKeys) names.push_back(name);
+  names.insert(names.end(), std::begin(kFunctionKeys), std::end(kFunctionKeys));
+  return names;
+}
+
+void InputVirtualKey(HWND topLevel, USHORT vk, USHORT ch, USHORT kcFlags) {
   if (!Get(topLevel)) return;
   USHORT fs = kcFlags;
   if (vk) fs |= KC_VIRTUALKEY;
@@ -101,11 +162,113 @@ void InputScroll(HWND bar, USHORT command, SHORT sliderPos) {
   QueueInput(bar, WM_HSCROLL, MPFROM2SHORT(w->id, 0), MPFROM2SHORT(static_cast<USHORT>(sliderPos), command));
 }
 
+namespace {
+
+Window* Bar(HWND hwnd) {
+  Window* w = Get(hwnd);
+  return w && w->kind == WindowKind::ScrollBar ? w : nullptr;
+}
+
+SHORT PositionAt(const Window& bar, double at) {
+  const double f = std::clamp(at, 0.0, 1.0);
+  return static_cast<SHORT>(bar.scrollFirst + std::lround(f * (bar.scrollLast - bar.scrollFirst)));
+}
+
+// The command a held part gives now: a line, or a page toward the pointer
+// while the thumb has not reached it; 0 once it has.
+USHORT HeldCommand(const Window& bar) {
+  switch (bar.heldPart) {
+    case BarPart::LineLeft:
+      return SB_LINELEFT;
+    case BarPart::LineRight:
+      return SB_LINERIGHT;
+    case BarPart::Groove: {
+      // Along the travel the thumb covers its left edge's place and its own
+      // length: share / (1 - share) of the travel.
+      const int range = bar.scrollLast - bar.scrollFirst;
+      const double left = range > 0 ? static_cast<double>(bar.scrollPos - bar.scrollFirst) / range : 0.0;
+      if (bar.heldAt < left) return SB_PAGELEFT;
+      if (bar.heldAt >= left + kThumbShare / (1.0 - kThumbShare)) return SB_PAGERIGHT;
+      return 0;
+    }
+    case BarPart::Thumb:
+      return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void RepeatHeldBar(Window& bar) {
+  if (!bar.held) return;
+  if (const USHORT command = HeldCommand(bar)) InputScroll(bar.hwnd, command, bar.scrollPos);
+}
+
+void InputBarPointer(HWND hwnd, BarPart part, PointerPhase phase, double at) {
+  Window* bar = Bar(hwnd);
+  if (!bar) return;
+  switch (phase) {
+    case PointerPhase::Press:
+      bar->held = true;
+      bar->heldPart = part;
+      bar->heldAt = at;
+      bar->tracked = false;
+      bar->trackedPos = bar->scrollPos;
+      if (part == BarPart::Thumb) break;
+      RepeatHeldBar(*bar);
+      WinStartTimer(1, hwnd, kScrollRepeatTimer, kHoldDelayMs);
+      break;
+    case PointerPhase::Drag:
+      if (!bar->held) break;
+      bar->heldAt = at;
+      if (bar->heldPart != BarPart::Thumb) break;
+      if (const SHORT pos = PositionAt(*bar, at); pos != bar->trackedPos) {
+        bar->tracked = true;
+        bar->trackedPos = pos;
+        InputScroll(hwnd, SB_SLIDERTRACK, pos);
+      }
+      break;
+    case PointerPhase::Release:
+      if (!bar->held) break;
+      bar->held = false;
+      WinStopTimer(1, hwnd, kScrollRepeatTimer);
+      if (bar->heldPart == BarPart::Thumb) {
+        // A thumb pressed and let go where it was chose nothing.
+        if (!bar->tracked) break;
+        InputScroll(hwnd, SB_SLIDERPOSITION, bar->trackedPos);
+        InputScroll(hwnd, SB_ENDSCROLL, bar->trackedPos);
+      } else {
+        InputScroll(hwnd, SB_ENDSCROLL, bar->scrollPos);
+      }
+      break;
+  }
+}
+
+void InputWheel(HWND hwnd, int lines) {
+  const Window* bar = Bar(hwnd);
+  if (!bar || lines == 0) return;
+  const SHORT pos =
+      static_cast<SHORT>(std::clamp<int>(bar->scrollPos + lines, bar->scrollFirst, bar->scrollLast));
+  if (pos == bar->scrollPos) return;  // at its end already
+  InputScroll(hwnd, SB_SLIDERPOSITION, pos);
+  InputScroll(hwnd, SB_ENDSCROLL, pos);
+}
+
+void InputBarValue(HWND hwnd, SHORT pos) {
+  const Window* bar = Bar(hwnd);
+  if (!bar) return;
+  pos = std::clamp(pos, bar->scrollFirst, bar->scrollLast);
+  InputScroll(hwnd, SB_SLIDERPOSITION, pos);
+  InputScroll(hwnd, SB_ENDSCROLL, pos);
+}
+
 // A size is applied when reported: the frame's client follows at once, and
 // the driver hears of what moved in it.
 void InputResized(HWND topLevel, LONG cx, LONG cy) {
-  if (Window* w = Get(topLevel)) ResizeFrame(*w, cx, cy);
-  TellPlacedWindows();
+  Window* w = Get(topLevel);
+  if (!w) return;
+  ResizeFrame(*w, cx, cy);
+  if (Window* again = Get(topLevel)) NoteDriverSized(*again);
 }
 
 // Applied when reported, as a new size is.

@@ -109,8 +109,7 @@ BOOL WinEndPaint(HPS hps) {
   auto* ps = reinterpret_cast<PresentationSpace*>(hps);
   Window* w = Get(ps->hwnd);
   if (!w || &w->ps != ps) return FALSE;
-  if (ps->dirty && S().driver)
-    S().driver->SurfacePainted(ps->hwnd, RECTL{ps->dirtyX0, ps->dirtyY0, ps->dirtyX1, ps->dirtyY1});
+  if (ps->dirty) NotePainted(*w, ps->dirtyX0, ps->dirtyY0, ps->dirtyX1, ps->dirtyY1);
   ps->dirty = false;
   ps->dirtyWhole = false;
   return TRUE;

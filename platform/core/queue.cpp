@@ -126,8 +126,10 @@ BOOL WinGetMsg(HAB, QMSG* qmsg, HWND, ULONG, ULONG) {
       break;
     }
     if (TickDueTimers(s.driver->Now())) continue;
-    TellPlacedWindows();
-    HandOverAccessibleTexts();
+    HandChanges(TakeAccessibleTexts());
+    // What the driver did with the batch (a focus it moved, a size) may
+    // have queued input: taken before any wait.
+    if (!s.queue.empty()) continue;
     s.driver->WaitForEvents(std::min(NextTimerDue(), AnnounceDue()));
   }
   if (qmsg) *qmsg = m;
@@ -143,7 +145,9 @@ MRESULT WinDispatchMsg(HAB, const QMSG* qmsg) {
     // again, and an invalidation during the paint asks for another.
     w->invalid = false;
   }
-  const bool tick = qmsg->msg == WM_TIMER;
+  // A bar's repeat is the user's hand held down, not a tick.
+  const Window* target = qmsg->msg == WM_TIMER ? Get(qmsg->hwnd) : nullptr;
+  const bool tick = target && target->kind != pm::WindowKind::ScrollBar;
   if (tick) ++S().inTimerTick;
   MRESULT r = WinSendMsg(qmsg->hwnd, qmsg->msg, qmsg->mp1, qmsg->mp2);
   if (tick && --S().inTimerTick == 0 && S().timerStoppedInTick) {
@@ -162,7 +166,10 @@ bool pm::core::PumpReady() {
   const std::uint64_t now = ClockNow();
   for (;;) {
     if (!s.queue.empty() && s.queue.front().msg.msg == WM_QUIT) return false;
-    if (!TakeReady(&m) && !(TickDueTimers(now) && TakeReady(&m))) return true;
+    if (!TakeReady(&m) && !(TickDueTimers(now) && TakeReady(&m))) {
+      FlushChanges();
+      return true;
+    }
     if (m.msg == WM_QUIT) {
       s.queue.push_front(Queued{m, false});
       return false;

@@ -71,9 +71,7 @@ bool QueryPlacement(HWND hwnd, Placement* out) {
   if (!w || !out) return false;
   LONG height = 0;  // of what the window stands in
   if (w->parent == HWND_DESKTOP) {
-    LONG cx = 1024;
-    height = 768;
-    if (Driver* d = S().driver.get()) d->ScreenSize(&cx, &height);
+    height = ScreenNow().cy;
   } else if (const Window* p = Get(w->parent)) {
     height = p->rect.yTop - p->rect.yBottom;
   } else {
@@ -82,6 +80,18 @@ bool QueryPlacement(HWND hwnd, Placement* out) {
   const RECTL& r = w->rect;
   *out = Placement{r.xLeft, height - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom};
   return true;
+}
+
+ScreenInfo ScreenNow() {
+  ScreenInfo screen;
+  if (Driver* d = S().driver.get()) screen = d->Screen();
+  // Without a screen yet, windows are laid out for a common small one.
+  if (screen.cx <= 0 || screen.cy <= 0) {
+    screen.cx = 1024;
+    screen.cy = 768;
+  }
+  if (!(screen.scale > 0.0)) screen.scale = 1.0;
+  return screen;
 }
 
 void NamesChanged(HWND hwnd) {

@@ -2,6 +2,7 @@
 // Window classes and window records: creating, destroying, showing, sizing
 // and placing windows, their texts and the focus.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/core/core_internal.h"
@@ -29,7 +30,6 @@ static WindowKind KindOf(const WindowClass* cls, ULONG style, bool isDialog) {
 
 HWND CreateWindowRecord(HWND parent, PCSZ className, PCSZ text, ULONG style, const RECTL& rect, HWND owner,
                         USHORT id, ULONG frameFlags, bool isDialog, PFNWP procOverride) {
-  State& s = S();
   const WindowClass* cls = FindClass(className);
   if (!cls) return NULLHANDLE;
   if (parent != HWND_DESKTOP && !Get(parent)) return NULLHANDLE;
@@ -38,6 +38,7 @@ HWND CreateWindowRecord(HWND parent, PCSZ className, PCSZ text, ULONG style, con
   if (!nw) return NULLHANDLE;  // table full
   Window& w = *nw;
   w.cls = cls;
+  w.born = ++S().windowsMade;
   w.proc = procOverride ? procOverride : cls->proc;
   w.parent = parent;
   w.owner = owner;
@@ -54,7 +55,7 @@ HWND CreateWindowRecord(HWND parent, PCSZ className, PCSZ text, ULONG style, con
   if (w.painted) GiveSurface(w);
 
   const HWND hwnd = w.hwnd;
-  if (s.driver) s.driver->WindowCreated(hwnd);
+  NoteChanged(hwnd);
   NamesChanged(hwnd);
   // The window has its final size before it hears of its creation.
   if (Window* cw = Get(hwnd); cw && cw->proc && !isDialog) {
@@ -83,7 +84,7 @@ static void DestroyTree(HWND hwnd, bool parentGoesToo) {
   w = Get(hwnd);
   if (!w) return;
   ForgetTimersOf(*w);
-  if (s.driver) s.driver->WindowDestroyed(hwnd);
+  NoteDestroyed(*w);
   if (!parentGoesToo)
     if (Window* p = Get(w->parent)) {
       auto& c = p->children;
@@ -107,7 +108,7 @@ void ShowWindowRecord(Window& w, bool show) {
     w.style &= ~WS_VISIBLE;
   if (was == show) return;
   const HWND hwnd = w.hwnd;
-  if (S().driver) S().driver->WindowShown(hwnd, show);
+  NoteShown(w);
   // Everything painted in the newly shown tree needs a paint.
   if (show)
     if (Window* again = Get(hwnd)) InvalidateTree(*again);
@@ -128,8 +129,9 @@ void ResizeWindow(Window& w, LONG cx, LONG cy) {
   // Children keep their distance from the lower edge, so with a new height
   // their distance from the upper one changes: also those the window laid
   // out as it heard of its size, to be placed once, after their parent.
+  NoteChanged(hwnd);
   if (const Window* again = Get(hwnd); again && oldCy != cy)
-    S().placedWindows.insert(S().placedWindows.end(), again->children.begin(), again->children.end());
+    for (const HWND child : again->children) NotePlaced(child, false);
 }
 
 // A frame and its client have one size: the client fills the frame.
@@ -137,30 +139,7 @@ void ResizeFrame(Window& w, LONG cx, LONG cy) {
   const HWND hwnd = w.hwnd;
   ResizeWindow(w, cx, cy);
   if (Window* f = Get(hwnd); f && f->client)
-    if (Window* c = Get(f->client)) {
-      const HWND client = c->hwnd;
-      const LONG oldCx = c->rect.xRight - c->rect.xLeft, oldCy = c->rect.yTop - c->rect.yBottom;
-      ResizeWindow(*c, cx, cy);
-      const Window* again = Get(client);
-      if (again && (again->rect.xRight - again->rect.xLeft != oldCx ||
-                    again->rect.yTop - again->rect.yBottom != oldCy))
-        S().placedWindows.push_back(client);
-    }
-}
-
-void TellPlacedWindows() {
-  State& s = S();
-  if (s.placedWindows.empty()) return;
-  std::vector<HWND> placed;
-  placed.swap(s.placedWindows);
-  // A window resized twice, or moved by the program meanwhile, is placed
-  // once, where it is now.
-  std::vector<HWND> told;
-  for (const HWND h : placed) {
-    if (!Get(h) || std::find(told.begin(), told.end(), h) != told.end()) continue;
-    told.push_back(h);
-    if (s.driver) s.driver->WindowPlaced(h);
-  }
+    if (Window* c = Get(f->client)) ResizeWindow(*c, cx, cy);
 }
 
 bool DrawsFocusMark(const Window* w) {
@@ -172,12 +151,9 @@ void SetFocusWindow(HWND hwnd, bool fromDriver) {
   State& s = S();
   if (hwnd != NULLHANDLE && !Get(hwnd)) return;
   const HWND old = s.focus;
+  if (old == hwnd) return;  // the driver's echo of a move the core made
   s.focus = hwnd;
-  if (old != hwnd && !fromDriver && s.driver) s.driver->FocusChanged(hwnd);
-  // Both ends of the move are drawn anew.
-  if (old != hwnd && s.driver)
-    for (const HWND h : {old, hwnd})
-      if (DrawsFocusMark(Get(h))) s.driver->ControlStateChanged(h);
+  NoteFocusMoved(old, hwnd, fromDriver);
 }
 
 void ShowFocusCues(HWND topLevel) {
@@ -185,8 +161,7 @@ void ShowFocusCues(HWND topLevel) {
   if (!top || top->focusCues) return;
   top->focusCues = true;
   State& s = S();
-  if (DrawsFocusMark(Get(s.focus)) && TopLevelOf(s.focus) == topLevel && s.driver)
-    s.driver->ControlStateChanged(s.focus);
+  if (TopLevelOf(s.focus) == topLevel) NoteChanged(s.focus);
 }
 
 bool ShowsFocusCues(const Window& w) {
@@ -245,10 +220,11 @@ HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, ULONG* frameFlags, PCSZ c
   std::string text = title ? title : "";
   if ((flags & FCF_TASKLIST) && s.driver) text = std::string(s.driver->ProgramTitle()) + text;
 
-  // The shell picks the frame's place; its first client area is 640 x 480.
-  LONG scx = 1024, scy = 768;
-  if (s.driver) s.driver->ScreenSize(&scx, &scy);
-  const LONG cx = 640, cy = 480;
+  // The shell picks the frame's place; its first client area is 640 x 480
+  // of the screen's logical pixels.
+  const pm::ScreenInfo screen = ScreenNow();
+  const LONG scx = screen.cx, scy = screen.cy;
+  const LONG cx = std::lround(640 * screen.scale), cy = std::lround(480 * screen.scale);
   const LONG x = std::max<LONG>((scx - cx) / 2, 0), y = std::max<LONG>((scy - cy) / 2, 0);
   const RECTL frameRect{x, y, x + cx, y + cy};
   const HWND frame = CreateWindowRecord(parent, WC_FRAME, text.c_str(), frameStyle & ~WS_VISIBLE, frameRect,
@@ -262,7 +238,6 @@ HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, ULONG* frameFlags, PCSZ c
   if (flags & FCF_ACCELTABLE)
     for (std::size_t i = 0; i < res.accelTableCount; ++i)
       if (res.accelTables[i].id == resourceId) fw->accel = &res.accelTables[i];
-  if (s.driver) s.driver->WindowGeometryChanged(frame);  // the menu is known now
   NamesChanged(frame);
 
   HWND client = NULLHANDLE;
@@ -306,11 +281,23 @@ HWND WinWindowFromID(HWND parent, ULONG id) {
   return NULLHANDLE;
 }
 
+BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
+  Window* w = Get(hwnd);
+  if (!w || index != QWL_USER) return FALSE;
+  w->user = p;
+  return TRUE;
+}
+
+PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
+  Window* w = Get(hwnd);
+  return w && index == QWL_USER ? w->user : nullptr;
+}
+
 BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
   Window* w = Get(hwnd);
   if (!w) return FALSE;
   w->text = text ? text : "";
-  if (S().driver) S().driver->WindowTextChanged(hwnd);
+  NoteChanged(hwnd);
   NamesChanged(hwnd);
   return TRUE;
 }
@@ -341,8 +328,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
     w->rect = RECTL{x, y, x + wcx, y + wcy};
   }
   if (flags & SWP_SIZE) ResizeFrame(*w, cx, cy);
-  if (Window* again = Get(hwnd); again && S().driver) S().driver->WindowGeometryChanged(hwnd);
-  TellPlacedWindows();
+  NoteChanged(hwnd);
   NamesChanged(hwnd);
   return TRUE;
 }

@@ -28,7 +28,15 @@ void HeadlessDriver::WaitForEvents(std::uint64_t until) {
   WinPostMsg(NULLHANDLE, WM_QUIT, nullptr, nullptr);
 }
 
-void HeadlessDriver::AccessibleTextsChanged(const std::vector<core::AccessibleText>& texts) {
+void HeadlessDriver::Apply(const Changes& changes) {
+  if (onChanges) onChanges(changes);
+  for (const HWND h : changes.destroyed) heard.erase(h);
+  for (const WindowChange& c : changes.windows) {
+    if (c.placeChanged && !c.created) placed.push_back(c.hwnd);
+    if (c.painted && c.surface) ++paintsEnded;
+  }
+  const std::vector<core::AccessibleText>& texts = changes.texts;
+  if (texts.empty()) return;
   if (onTextsHandedOver) onTextsHandedOver(texts);
   std::vector<HWND> tops;
   for (const core::AccessibleText& t : texts) {
@@ -63,14 +71,24 @@ void HeadlessDriver::ChooseMenu(HWND frame, USHORT id) {
 }
 
 void HeadlessDriver::PressKey(HWND topLevel, USHORT vk, USHORT kcFlags) {
-  core::InputKey(topLevel, vk, 0, kcFlags);
+  core::InputVirtualKey(topLevel, vk, 0, kcFlags);
   Pump();
-  core::InputKey(topLevel, vk, 0, kcFlags | KC_KEYUP);
+  core::InputVirtualKey(topLevel, vk, 0, kcFlags | KC_KEYUP);
+  Pump();
+}
+
+void HeadlessDriver::PressNamedKey(HWND topLevel, const core::KeyGesture& key) {
+  core::KeyGesture k = key;
+  k.up = false;
+  core::InputKey(topLevel, k);
+  Pump();
+  k.up = true;
+  core::InputKey(topLevel, k);
   Pump();
 }
 
 void HeadlessDriver::TypeChar(HWND topLevel, char ch, USHORT kcFlags) {
-  core::InputKey(topLevel, 0, static_cast<USHORT>(static_cast<unsigned char>(ch)), kcFlags);
+  core::InputVirtualKey(topLevel, 0, static_cast<USHORT>(static_cast<unsigned char>(ch)), kcFlags);
   Pump();
 }
 
@@ -81,6 +99,16 @@ void HeadlessDriver::Click(HWND button) {
 
 void HeadlessDriver::Scroll(HWND bar, USHORT command, SHORT pos) {
   core::InputScroll(bar, command, pos);
+  Pump();
+}
+
+void HeadlessDriver::Pointer(HWND bar, core::BarPart part, core::PointerPhase phase, double at) {
+  core::InputBarPointer(bar, part, phase, at);
+  Pump();
+}
+
+void HeadlessDriver::Wheel(HWND bar, int lines) {
+  core::InputWheel(bar, lines);
   Pump();
 }
 

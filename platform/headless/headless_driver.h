@@ -24,23 +24,13 @@ class HeadlessDriver : public Driver {
 
   FontMetrics DialogFont() override { return font; }
   std::uint32_t DialogBackground() override { return dialogBackground; }
-  void ScreenSize(LONG* cx, LONG* cy) override {
-    *cx = screenCx;
-    *cy = screenCy;
+  ScreenInfo Screen() override {
+    return ScreenInfo{screenCx, screenCy, screenScale, coarsePointer, dialogChromeCx};
   }
   const char* ProgramTitle() override { return programTitle.c_str(); }
 
-  void WindowCreated(HWND) override {}
-  void WindowDestroyed(HWND hwnd) override { heard.erase(hwnd); }
-  void WindowShown(HWND, bool) override {}
-  void WindowTextChanged(HWND) override {}
-  void WindowGeometryChanged(HWND) override {}
-  void WindowPlaced(HWND hwnd) override { placed.push_back(hwnd); }
-  void ControlStateChanged(HWND) override {}
-  void SurfacePainted(HWND, const RECTL&) override { ++paintsEnded; }
-  void FocusChanged(HWND) override {}
-  void ModalStateChanged(HWND, bool) override {}
-  void AccessibleTextsChanged(const std::vector<core::AccessibleText>& texts) override;
+  // Shows nothing: counts what a driver with a screen would do.
+  void Apply(const Changes& changes) override;
 
   std::uint64_t Now() override { return now; }
   void WaitForEvents(std::uint64_t until) override;
@@ -49,9 +39,15 @@ class HeadlessDriver : public Driver {
   // ---- the test acting as the user; each runs the ready messages after.
   void ChooseMenu(HWND frame, USHORT id);
   void PressKey(HWND topLevel, USHORT vk, USHORT kcFlags = 0);
+  // A key by its neutral name, down and up, as a driver with a keyboard
+  // reports it.
+  void PressNamedKey(HWND topLevel, const core::KeyGesture& key);
   void TypeChar(HWND topLevel, char ch, USHORT kcFlags = 0);
   void Click(HWND button);
   void Scroll(HWND bar, USHORT command, SHORT pos);
+  // A pointer on a part of a bar, and the wheel over it.
+  void Pointer(HWND bar, core::BarPart part, core::PointerPhase phase, double at);
+  void Wheel(HWND bar, int lines);
   void Resize(HWND topLevel, LONG cx, LONG cy);
   // A new scale factor: the dialog font and the screen measure `newFont` and
   // `newScreenCx` x `newScreenCy` device pixels from now on.
@@ -78,10 +74,16 @@ class HeadlessDriver : public Driver {
   FontMetrics font{8, 16};
   std::uint32_t dialogBackground = 0xCCCCCC;
   LONG screenCx = 1280, screenCy = 1024;
+  double screenScale = 1.0;
+  bool coarsePointer = false;
+  LONG dialogChromeCx = 0;
   std::string programTitle = "vibrelo";
+  // Painted windows handed on with new pixels, one per window and batch.
   int paintsEnded = 0;
-  // Every window the core said a new size moved in its parent, in order.
+  // Every window, not new, whose place a batch handed on, in order.
   std::vector<HWND> placed;
+  // Sees every batch, when one is set.
+  std::function<void(const Changes&)> onChanges;
   // Sees every hand-over of accessible texts, when one is set.
   std::function<void(const std::vector<core::AccessibleText>&)> onTextsHandedOver;
   // Each hand-over in which a reader hears a new value text or description

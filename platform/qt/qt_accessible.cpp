@@ -29,7 +29,6 @@ namespace pm::qt {
 namespace {
 
 // The spoken name of a menu item, as the core gives it, kept on its action.
-constexpr char kSpokenName[] = "pmSpokenName";
 
 // The menu or menu bar of ours that shows `action`, or nullptr.
 QWidget* MenuShowing(const QAction* action) {
@@ -153,43 +152,12 @@ class MenuItemAccessible : public QAccessibleInterface, public QAccessibleAction
   QWidget* owner() const { return action_ ? MenuShowing(action_) : nullptr; }
 
   QString SpokenName() const {
-    const QVariant named = action_->property(kSpokenName);
-    if (named.isValid()) return named.toString();
-    // Not yet named by the core: the row's words, without Qt's mnemonic
-    // markers or its key column's tab.
-    QString s;
-    const QString text = action_->text();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      if (text[i] == QLatin1Char('&') && ++i == text.size()) break;
-      s += text[i] == QLatin1Char('\t') ? QLatin1Char(' ') : text[i];
-    }
-    return s.simplified();
+    // Named by the core as the menu was built (MenuRow::name).
+    return action_->property(kSpokenNameProperty).toString();
   }
 
   QPointer<QAction> action_;
 };
-
-// The menu was built item for item from its template, separators included.
-void NameMenuItems(const QList<QAction*>& actions, const MENUITEMDEF* items, std::size_t count) {
-  const std::size_t n = std::min(count, static_cast<std::size_t>(actions.size()));
-  for (std::size_t i = 0; i < n; ++i) {
-    QAction* action = actions[static_cast<qsizetype>(i)];
-    const MENUITEMDEF& item = items[i];
-    if (action->isSeparator() != ((item.style & MIS_SEPARATOR) != 0)) return;  // not that template
-    if (item.text) {
-      const QString name = QString::fromStdString(core::MenuItemName(item.text));
-      if (action->property(kSpokenName).toString() != name) {
-        action->setProperty(kSpokenName, name);
-        if (QAccessible::isActive()) {
-          QAccessibleEvent event(action, QAccessible::NameChanged);
-          QAccessible::updateAccessibility(&event);
-        }
-      }
-    }
-    if (action->menu() && item.submenu)
-      NameMenuItems(action->menu()->actions(), item.submenu, item.submenuCount);
-  }
-}
 
 // A parameter's bar is a slider to a reader: it sets a value. Its Value
 // interface carries the number the bar stands for, on its own scale and with
@@ -401,10 +369,6 @@ void UpdateAccessibleTexts(const std::vector<core::AccessibleText>& texts,
         // the core paces; its shown text changes at every tick.
         SetName(w, QString::fromStdString(t.value));
         SetDescription(w, description);
-        break;
-      case WindowKind::Frame:
-        if (auto* top = dynamic_cast<TopLevelWidget*>(w); top && top->menuBar() && view.menu)
-          NameMenuItems(top->menuBar()->actions(), view.menu->items, view.menu->count);
         break;
       default:
         break;

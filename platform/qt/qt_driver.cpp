@@ -59,7 +59,15 @@ struct QtDriver::Impl {
   std::string title;
   std::unique_ptr<QApplication> ownApp;
   std::unique_ptr<Hub> hub;
-  std::unordered_map<HWND, QPointer<QWidget>> widgets;
+  // The widget of each window, with what the batch that made it said.
+  struct Mirror {
+    QPointer<QWidget> widget;
+    WindowKind kind = WindowKind::Painted;
+    bool client = false;
+    FrameParts frame;
+    HWND parent = NULLHANDLE;
+  };
+  std::unordered_map<HWND, Mirror> widgets;
   // Widgets whose window went while a Qt handler of theirs may still run.
   std::vector<QPointer<QWidget>> retired;
   // The window to activate when the event loop next runs. Qt tells every
@@ -75,7 +83,7 @@ struct QtDriver::Impl {
 
   QWidget* Find(HWND hwnd) const {
     const auto it = widgets.find(hwnd);
-    return it == widgets.end() ? nullptr : it->second.data();
+    return it == widgets.end() ? nullptr : it->second.widget.data();
   }
 
   TopLevelWidget* FindTop(HWND hwnd) const { return dynamic_cast<TopLevelWidget*>(Find(hwnd)); }
@@ -90,63 +98,99 @@ struct QtDriver::Impl {
     return QApplication::palette().color(QPalette::Window).rgb() & 0xFFFFFFu;
   }
 
-  // Sizes a main window so that its client has the core's size.
-  void SizeFrame(TopLevelWidget* top, const WindowView& frame) {
-    core::Placement place, size;
-    if (!core::QueryPlacement(frame.hwnd, &place)) return;
-    size = place;
-    const HWND ch = core::FrameClient(frame.hwnd);
-    if (ch != NULLHANDLE) core::QueryPlacement(ch, &size);
-    // The shell's first size is a logical one; the window reports its device
-    // pixels to the core once it is shown.
-    const bool shellSize = (frame.frameFlags & FCF_SHELLPOSITION) && !top->isVisible() && !top->shownOnce();
-    const qreal scale = shellSize ? 1.0 : DeviceScale();
-    const int cx = RoundLogical(size.cx, scale);
-    const int cy = RoundLogical(size.cy, scale) + top->menuHeightFor(cx);
-    if (frame.frameFlags & FCF_SIZEBORDER) {
+  // Sizes a main window so that its client has the core's size, and puts
+  // it where the core has it unless the shell places it.
+  void SizeFrame(TopLevelWidget* top, const Mirror& m, const Place& place) {
+    const qreal scale = DeviceScale();
+    const int cx = RoundLogical(place.cx, scale);
+    const int cy = RoundLogical(place.cy, scale) + top->menuHeightFor(cx);
+    if (m.frame.sizeBorder) {
       if (top->size() != QSize(cx, cy)) top->resize(cx, cy);
     } else {
       top->setFixedSize(cx, cy);
     }
-    if (!(frame.frameFlags & FCF_SHELLPOSITION)) {
-      const qreal s = DeviceScale();
-      top->move(FloorLogical(place.x, s), FloorLogical(place.y, s));
-    }
+    if (!m.frame.shellSized) top->move(FloorLogical(place.x, scale), FloorLogical(place.y, scale));
   }
 
-  void PlaceTopLevel(QWidget* w, const WindowView& view) {
+  void PlaceWindow(const Mirror& m, const Place& p, double textScale) {
+    QWidget* w = m.widget.data();
+    if (auto* painted = dynamic_cast<PaintedWidget*>(w)) painted->setCoreSize(p.cx, p.cy);
+    // A frame's client fills its frame, which Qt lays out as the frame is
+    // sized.
+    if (m.client) return;
     if (auto* top = dynamic_cast<TopLevelWidget*>(w); top && top->isFrame()) {
-      SizeFrame(top, view);
+      SizeFrame(top, m, p);
       return;
     }
-    core::Placement p;
-    if (!core::QueryPlacement(view.hwnd, &p)) return;
     const QRect g = CoveringLogicalRect(p.x, p.y, p.x + p.cx, p.y + p.cy, DeviceScale());
-    QSize size = g.size();
-    if (auto* top = dynamic_cast<TopLevelWidget*>(w))
+    if (auto* top = dynamic_cast<TopLevelWidget*>(w)) {
+      top->setTextScale(textScale);
+      QSize size = g.size();
       size.setWidth(std::max(size.width(), top->titleWidth()));
-    w->setFixedSize(size);
-    w->setGeometry(QRect(g.topLeft(), size));
-  }
-
-  // Places a child where the core has it; a frame's client sizes its frame.
-  void PlaceChild(QWidget* w, const WindowView& view) {
-    if (core::IsFrameClient(view.hwnd)) {
-      WindowView parent;
-      TopLevelWidget* top = FindTop(view.parent);
-      if (top && core::QueryWindow(view.parent, &parent)) SizeFrame(top, parent);
+      w->setFixedSize(size);
+      w->setGeometry(QRect(g.topLeft(), size));
       return;
     }
-    core::Placement p;
-    if (core::QueryPlacement(view.hwnd, &p))
-      w->setGeometry(CoveringLogicalRect(p.x, p.y, p.x + p.cx, p.y + p.cy, DeviceScale()));
+    w->setGeometry(g);
   }
 
-  void Place(QWidget* w, const WindowView& view) {
-    if (view.parent == HWND_DESKTOP)
-      PlaceTopLevel(w, view);
-    else
-      PlaceChild(w, view);
+  void Create(const WindowChange& c) {
+    QWidget* w = nullptr;
+    HWND frame = NULLHANDLE;
+    if (c.topLevel) {
+      w = (c.kind == WindowKind::Frame || c.kind == WindowKind::Dialog)
+              ? CreateTopLevelWidget(c, OwnerWindow(c.owner))
+              : CreateChildWidget(c, nullptr, NULLHANDLE);
+    } else {
+      QWidget* parent = Find(c.parent);
+      if (!parent) return;
+      if (c.client) frame = c.parent;
+      w = CreateChildWidget(c, parent, frame);
+    }
+    w->setVisible(false);
+    widgets[c.hwnd] = Mirror{w, c.kind, c.client, c.frame, c.parent};
+    if (auto* top = dynamic_cast<TopLevelWidget*>(w)) AddMenuBar(top, c.hwnd, c.menu);
+    if (frame != NULLHANDLE)
+      if (TopLevelWidget* top = FindTop(frame)) top->setClient(w);
+  }
+
+  // Everything of a window's change but its showing, which comes after the
+  // modality.
+  void Update(const WindowChange& c) {
+    if (c.created) Create(c);
+    const auto it = widgets.find(c.hwnd);
+    if (it == widgets.end() || !it->second.widget) return;
+    const Mirror& m = it->second;
+    QWidget* w = m.widget.data();
+    if (c.textChanged) ApplyText(w, m.kind, c.text);
+    if (c.stateChanged) ApplyState(w, c.state);
+    if (c.enabledChanged) w->setEnabled(!c.disabled);
+    if (c.placeChanged) PlaceWindow(m, c.place, c.textScale);
+    if (c.painted)
+      if (auto* painted = dynamic_cast<PaintedWidget*>(w)) painted->surfaceChanged(c.surface, c.dirty);
+  }
+
+  void Destroy(HWND hwnd) {
+    const auto it = widgets.find(hwnd);
+    if (it == widgets.end()) return;
+    const QPointer<QWidget> w = it->second.widget;
+    widgets.erase(it);
+    if (!w) return;  // went with its parent
+    if (auto* top = dynamic_cast<TopLevelWidget*>(w->parentWidget()); top && top->client() == w)
+      top->setClient(nullptr);
+    Retire(w);
+  }
+
+  void SetModal(const ModalChange& m) {
+    QWidget* w = Find(m.dialog);
+    if (!w || !w->isWindow()) return;
+    const Qt::WindowModality wanted = m.modal ? Qt::ApplicationModal : Qt::NonModal;
+    if (w->windowModality() == wanted) return;
+    // Qt takes a new modality only while the window is hidden.
+    const bool shown = w->isVisible();
+    if (shown) w->hide();
+    w->setWindowModality(wanted);
+    if (shown) w->show();
   }
 
   void Retire(QWidget* w) {
@@ -169,7 +213,6 @@ struct QtDriver::Impl {
     if (!now || now->window()->windowType() == Qt::Popup) return;
     const HWND hwnd = HwndOf(now);
     if (hwnd == NULLHANDLE || Find(hwnd) == nullptr) return;
-    if (WinQueryFocus(HWND_DESKTOP) == hwnd) return;  // the core put it there
     InputScope scope;
     core::InputFocus(hwnd);
   }
@@ -177,8 +220,8 @@ struct QtDriver::Impl {
   void DeleteAllWidgets() {
     DeleteRetired();
     std::vector<QPointer<QWidget>> tops;
-    for (const auto& [hwnd, w] : widgets)
-      if (w && w->isWindow() && !w->parentWidget()) tops.push_back(w);
+    for (const auto& [hwnd, m] : widgets)
+      if (m.widget && m.widget->isWindow() && !m.widget->parentWidget()) tops.push_back(m.widget);
     widgets.clear();
     for (const QPointer<QWidget>& w : tops) delete w.data();
   }
@@ -224,126 +267,35 @@ std::uint32_t QtDriver::DialogBackground() {
   return d_->DialogBackground();
 }
 
-void QtDriver::ScreenSize(LONG* cx, LONG* cy) {
+ScreenInfo QtDriver::Screen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  const QSize size = screen ? screen->size() : QSize(1024, 768);
+  if (!screen) return ScreenInfo{};
   const qreal scale = DeviceScale();
-  if (cx) *cx = DevicePixels(size.width(), scale);
-  if (cy) *cy = DevicePixels(size.height(), scale);
+  return ScreenInfo{DevicePixels(screen->size().width(), scale), DevicePixels(screen->size().height(), scale),
+                    scale, false};
 }
 
 const char* QtDriver::ProgramTitle() {
   return d_->title.c_str();
 }
 
-void QtDriver::WindowCreated(HWND hwnd) {
+void QtDriver::Apply(const Changes& changes) {
   if (!d_->hub) return;
-  WindowView view;
-  if (!core::QueryWindow(hwnd, &view)) return;
-  QWidget* w = nullptr;
-  HWND frame = NULLHANDLE;
-  if (view.parent == HWND_DESKTOP) {
-    w = (view.kind == WindowKind::Frame || view.kind == WindowKind::Dialog)
-            ? CreateTopLevelWidget(view, d_->OwnerWindow(view.owner))
-            : CreateChildWidget(view, nullptr, NULLHANDLE);
-  } else {
-    QWidget* parent = d_->Find(view.parent);
-    if (!parent) return;
-    if (core::IsFrameClient(hwnd)) frame = view.parent;
-    w = CreateChildWidget(view, parent, frame);
-  }
-  d_->widgets[hwnd] = w;
-  if (auto* top = dynamic_cast<TopLevelWidget*>(w)) EnsureMenu(top, view);
-  ApplyText(w, view);
-  ApplyState(w, view);
-  w->setEnabled(!(view.style & WS_DISABLED));
-  if (frame != NULLHANDLE) {
-    if (TopLevelWidget* top = d_->FindTop(frame)) top->setClient(w);
-  }
-  d_->Place(w, view);
-  w->setVisible(view.visible);
-}
-
-void QtDriver::WindowDestroyed(HWND hwnd) {
-  const auto it = d_->widgets.find(hwnd);
-  if (it == d_->widgets.end()) return;
-  const QPointer<QWidget> w = it->second;
-  d_->widgets.erase(it);
-  if (!w) return;  // went with its parent
-  if (auto* top = dynamic_cast<TopLevelWidget*>(w->parentWidget()); top && top->client() == w)
-    top->setClient(nullptr);
-  d_->Retire(w);
-}
-
-void QtDriver::WindowShown(HWND hwnd, bool visible) {
-  QWidget* w = d_->Find(hwnd);
-  if (!w) return;
-  w->setVisible(visible);
-  // A dialog gets its focus before it is shown; the keys must reach it as
-  // soon as it is on the screen, with or without a window manager's help.
-  if (visible && w->isWindow()) {
-    if (QWidget* f = d_->Find(WinQueryFocus(HWND_DESKTOP)); f && f->window() == w) d_->toActivate = w;
-  }
-}
-
-void QtDriver::WindowTextChanged(HWND hwnd) {
-  QWidget* w = d_->Find(hwnd);
-  WindowView view;
-  if (!w || !core::QueryWindow(hwnd, &view)) return;
-  ApplyText(w, view);
-}
-
-void QtDriver::WindowGeometryChanged(HWND hwnd) {
-  QWidget* w = d_->Find(hwnd);
-  WindowView view;
-  if (!w || !core::QueryWindow(hwnd, &view)) return;
-  if (auto* top = dynamic_cast<TopLevelWidget*>(w)) EnsureMenu(top, view);
-  d_->Place(w, view);
-}
-
-void QtDriver::WindowPlaced(HWND hwnd) {
-  QWidget* w = d_->Find(hwnd);
-  WindowView view;
-  // A frame's client fills its frame, which Qt lays out as the frame is
-  // sized; placing it again would size the frame in the middle of that.
-  if (!w || core::IsFrameClient(hwnd) || !core::QueryWindow(hwnd, &view)) return;
-  d_->Place(w, view);
-}
-
-void QtDriver::ControlStateChanged(HWND hwnd) {
-  QWidget* w = d_->Find(hwnd);
-  WindowView view;
-  if (w && core::QueryWindow(hwnd, &view)) ApplyState(w, view);
-}
-
-void QtDriver::SurfacePainted(HWND hwnd, const RECTL& rect) {
-  if (auto* w = dynamic_cast<PaintedWidget*>(d_->Find(hwnd))) w->surfaceChanged(rect);
-}
-
-void QtDriver::FocusChanged(HWND hwnd) {
-  QWidget* w = d_->Find(hwnd);
-  if (!w) return;
-  w->setFocus(Qt::OtherFocusReason);
-  QWidget* window = w->window();
-  if (window->isVisible() && !window->isActiveWindow()) d_->toActivate = window;
-}
-
-void QtDriver::ModalStateChanged(HWND dialog, bool modal) {
-  QWidget* w = d_->Find(dialog);
-  if (!w || !w->isWindow()) return;
-  const Qt::WindowModality wanted = modal ? Qt::ApplicationModal : Qt::NonModal;
-  if (w->windowModality() == wanted) return;
-  // Qt takes a new modality only while the window is hidden.
-  const bool shown = w->isVisible();
-  if (shown) w->hide();
-  w->setWindowModality(wanted);
-  if (shown) w->show();
-}
-
-void QtDriver::AccessibleTextsChanged(const std::vector<core::AccessibleText>& texts) {
-  // Told once per wait, and the core has paced the values already: given to
-  // Qt at once, so that a reader hears them.
-  if (d_->hub) UpdateAccessibleTexts(texts, [this](HWND h) { return d_->Find(h); });
+  for (const ModalChange& m : changes.modalEnded) d_->SetModal(m);
+  for (const HWND h : changes.destroyed) d_->Destroy(h);
+  for (const WindowChange& c : changes.windows) d_->Update(c);
+  for (const ModalChange& m : changes.modal) d_->SetModal(m);
+  for (const WindowChange& c : changes.windows)
+    if (c.shownChanged)
+      if (QWidget* w = d_->Find(c.hwnd)) w->setVisible(c.visible);
+  if (changes.focusChanged)
+    if (QWidget* w = d_->Find(changes.focus)) w->setFocus(Qt::OtherFocusReason);
+  // The keys must reach the window as soon as it is on the screen, with or
+  // without a window manager's help.
+  if (QWidget* w = d_->Find(changes.activate)) d_->toActivate = w->window();
+  // The core has paced the values already: given to Qt at once, so that a
+  // reader hears them.
+  if (!changes.texts.empty()) UpdateAccessibleTexts(changes.texts, [this](HWND h) { return d_->Find(h); });
 }
 
 std::uint64_t QtDriver::Now() {
@@ -381,6 +333,8 @@ void QtDriver::Shutdown() {
 }
 
 QWidget* QtDriver::WidgetFor(HWND hwnd) const {
+  // As the core has the window now, not as the last wait left it.
+  core::FlushChanges();
   return d_->Find(hwnd);
 }
 

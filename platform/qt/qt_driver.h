@@ -25,26 +25,17 @@ class QtDriver final : public Driver {
 
   FontMetrics DialogFont() override;
   std::uint32_t DialogBackground() override;
-  void ScreenSize(LONG* cx, LONG* cy) override;
+  ScreenInfo Screen() override;
   const char* ProgramTitle() override;
 
-  void WindowCreated(HWND hwnd) override;
-  void WindowDestroyed(HWND hwnd) override;
-  void WindowShown(HWND hwnd, bool visible) override;
-  void WindowTextChanged(HWND hwnd) override;
-  void WindowGeometryChanged(HWND hwnd) override;
-  void WindowPlaced(HWND hwnd) override;
-  void ControlStateChanged(HWND hwnd) override;
-  void SurfacePainted(HWND hwnd, const RECTL& rect) override;
-  void FocusChanged(HWND hwnd) override;
-  void ModalStateChanged(HWND dialog, bool modal) override;
-  void AccessibleTextsChanged(const std::vector<core::AccessibleText>& texts) override;
+  void Apply(const Changes& changes) override;
 
   std::uint64_t Now() override;
   void WaitForEvents(std::uint64_t until) override;
   void Shutdown() override;
 
-  // The widget that shows `hwnd`, or nullptr.
+  // The widget that shows `hwnd` as the core has it now (what changed is
+  // applied first), or nullptr.
   QWidget* WidgetFor(HWND hwnd) const;
 
  private:

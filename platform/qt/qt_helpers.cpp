@@ -17,45 +17,43 @@ namespace {
 
 int g_inputDepth = 0;
 
-QString FromCp437(std::string_view text) {
-  return QString::fromStdString(core::Cp437ToUtf8(text));
-}
-
-USHORT VirtualKeyOf(int key) {
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return static_cast<USHORT>(VK_F1 + (key - Qt::Key_F1));
+// The neutral names of Qt's keys that the core takes by name; the others
+// are known by the character they type.
+std::string_view KeyNameOf(int key) {
+  static constexpr std::string_view kFunctionKeys[] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
+                                                       "F7", "F8", "F9", "F10", "F11", "F12"};
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return kFunctionKeys[key - Qt::Key_F1];
   switch (key) {
     case Qt::Key_Backspace:
-      return VK_BACKSPACE;
+      return "Backspace";
     case Qt::Key_Tab:
-      return VK_TAB;
-    case Qt::Key_Backtab:
-      return VK_BACKTAB;
+    case Qt::Key_Backtab:  // Shift+Tab, which the core tells from Tab
+      return "Tab";
     case Qt::Key_Return:
-      return VK_NEWLINE;
     case Qt::Key_Enter:
-      return VK_ENTER;  // the keypad's
+      return "Enter";
     case Qt::Key_Escape:
-      return VK_ESC;
+      return "Escape";
     case Qt::Key_Space:
-      return VK_SPACE;
+      return " ";
     case Qt::Key_PageUp:
-      return VK_PAGEUP;
+      return "PageUp";
     case Qt::Key_PageDown:
-      return VK_PAGEDOWN;
+      return "PageDown";
     case Qt::Key_End:
-      return VK_END;
+      return "End";
     case Qt::Key_Home:
-      return VK_HOME;
+      return "Home";
     case Qt::Key_Left:
-      return VK_LEFT;
+      return "ArrowLeft";
     case Qt::Key_Up:
-      return VK_UP;
+      return "ArrowUp";
     case Qt::Key_Right:
-      return VK_RIGHT;
+      return "ArrowRight";
     case Qt::Key_Down:
-      return VK_DOWN;
+      return "ArrowDown";
     default:
-      return 0;
+      return {};
   }
 }
 
@@ -81,46 +79,33 @@ int InputScope::Depth() {
   return g_inputDepth;
 }
 
-QString PlainText(std::string_view cp437) {
-  return FromCp437(cp437);
-}
-
-QString MnemonicText(std::string_view cp437) {
-  QString s = FromCp437(cp437);
-  s.replace(QLatin1Char('&'), QLatin1String("&&"));
-  s.replace(QLatin1Char('~'), QLatin1Char('&'));
-  return s;
-}
-
-QString MenuItemText(std::string_view cp437) {
-  const std::size_t tab = cp437.find('\t');
-  if (tab == std::string_view::npos) return MnemonicText(cp437);
-  return MnemonicText(cp437.substr(0, tab)) + QLatin1Char('\t') + FromCp437(cp437.substr(tab + 1));
-}
-
-bool TranslateKey(const QKeyEvent& event, bool released, USHORT* vk, USHORT* ch, USHORT* kcFlags) {
-  const int key = event.key();
-  const Qt::KeyboardModifiers mods = event.modifiers();
-  *vk = VirtualKeyOf(key);
-  *ch = 0;
-  const QString text = event.text();
-  if (text.size() == 1 && text[0].unicode() >= 0x20 && text[0].unicode() < 0x7F) {
-    *ch = text[0].unicode();
-  } else if ((mods & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z) {
-    // Qt gives control characters as text; the message API gives the letter.
-    const char base = (mods & Qt::ShiftModifier) ? 'A' : 'a';
-    *ch = static_cast<USHORT>(base + (key - Qt::Key_A));
+QString MnemonicText(const ShownText& text) {
+  const QString t = QString::fromStdString(text.text);
+  QString out;
+  // The index counts code points; QString counts UTF-16 units.
+  int point = 0;
+  for (qsizetype i = 0; i < t.size(); ++i, ++point) {
+    if (point == text.mnemonic) out += QLatin1Char('&');
+    if (t[i] == QLatin1Char('&')) out += QLatin1Char('&');
+    out += t[i];
+    if (t[i].isHighSurrogate() && i + 1 < t.size()) out += t[++i];
   }
-  if (*vk == 0 && *ch == 0) return false;
-  USHORT fs = 0;
-  if (*vk) fs |= KC_VIRTUALKEY;
-  if (*ch) fs |= KC_CHAR;
-  if (mods & Qt::ShiftModifier) fs |= KC_SHIFT;
-  if (mods & Qt::ControlModifier) fs |= KC_CTRL;
-  if (mods & Qt::AltModifier) fs |= KC_ALT;
-  if (released) fs |= KC_KEYUP;
-  *kcFlags = fs;
-  return true;
+  return out;
+}
+
+bool ReportKey(HWND topLevel, const QKeyEvent& event, bool released) {
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  const std::string text = event.text().toStdString();
+  core::KeyGesture key;
+  key.name = KeyNameOf(event.key());
+  key.text = text;
+  key.keypad = mods & Qt::KeypadModifier;
+  key.shift = mods & Qt::ShiftModifier;
+  key.ctrl = mods & Qt::ControlModifier;
+  key.alt = mods & Qt::AltModifier;
+  key.up = released;
+  InputScope scope;
+  return core::InputKey(topLevel, key);
 }
 
 qreal DeviceScale() {

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <string_view>
 
+#include "platform/core/driver.h"
 #include "platform/pmwin.h"
 
 class QKeyEvent;
@@ -32,18 +33,19 @@ class InputScope {
   static int Depth();
 };
 
-// Code page 437 text as Unicode, shown as it is.
-QString PlainText(std::string_view cp437);
-// Code page 437 text with "~" marking the mnemonic, in Qt's "&" form.
-QString MnemonicText(std::string_view cp437);
-// A menu item's text; the part after a tab is the key shown beside it.
-QString MenuItemText(std::string_view cp437);
+// Name of the dynamic property that carries what a reader calls a menu
+// item ("Exit F3"), as the core names it.
+inline constexpr const char* kSpokenNameProperty = "pmSpokenName";
+
+// A text with its mnemonic, in Qt's "&" form.
+QString MnemonicText(const ShownText& text);
 
 // Enter on the main keyboard or the keypad.
 bool IsEnterKey(int key);
 
-// A key event in the message API's terms; false for keys it has no name for.
-bool TranslateKey(const QKeyEvent& event, bool released, USHORT* vk, USHORT* ch, USHORT* kcFlags);
+// Reports a key event to the core by its neutral name; false for a key the
+// core has no name or character for, which Qt may keep.
+bool ReportKey(HWND topLevel, const QKeyEvent& event, bool released);
 
 // Device pixels per logical pixel. The core's pixels are device pixels, so
 // that the program draws at the screen's full resolution; Qt places widgets

@@ -13,107 +13,104 @@ namespace pm::qt {
 
 namespace {
 
-Qt::WindowFlags TopLevelFlags(bool dialog, ULONG fcf) {
+Qt::WindowFlags TopLevelFlags(bool dialog, const FrameParts& parts) {
   const Qt::WindowFlags type = dialog ? Qt::Dialog : Qt::Window;
-  if (!(fcf & FCF_TITLEBAR)) return type | Qt::FramelessWindowHint;
+  if (!parts.titleBar) return type | Qt::FramelessWindowHint;
   Qt::WindowFlags f = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  if (fcf & FCF_SYSMENU) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (fcf & FCF_MINBUTTON) f |= Qt::WindowMinimizeButtonHint;
-  if (fcf & FCF_MAXBUTTON) f |= Qt::WindowMaximizeButtonHint;
+  if (parts.closeButton) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (parts.minimiseButton) f |= Qt::WindowMinimizeButtonHint;
+  if (parts.maximiseButton) f |= Qt::WindowMaximizeButtonHint;
   return f;
 }
 
-Qt::Alignment LabelAlignment(ULONG style) {
-  Qt::Alignment a = Qt::AlignLeft;
-  if (style & DT_RIGHT)
-    a = Qt::AlignRight;
-  else if (style & DT_CENTER)
-    a = Qt::AlignHCenter;
-  if (style & DT_VCENTER)
-    a |= Qt::AlignVCenter;
-  else if (style & DT_BOTTOM)
-    a |= Qt::AlignBottom;
-  else
-    a |= Qt::AlignTop;
+Qt::Alignment LabelAlignment(Align across, Align down) {
+  Qt::Alignment a = across == Align::End      ? Qt::AlignRight
+                    : across == Align::Center ? Qt::AlignHCenter
+                                              : Qt::AlignLeft;
+  a |= down == Align::End ? Qt::AlignBottom : down == Align::Center ? Qt::AlignVCenter : Qt::AlignTop;
   return a;
 }
 
+// Rows from `i` on at `level`, into `container`, up to the first row of a
+// lower level.
 template <typename Container>
-void AddMenuItems(Container* container, HWND frame, const MENUITEMDEF* items, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const MENUITEMDEF& item = items[i];
-    if (item.style & MIS_SEPARATOR) {
+std::size_t AddRows(Container* container, HWND frame, const std::vector<MenuRow>& rows, std::size_t i,
+                    int level) {
+  while (i < rows.size() && rows[i].level >= level) {
+    const MenuRow& row = rows[i++];
+    if (row.separator) {
       container->addSeparator();
       continue;
     }
-    const QString text = MenuItemText(item.text ? item.text : "");
+    QString text = MnemonicText(row.text);
+    if (!row.key.empty()) text += QLatin1Char('\t') + QString::fromStdString(row.key);
     QAction* action = nullptr;
-    if (item.style & MIS_SUBMENU) {
+    if (row.submenu) {
       QMenu* sub = container->addMenu(text);
-      AddMenuItems(sub, frame, item.submenu, item.submenu ? item.submenuCount : 0);
+      i = AddRows(sub, frame, rows, i, level + 1);
       action = sub->menuAction();
     } else {
       action = container->addAction(text);
-      const USHORT id = item.id;
+      const USHORT id = row.id;
       QObject::connect(action, &QAction::triggered, action, [frame, id] {
         InputScope scope;
         core::InputMenuCommand(frame, id);
       });
     }
-    action->setEnabled(!(item.attribute & MIA_DISABLED));
+    action->setProperty(kSpokenNameProperty, QString::fromStdString(row.name));
+    action->setEnabled(!row.disabled);
   }
+  return i;
 }
 
 }  // namespace
 
-QWidget* CreateTopLevelWidget(const WindowView& view, QWidget* ownerWidget) {
-  const bool dialog = view.kind != WindowKind::Frame;
-  auto* top = new TopLevelWidget(view.hwnd, !dialog, ownerWidget, TopLevelFlags(dialog, view.frameFlags));
+QWidget* CreateTopLevelWidget(const WindowChange& c, QWidget* ownerWidget) {
+  const bool dialog = c.kind != WindowKind::Frame;
+  auto* top = new TopLevelWidget(c.hwnd, !dialog, ownerWidget, TopLevelFlags(dialog, c.frame));
   top->setAttribute(Qt::WA_DeleteOnClose, false);
   // A dialog without a title bar shows its dialog border itself.
-  top->setDrawnBorder(!(view.frameFlags & FCF_TITLEBAR) && (view.style & FS_DLGBORDER));
-  top->setWindowTitle(PlainText(view.text));
+  top->setDrawnBorder(c.frame.dialogBorder);
   return top;
 }
 
-QWidget* CreateChildWidget(const WindowView& view, QWidget* parent, HWND frame) {
-  const bool tabStop = (view.style & WS_TABSTOP) != 0;
-  switch (view.kind) {
+QWidget* CreateChildWidget(const WindowChange& c, QWidget* parent, HWND frame) {
+  switch (c.kind) {
     case WindowKind::Painted: {
       // Until the core's surface covers it, the area shows what the core
       // erases to.
-      auto* w = new PaintedWidget(view.hwnd, frame, view.background, parent);
+      auto* w = new PaintedWidget(c.hwnd, frame, c.background, parent);
       // The main window's client takes keys, so that its accelerators work;
       // a picture that is a tab stop is reached by Tab, to be read.
-      w->setFocusPolicy(frame != NULLHANDLE || tabStop ? Qt::StrongFocus : Qt::NoFocus);
+      w->setFocusPolicy(frame != NULLHANDLE || c.tabStop ? Qt::StrongFocus : Qt::NoFocus);
       return w;
     }
     case WindowKind::PushButton: {
-      auto* w = new PushButtonWidget(view.hwnd, parent);
-      w->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+      auto* w = new PushButtonWidget(c.hwnd, parent);
+      w->setFocusPolicy(c.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
       return w;
     }
     case WindowKind::CheckBox: {
-      auto* w = new CheckBoxWidget(view.hwnd, parent);
-      w->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+      auto* w = new CheckBoxWidget(c.hwnd, parent);
+      w->setFocusPolicy(c.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
       return w;
     }
     case WindowKind::StaticText: {
       auto* w = new QLabel(parent);
       w->setTextFormat(Qt::PlainText);
-      w->setAlignment(LabelAlignment(view.style));
-      w->setProperty(kHwndProperty, QVariant::fromValue(static_cast<uint>(view.hwnd)));
+      w->setAlignment(LabelAlignment(c.align, c.verticalAlign));
+      w->setProperty(kHwndProperty, QVariant::fromValue(static_cast<uint>(c.hwnd)));
       return w;
     }
     case WindowKind::GroupBox: {
       auto* w = new QGroupBox(parent);
       w->setFocusPolicy(Qt::NoFocus);
-      w->setProperty(kHwndProperty, QVariant::fromValue(static_cast<uint>(view.hwnd)));
+      w->setProperty(kHwndProperty, QVariant::fromValue(static_cast<uint>(c.hwnd)));
       return w;
     }
     case WindowKind::ScrollBar: {
-      auto* w = new ScrollBarWidget(view.hwnd, parent);
-      w->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+      auto* w = new ScrollBarWidget(c.hwnd, parent);
+      w->setFocusPolicy(c.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
       return w;
     }
     case WindowKind::Frame:
@@ -122,51 +119,51 @@ QWidget* CreateChildWidget(const WindowView& view, QWidget* parent, HWND frame) 
   }
   // A frame inside a window: shown as a plain area.
   auto* w = new QWidget(parent);
-  w->setProperty(kHwndProperty, QVariant::fromValue(static_cast<uint>(view.hwnd)));
+  w->setProperty(kHwndProperty, QVariant::fromValue(static_cast<uint>(c.hwnd)));
   return w;
 }
 
-void ApplyText(QWidget* w, const WindowView& view) {
+void ApplyText(QWidget* w, WindowKind kind, const ShownText& text) {
   if (w->isWindow()) {
-    w->setWindowTitle(PlainText(view.text));
+    w->setWindowTitle(QString::fromStdString(text.text));
     return;
   }
-  switch (view.kind) {
+  switch (kind) {
     case WindowKind::PushButton:
     case WindowKind::CheckBox:
-      static_cast<QAbstractButton*>(w)->setText(MnemonicText(view.text));
+      static_cast<QAbstractButton*>(w)->setText(MnemonicText(text));
       break;
     case WindowKind::StaticText:
-      static_cast<QLabel*>(w)->setText(PlainText(view.text));
+      static_cast<QLabel*>(w)->setText(QString::fromStdString(text.text));
       break;
     case WindowKind::GroupBox:
-      static_cast<QGroupBox*>(w)->setTitle(MnemonicText(view.text));
+      static_cast<QGroupBox*>(w)->setTitle(MnemonicText(text));
       break;
     default:
       break;
   }
 }
 
-void ApplyState(QWidget* w, const WindowView& view) {
+void ApplyState(QWidget* w, const ControlState& state) {
   if (auto* b = dynamic_cast<PushButtonWidget*>(w)) {
     // The look of the default button only: its Enter goes to the core.
-    b->setDefault(view.isDefault);
+    b->setDefault(state.isDefault);
   } else if (auto* c = dynamic_cast<CheckBoxWidget*>(w)) {
     const QSignalBlocker block(c);
-    c->setChecked(view.checked);
+    c->setChecked(state.checked);
   } else if (auto* s = dynamic_cast<ScrollBarWidget*>(w)) {
-    s->setFromCore(view.scrollPos, view.scrollFirst, view.scrollLast);
+    s->setFromCore(state);
     s->update();  // the focus mark comes and goes with the core's focus
   } else if (auto* p = dynamic_cast<PaintedWidget*>(w)) {
-    p->update();  // so does a picture's
+    p->setFocusMark(state.focusMark);
   }
 }
 
-void EnsureMenu(TopLevelWidget* top, const WindowView& view) {
-  if (!top->isFrame() || top->menuBar() || !view.menu) return;
+void AddMenuBar(TopLevelWidget* top, HWND frame, const std::vector<MenuRow>& rows) {
+  if (!top->isFrame() || top->menuBar() || rows.empty()) return;
   auto* bar = new QMenuBar(top);
   bar->setNativeMenuBar(false);  // the menu belongs inside the window
-  AddMenuItems(bar, view.hwnd, view.menu->items, view.menu->count);
+  AddRows(bar, frame, rows, 0, 0);
   top->setMenuBar(bar);
   bar->show();
 }

@@ -35,33 +35,39 @@ QRectF PaintedWidget::placement(LONG cx, LONG cy) const {
   return QRectF(0, height() - h, w, h);
 }
 
-void PaintedWidget::surfaceChanged(const RECTL& rect) {
-  WindowView view;
-  if (!core::QueryWindow(hwnd_, &view) || !view.surface) {
+void PaintedWidget::surfaceChanged(const Surface* surface, const Place& dirty) {
+  surface_ = surface;
+  if (!surface) {
     update();
     return;
   }
   // Surface rows count down from its top row, which lies `placed.top()` down.
   const qreal scale = DeviceScale();
-  const QRectF placed = placement(view.surface->cx, view.surface->cy);
-  const qreal top = static_cast<qreal>(view.surface->cy - rect.yTop) / scale;
-  const QRectF changed(placed.left() + static_cast<qreal>(rect.xLeft) / scale, placed.top() + top,
-                       static_cast<qreal>(rect.xRight - rect.xLeft) / scale,
-                       static_cast<qreal>(rect.yTop - rect.yBottom) / scale);
+  const QRectF placed = placement(surface->cx, surface->cy);
+  const QRectF changed(placed.left() + static_cast<qreal>(dirty.x) / scale,
+                       placed.top() + static_cast<qreal>(dirty.y) / scale,
+                       static_cast<qreal>(dirty.cx) / scale, static_cast<qreal>(dirty.cy) / scale);
   update(changed.toAlignedRect());
+}
+
+void PaintedWidget::setCoreSize(LONG cx, LONG cy) {
+  coreCx_ = cx;
+  coreCy_ = cy;
+}
+
+void PaintedWidget::setFocusMark(bool on) {
+  if (on == focusMark_) return;
+  focusMark_ = on;
+  update();
 }
 
 void PaintedWidget::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   const QRect area = event->rect();
   QRegion rest(area);
-  WindowView view;
-  const Surface* s = core::QueryWindow(hwnd_, &view) ? view.surface : nullptr;
-  std::size_t need = 0;
-  if (s)
-    need = static_cast<std::size_t>(std::max<LONG>(s->cx, 0)) *
-           static_cast<std::size_t>(std::max<LONG>(s->cy, 0));
-  if (s && s->cx > 0 && s->cy > 0 && s->pixels.size() >= need) {
+  // The core hands on a surface only while it holds all its pixels.
+  const Surface* s = surface_;
+  if (s) {
     // The words are 0xFFRRGGBB, RGB32's own form (opaque also where the
     // compositor reads the top byte as alpha). The surface holds device
     // pixels and is drawn one to one onto the screen's.
@@ -79,7 +85,7 @@ void PaintedWidget::paintEvent(QPaintEvent* event) {
   } else {
     for (const QRect& r : rest) p.fillRect(r, background_);
   }
-  if (!s || !view.showsFocusMark) return;
+  if (!s || !focusMark_) return;
   // The core's focus mark, in logical pixels over the picture.
   p.setClipRect(area);
   p.setPen(palette().color(QPalette::WindowText));
@@ -92,10 +98,10 @@ void PaintedWidget::resizeEvent(QResizeEvent* event) {
   if (frame_ == NULLHANDLE) return;
   // Only a size the core does not have yet is news: our own sizing of the
   // window to the core's client comes back here too.
-  WindowView view;
-  if (!core::QueryWindow(hwnd_, &view)) return;
   const LONG cx = deviceWidth(), cy = deviceHeight();
-  if (view.rect.xRight - view.rect.xLeft == cx && view.rect.yTop - view.rect.yBottom == cy) return;
+  if (cx == coreCx_ && cy == coreCy_) return;
+  coreCx_ = cx;
+  coreCy_ = cy;
   InputScope scope;
   core::InputResized(frame_, cx, cy);
 }

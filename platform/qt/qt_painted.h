@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "platform/core/core.h"
 #include "platform/pmwin.h"
 #include "platform/qt/qt_helpers.h"
 
@@ -16,8 +17,12 @@ class PaintedWidget : public QWidget {
   // `frame` is the main window whose client this is, or NULLHANDLE.
   PaintedWidget(HWND hwnd, HWND frame, std::uint32_t background, QWidget* parent);
 
-  // The part `rect` (window pixels, y up) of the surface changed.
-  void surfaceChanged(const RECTL& rect);
+  // The core painted the part `dirty` (device pixels, y down) of the
+  // surface anew; `surface` is nullptr while it holds none of its pixels.
+  void surfaceChanged(const Surface* surface, const Place& dirty);
+  // The core's size of the window, to tell a size of Qt's own from it.
+  void setCoreSize(LONG cx, LONG cy);
+  void setFocusMark(bool on);
   // The window's size in device pixels, as the core counts it.
   LONG deviceWidth() const;
   LONG deviceHeight() const;
@@ -34,6 +39,9 @@ class PaintedWidget : public QWidget {
   HWND hwnd_;
   HWND frame_;
   QColor background_;
+  const Surface* surface_ = nullptr;
+  LONG coreCx_ = -1, coreCy_ = -1;
+  bool focusMark_ = false;
 };
 
 }  // namespace pm::qt

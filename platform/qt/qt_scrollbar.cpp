@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/qt_scrollbar.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QVariant>
 #include <algorithm>
-
-#include "platform/core/core.h"
+#include <cmath>
 
 namespace pm::qt {
 
@@ -18,121 +18,99 @@ ScrollBarWidget::ScrollBarWidget(HWND hwnd, QWidget* parent)
   // Its "Scroll here" entries would move the bar behind the core's back.
   setContextMenuPolicy(Qt::NoContextMenu);
   setSingleStep(1);
-  connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) { onAction(action); });
-  connect(this, &QAbstractSlider::sliderReleased, this, [this] { onSliderReleased(); });
-  connect(this, &QAbstractSlider::valueChanged, this, [this](int value) { onValueChanged(value); });
+  // Qt's own handling of the pointer only draws the bar pressed: the bar
+  // stays where the core has it, and what the pointer does is reported as
+  // it happened, for the core to make scroll commands of.
+  connect(this, &QAbstractSlider::actionTriggered, this, [this](int) { setSliderPosition(corePos_); });
+  connect(this, &QAbstractSlider::valueChanged, this, [this](int value) {
+    // The user's own actions never change the value and the core's settings
+    // come with the signals blocked: a new value was set from outside, by
+    // an assistive tool.
+    {
+      const QSignalBlocker block(this);
+      setValue(corePos_);
+    }
+    InputScope scope;
+    core::InputBarValue(hwnd_, static_cast<SHORT>(value));
+  });
 }
 
-void ScrollBarWidget::setFromCore(SHORT pos, SHORT first, SHORT last) {
+void ScrollBarWidget::setFromCore(const ControlState& state) {
   const QSignalBlocker block(this);
-  setRange(first, last);
-  // The thumb keeps a fixed share of the groove, about a tenth.
-  setPageStep(std::max((static_cast<int>(last) - static_cast<int>(first)) / 10, 1));
-  setValue(pos);
+  corePos_ = state.pos;
+  focusMark_ = state.focusMark;
+  setRange(state.first, state.last);
+  // Qt's thumb takes page / (range + page) of the groove.
+  const double range = static_cast<double>(state.last) - state.first;
+  const double share = std::clamp(state.thumb, 0.0, 0.99);
+  setPageStep(std::max(static_cast<int>(std::lround(range * share / (1.0 - share))), 1));
+  setValue(state.pos);
 }
 
-SHORT ScrollBarWidget::corePos() const {
-  WindowView view;
-  if (!core::QueryWindow(hwnd_, &view)) return static_cast<SHORT>(value());
-  return view.scrollPos;
-}
-
-void ScrollBarWidget::report(USHORT command, SHORT pos) {
-  InputScope scope;
-  core::InputScroll(hwnd_, command, pos);
-}
-
-void ScrollBarWidget::onAction(int action) {
-  const int wanted = sliderPosition();
-  WindowView view;
-  const bool known = core::QueryWindow(hwnd_, &view);
-  const SHORT current = known ? view.scrollPos : static_cast<SHORT>(value());
-  SHORT pos = current;
-  USHORT command = 0;
-  bool endsAtOnce = false;
-  switch (action) {
-    case SliderSingleStepAdd:
-      command = SB_LINERIGHT;
-      break;
-    case SliderSingleStepSub:
-      command = SB_LINELEFT;
-      break;
-    case SliderPageStepAdd:
-      command = SB_PAGERIGHT;
-      break;
-    case SliderPageStepSub:
-      command = SB_PAGELEFT;
-      break;
-    case SliderToMinimum:
-      command = SB_SLIDERPOSITION;
-      pos = known ? view.scrollFirst : static_cast<SHORT>(minimum());
-      break;
-    case SliderToMaximum:
-      command = SB_SLIDERPOSITION;
-      pos = known ? view.scrollLast : static_cast<SHORT>(maximum());
-      break;
-    case SliderMove:
-      if (isSliderDown() || inMousePress_) {
-        // Dragging, or a click that jumps the thumb to the pointer.
-        dragging_ = true;
-        dragPos_ = static_cast<SHORT>(wanted);
-        command = SB_SLIDERTRACK;
-        pos = dragPos_;
-      } else if (inWheel_) {
-        command = SB_SLIDERPOSITION;
-        pos = static_cast<SHORT>(wanted);
-        endsAtOnce = true;
-      }
-      break;
-    default:
-      break;
-  }
-  // The bar stays where the core has it; its owner moves it if it likes.
-  setSliderPosition(current);
-  if (command == 0) return;
-  // An arrow or page area held with the mouse ends when the button comes up.
-  if (command != SB_SLIDERTRACK && !endsAtOnce) mouseActionPending_ = true;
-  report(command, pos);
-  if (endsAtOnce) report(SB_ENDSCROLL, pos);
-}
-
-void ScrollBarWidget::onSliderReleased() {
-  if (!dragging_) return;
-  dragging_ = false;
-  const SHORT pos = dragPos_;
-  report(SB_SLIDERPOSITION, pos);
-  report(SB_ENDSCROLL, pos);
-}
-
-void ScrollBarWidget::onValueChanged(int value) {
-  // The user's own actions never change the value (each one puts the slider
-  // back) and the core's settings come with the signals blocked: a new value
-  // was set from outside, by an assistive tool. It is a choice of position
-  // like any other, and the core moves the bar if the owner takes it.
-  const SHORT pos = static_cast<SHORT>(value);
-  {
-    const QSignalBlocker block(this);
-    setValue(corePos());
-  }
-  report(SB_SLIDERPOSITION, pos);
-  report(SB_ENDSCROLL, pos);
+double ScrollBarWidget::travelAt(int x) const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  const QRect groove =
+      style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, this);
+  const QRect thumb =
+      style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+  const int span = groove.width() - thumb.width();
+  return span > 0 ? static_cast<double>(x - groove.left()) / span : 0.0;
 }
 
 void ScrollBarWidget::mousePressEvent(QMouseEvent* event) {
-  inMousePress_ = true;
   QScrollBar::mousePressEvent(event);
-  inMousePress_ = false;
+  if (event->button() != Qt::LeftButton || pressed_) return;
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  const QPoint at = event->position().toPoint();
+  const QStyle::SubControl hit = style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, at, this);
+  double along = travelAt(at.x());
+  switch (hit) {
+    case QStyle::SC_ScrollBarSubLine:
+      part_ = core::BarPart::LineLeft;
+      break;
+    case QStyle::SC_ScrollBarAddLine:
+      part_ = core::BarPart::LineRight;
+      break;
+    case QStyle::SC_ScrollBarSlider: {
+      part_ = core::BarPart::Thumb;
+      const QRect thumb =
+          style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+      grab_ = at.x() - thumb.left();
+      along = travelAt(thumb.left());
+      break;
+    }
+    case QStyle::SC_ScrollBarAddPage:
+    case QStyle::SC_ScrollBarSubPage:
+    case QStyle::SC_ScrollBarGroove:
+      part_ = core::BarPart::Groove;
+      break;
+    default:
+      return;
+  }
+  pressed_ = true;
+  InputScope scope;
+  core::InputBarPointer(hwnd_, part_, core::PointerPhase::Press, along);
+}
+
+void ScrollBarWidget::mouseMoveEvent(QMouseEvent* event) {
+  QScrollBar::mouseMoveEvent(event);
+  if (!pressed_) return;
+  const int x = event->position().toPoint().x();
+  InputScope scope;
+  core::InputBarPointer(hwnd_, part_, core::PointerPhase::Drag,
+                        travelAt(part_ == core::BarPart::Thumb ? x - grab_ : x));
 }
 
 void ScrollBarWidget::mouseReleaseEvent(QMouseEvent* event) {
-  const bool wasDragging = dragging_;
   QScrollBar::mouseReleaseEvent(event);
-  // A click that jumped the thumb ends like a drag even without a move.
-  if (wasDragging && dragging_) onSliderReleased();
-  if (mouseActionPending_) {
-    mouseActionPending_ = false;
-    report(SB_ENDSCROLL, corePos());
-  }
+  if (!pressed_ || event->button() != Qt::LeftButton) return;
+  pressed_ = false;
+  const int x = event->position().toPoint().x();
+  InputScope scope;
+  core::InputBarPointer(hwnd_, part_, core::PointerPhase::Release,
+                        travelAt(part_ == core::BarPart::Thumb ? x - grab_ : x));
 }
 
 void ScrollBarWidget::keyPressEvent(QKeyEvent* event) {
@@ -147,8 +125,7 @@ void ScrollBarWidget::keyReleaseEvent(QKeyEvent* event) {
 
 void ScrollBarWidget::paintEvent(QPaintEvent* event) {
   QScrollBar::paintEvent(event);
-  WindowView view;
-  if (!core::QueryWindow(hwnd_, &view) || !view.showsFocusMark) return;
+  if (!focusMark_) return;
   QStyleOptionSlider option;
   initStyleOption(&option);
   const QRect thumb =
@@ -162,9 +139,17 @@ void ScrollBarWidget::paintEvent(QPaintEvent* event) {
 }
 
 void ScrollBarWidget::wheelEvent(QWheelEvent* event) {
-  inWheel_ = true;
-  QScrollBar::wheelEvent(event);
-  inWheel_ = false;
+  // A notch of 120 turns the lines the desktop's setting says; down (or to
+  // the right) toward the bar's right end.
+  const QPoint d = event->angleDelta();
+  const int delta = std::abs(d.x()) > std::abs(d.y()) ? d.x() : d.y();
+  const double turned = wheelRest_ - delta / 120.0 * QApplication::wheelScrollLines();
+  const int lines = static_cast<int>(std::trunc(turned));
+  wheelRest_ = turned - lines;
+  event->accept();
+  if (lines == 0) return;
+  InputScope scope;
+  core::InputWheel(hwnd_, lines);
 }
 
 }  // namespace pm::qt

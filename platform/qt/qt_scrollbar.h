@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include "platform/core/core.h"
 #include "platform/pmwin.h"
 #include "platform/qt/qt_helpers.h"
 
@@ -18,13 +19,15 @@ class ScrollBarWidget : public QScrollBar {
  public:
   ScrollBarWidget(HWND hwnd, QWidget* parent);
 
-  // Mirrors the core's position and range without reporting anything.
-  void setFromCore(SHORT pos, SHORT first, SHORT last);
+  // Mirrors the core's position, range and thumb without reporting
+  // anything.
+  void setFromCore(const ControlState& state);
 
   HWND hwnd() const { return hwnd_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
@@ -34,18 +37,17 @@ class ScrollBarWidget : public QScrollBar {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void onAction(int action);
-  void onSliderReleased();
-  void onValueChanged(int value);
-  void report(USHORT command, SHORT pos);
-  SHORT corePos() const;
+  // Where along the thumb's travel `x` (or the thumb's left edge, when the
+  // thumb is grabbed `grab` pixels from it) lies, 0 to 1.
+  double travelAt(int x) const;
 
   HWND hwnd_;
-  bool inMousePress_ = false;
-  bool inWheel_ = false;
-  bool mouseActionPending_ = false;  // an arrow or page area is held
-  bool dragging_ = false;
-  SHORT dragPos_ = 0;
+  SHORT corePos_ = 0;
+  bool focusMark_ = false;
+  bool pressed_ = false;
+  core::BarPart part_ = core::BarPart::LineLeft;
+  int grab_ = 0;            // pixels from the thumb's left edge to the pointer
+  double wheelRest_ = 0.0;  // a fine wheel's turn short of a line
 };
 
 }  // namespace pm::qt

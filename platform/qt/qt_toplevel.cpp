@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/qt/qt_toplevel.h"
 
+#include <QApplication>
+
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -52,6 +54,21 @@ void TopLevelWidget::layoutFrame() {
   if (client_) client_->setGeometry(0, mh, width(), std::max(height() - mh, 0));
 }
 
+void TopLevelWidget::setTextScale(double scale) {
+  if (scale == textScale_) return;
+  textScale_ = scale;
+  if (scale >= 1.0) {
+    setFont(QFont());  // the application's again
+    return;
+  }
+  QFont f = QApplication::font();
+  if (f.pointSizeF() > 0)
+    f.setPointSizeF(f.pointSizeF() * scale);
+  else
+    f.setPixelSize(std::max(static_cast<int>(f.pixelSize() * scale), 1));
+  setFont(f);
+}
+
 void TopLevelWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   layoutFrame();
@@ -69,14 +86,7 @@ void TopLevelWidget::reportKey(QKeyEvent* event, bool released) {
     event->accept();  // a held key is one press and one release
     return;
   }
-  USHORT vk = 0, ch = 0, fs = 0;
-  if (!TranslateKey(*event, released, &vk, &ch, &fs)) {
-    event->ignore();
-    return;
-  }
-  event->accept();
-  InputScope scope;
-  core::InputKey(hwnd_, vk, ch, fs);
+  event->setAccepted(ReportKey(hwnd_, *event, released));
 }
 
 bool TopLevelWidget::takeTabKey(QObject* receiver, QEvent* event) {

@@ -30,6 +30,9 @@ class TopLevelWidget : public QWidget {
   // Height of the menu bar when the window is `width` pixels wide.
   int menuHeightFor(int width) const;
   void setDrawnBorder(bool on);
+  // The dialog's text shrunk by `scale` (1: the application's font), as the
+  // core narrows a dialog too wide for the screen.
+  void setTextScale(double scale);
   // The least width a dialog needs so that its frame shows the whole title,
   // where the program draws the frame itself (Qt's decorations on a Wayland
   // compositor that leaves them to the client); 0 where the window system
@@ -58,6 +61,7 @@ class TopLevelWidget : public QWidget {
   bool isFrame_;
   bool shownOnce_ = false;
   bool drawnBorder_ = false;
+  double textScale_ = 1.0;
   QMenuBar* menuBar_ = nullptr;
   QWidget* client_ = nullptr;
 };

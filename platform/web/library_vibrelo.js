@@ -13,10 +13,14 @@ mergeInto(LibraryManager.library, {
     HEAP32[pCx >> 2] = m.cx;
     HEAP32[pCy >> 2] = m.cy;
   },
-  vib_screen_size: function (pCx, pCy) {
-    const s = Module.page.screenSize();
-    HEAP32[pCx >> 2] = s.cx;
-    HEAP32[pCy >> 2] = s.cy;
+  // The screen's four whole figures go in `figures`; its scale is returned.
+  vib_screen: function (figures) {
+    const s = Module.page.screen();
+    HEAP32[figures >> 2] = s.cx;
+    HEAP32[(figures >> 2) + 1] = s.cy;
+    HEAP32[(figures >> 2) + 2] = s.coarse ? 1 : 0;
+    HEAP32[(figures >> 2) + 3] = s.chrome;
+    return s.scale;
   },
   vib_now: function () {
     return Module.page.now();
@@ -35,7 +39,8 @@ mergeInto(LibraryManager.library, {
   },
   vib_input_number: function (field) {
     const v = Module.page.field(UTF8ToString(field));
-    return typeof v === 'boolean' ? (v ? 1 : 0) : Number(v) | 0;
+    const n = typeof v === 'boolean' ? (v ? 1 : 0) : Number(v);
+    return isFinite(n) ? n : 0;
   },
   vib_input_text: function (field, to, size) {
     const v = Module.page.field(UTF8ToString(field));

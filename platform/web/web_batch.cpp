@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "platform/core/core.h"
-#include "platform/web/web_page.h"
 #include "platform/web/web_surface.h"
 
 namespace pm::web {
@@ -18,27 +17,34 @@ namespace {
 // A in memory).
 constexpr std::uint32_t kMarkRgba = 0xFF000000u;
 
-// The share of the groove a scroll bar's thumb takes.
-constexpr double kThumbShare = 0.1;
-
-// JSON text, written field by field; the caller places the commas.
+// JSON appended to one text. A key or an item puts its comma where one is
+// due; the steps stay out of line, which keeps the WebAssembly small.
 class Json {
  public:
-  std::string& Out() { return out_; }
+  explicit Json(std::string& out) : out_(out) {}
+
   [[gnu::noinline]] Json& Raw(std::string_view s) {
     out_.append(s);
     return *this;
   }
   [[gnu::noinline]] Json& Key(std::string_view name) {
-    if (!out_.empty() && out_.back() != '{' && out_.back() != '[') out_.push_back(',');
-    return String(name).Raw(":");
+    Comma();
+    out_.push_back('"');
+    out_.append(name);
+    out_.append("\":");
+    return *this;
   }
-  Json& Open(char bracket) {
+  [[gnu::noinline]] Json& Open(char bracket) {
     Comma();
     out_.push_back(bracket);
     return *this;
   }
+  Json& Close(char bracket) {
+    out_.push_back(bracket);
+    return *this;
+  }
   [[gnu::noinline]] Json& String(std::string_view s) {
+    Comma();
     out_.push_back('"');
     for (const char c : s) {
       const auto b = static_cast<unsigned char>(c);
@@ -46,9 +52,10 @@ class Json {
         out_.push_back('\\');
         out_.push_back(c);
       } else if (b < 0x20) {
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\u%04x", b);
-        out_.append(escaped);
+        constexpr char kHex[] = "0123456789abcdef";
+        out_.append("\\u00");
+        out_.push_back(kHex[b >> 4]);
+        out_.push_back(kHex[b & 15]);
       } else {
         out_.push_back(c);
       }
@@ -56,312 +63,250 @@ class Json {
     out_.push_back('"');
     return *this;
   }
-  [[gnu::noinline]] Json& Number(long long n) { return Raw(std::to_string(n)); }
-  Json& Double(double d) {
-    if (!std::isfinite(d)) return Raw("0");
+  [[gnu::noinline]] Json& Number(long long n) {
+    Comma();
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    unsigned long long u =
+        n < 0 ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    do {
+      *--p = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u);
+    if (n < 0) *--p = '-';
+    out_.append(p, static_cast<std::size_t>(end - p));
+    return *this;
+  }
+  [[gnu::noinline]] Json& Double(double d) {
+    if (!std::isfinite(d)) return Number(0);
+    Comma();
     char text[32];
     std::snprintf(text, sizeof text, "%.17g", d);
     // Whatever point the C library's locale has, JSON's is a point.
-    for (char& c : text)
-      if (c == ',') c = '.';
-    return Raw(text);
+    for (char* c = text; *c; ++c)
+      if (*c == ',') *c = '.';
+    out_.append(text);
+    return *this;
   }
-  [[gnu::noinline]] Json& Bool(bool b) { return Raw(b ? "true" : "false"); }
-  // A value in an array: after a comma unless it is the first.
-  Json& Item() {
+  [[gnu::noinline]] Json& Bool(bool b) {
     Comma();
+    out_.append(b ? "true" : "false");
     return *this;
   }
 
  private:
+  // After a value, before the next: a comma; after an opening bracket or a
+  // key, none.
   void Comma() {
-    if (!out_.empty() && out_.back() != '{' && out_.back() != '[' && out_.back() != ':') out_.push_back(',');
+    if (out_.empty()) return;
+    const char last = out_.back();
+    if (last != '{' && last != '[' && last != ':') out_.push_back(',');
   }
-  std::string out_;
+  std::string& out_;
 };
 
-void MenuRows(Json& j, int level, const MENUITEMDEF* items, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const MENUITEMDEF& item = items[i];
-    const PageMenuItem m = DescribeMenuItem(item);
-    j.Open('{');
-    j.Key("level").Number(level);
-    j.Key("id").Number(item.id);
-    j.Key("text").String(m.text);
-    j.Key("mnemonic").Number(m.mnemonic);
-    j.Key("key").String(m.key);
-    j.Key("name").String(m.name);
-    j.Key("separator").Bool(m.separator);
-    j.Key("submenu").Bool(m.submenu);
-    j.Key("disabled").Bool(m.disabled);
-    j.Raw("}");
-    if ((item.style & MIS_SUBMENU) && item.submenu) MenuRows(j, level + 1, item.submenu, item.submenuCount);
+const char* KindName(WindowKind kind) {
+  switch (kind) {
+    case WindowKind::Frame:
+      return "frame";
+    case WindowKind::Dialog:
+      return "dialog";
+    case WindowKind::Painted:
+      return "painted";
+    case WindowKind::PushButton:
+      return "button";
+    case WindowKind::CheckBox:
+      return "checkbox";
+    case WindowKind::StaticText:
+      return "text";
+    case WindowKind::GroupBox:
+      return "group";
+    case WindowKind::ScrollBar:
+      return "scrollbar";
   }
+  return "";
 }
 
-std::string StateOf(const WindowView& v) {
-  Json j;
-  j.Raw("{");
-  j.Key("default").Bool(v.isDefault);
-  j.Key("checked").Bool(v.checked);
-  j.Key("pos").Number(v.scrollPos);
-  j.Key("first").Number(v.scrollFirst);
-  j.Key("last").Number(v.scrollLast);
-  j.Key("thumb").Double(kThumbShare);
-  j.Key("focusMark").Bool(v.showsFocusMark);
-  j.Raw("}");
-  return std::move(j.Out());
+const char* AlignName(Align a, bool across) {
+  if (a == Align::Center) return "center";
+  if (a == Align::End) return across ? "right" : "bottom";
+  return across ? "left" : "top";
 }
 
-RECTL Union(const RECTL& a, const RECTL& b) {
-  return RECTL{std::min(a.xLeft, b.xLeft), std::min(a.yBottom, b.yBottom), std::max(a.xRight, b.xRight),
-               std::max(a.yTop, b.yTop)};
+void Modal(Json& j, const char* key, const std::vector<ModalChange>& changes) {
+  j.Key(key).Open('[');
+  for (const ModalChange& m : changes) {
+    j.Open('{');
+    j.Key("dialog").Number(m.dialog);
+    j.Key("modal").Bool(m.modal);
+    j.Key("alert").Bool(m.alert);
+    j.Close('}');
+  }
+  j.Close(']');
+}
+
+void Text(Json& j, const ShownText& t) {
+  j.Key("text").String(t.text);
+  j.Key("mnemonic").Number(t.mnemonic);
+}
+
+void Created(Json& j, const WindowChange& c) {
+  j.Key("created").Bool(true);
+  j.Key("kind").String(KindName(c.kind));
+  j.Key("top").Bool(c.topLevel);
+  j.Key("parent").Number(c.parent);
+  j.Key("owner").Number(c.owner);
+  j.Key("client").Bool(c.client);
+  if (c.topLevel) {
+    const FrameParts& f = c.frame;
+    j.Key("frame").Open('{');
+    j.Key("titleBar").Bool(f.titleBar);
+    j.Key("closeButton").Bool(f.closeButton);
+    j.Key("minimiseButton").Bool(f.minimiseButton);
+    j.Key("maximiseButton").Bool(f.maximiseButton);
+    j.Key("sizeBorder").Bool(f.sizeBorder);
+    j.Key("dialogBorder").Bool(f.dialogBorder);
+    j.Key("shellSized").Bool(f.shellSized);
+    j.Close('}');
+  }
+  j.Key("align").String(AlignName(c.align, true));
+  j.Key("valign").String(AlignName(c.verticalAlign, false));
+  j.Key("background").Number(c.background);
+  if (c.menu.empty()) return;
+  j.Key("menu").Open('[');
+  for (const MenuRow& row : c.menu) {
+    j.Open('{');
+    j.Key("level").Number(row.level);
+    j.Key("id").Number(row.id);
+    Text(j, row.text);
+    j.Key("key").String(row.key);
+    j.Key("name").String(row.name);
+    j.Key("separator").Bool(row.separator);
+    j.Key("submenu").Bool(row.submenu);
+    j.Key("disabled").Bool(row.disabled);
+    j.Close('}');
+  }
+  j.Close(']');
+}
+
+void State(Json& j, const ControlState& s) {
+  j.Key("state").Open('{');
+  j.Key("default").Bool(s.isDefault);
+  j.Key("checked").Bool(s.checked);
+  j.Key("pos").Number(s.pos);
+  j.Key("first").Number(s.first);
+  j.Key("last").Number(s.last);
+  j.Key("thumb").Double(s.thumb);
+  j.Key("focusMark").Bool(s.focusMark);
+  j.Close('}');
+}
+
+void Spoken(Json& j, const core::AccessibleText& t) {
+  j.Open('{');
+  j.Key("hwnd").Number(t.hwnd);
+  j.Key("name").String(t.name);
+  j.Key("description").String(t.description);
+  j.Key("value").String(t.value);
+  j.Key("live").Bool(t.live);
+  j.Key("range");
+  if (t.range.present()) {
+    j.Open('{');
+    j.Key("now").Double(t.range.value);
+    j.Key("minimum").Double(t.range.minimum);
+    j.Key("maximum").Double(t.range.maximum);
+    j.Close('}');
+  } else {
+    j.Raw("null");
+  }
+  j.Key("announcement").String(t.announcement);
+  j.Close('}');
 }
 
 }  // namespace
 
-PageBatch::Change& PageBatch::For(HWND hwnd) {
-  auto [at, added] = changes_.try_emplace(hwnd);
-  if (added) order_.push_back(hwnd);
-  return at->second;
+const std::string& PageBatch::Write(const Changes& changes) {
+  out_.clear();
+  painted_ = 0;
+  for (const HWND h : changes.destroyed) std::erase(marked_, h);
+  Json j(out_);
+  j.Open('{');
+  j.Key("modalEnded").Open('[');
+  for (const ModalChange& m : changes.modalEnded) j.Number(m.dialog);
+  j.Close(']');
+  j.Key("destroyed").Open('[');
+  for (const HWND h : changes.destroyed) j.Number(h);
+  j.Close(']');
+  j.Key("windows").Open('[');
+  for (const WindowChange& c : changes.windows) Window(c);
+  j.Close(']');
+  if (changes.focusChanged) j.Key("focus").Number(changes.focus);
+  if (changes.activate != NULLHANDLE) j.Key("activate").Number(changes.activate);
+  Modal(j, "modal", changes.modal);
+  j.Key("texts").Open('[');
+  for (const core::AccessibleText& t : changes.texts) Spoken(j, t);
+  j.Close(']');
+  j.Close('}');
+  return out_;
 }
 
-void PageBatch::Created(HWND hwnd) {
-  // A handle the page still has is of a window gone before this one came.
-  if (known_.count(hwnd)) Destroyed(hwnd);
-  Change& c = For(hwnd);
-  c = Change{};
-  c.created = true;
+bool PageBatch::Marked(HWND hwnd) const {
+  return std::find(marked_.begin(), marked_.end(), hwnd) != marked_.end();
 }
 
-void PageBatch::Destroyed(HWND hwnd) {
-  if (changes_.erase(hwnd)) order_.erase(std::remove(order_.begin(), order_.end(), hwnd), order_.end());
-  if (known_.erase(hwnd)) destroyed_.push_back(hwnd);
-  if (focus_ == hwnd) focus_.reset();
-  sentTexts_.erase(hwnd);
-  sentStates_.erase(hwnd);
-  menus_.erase(hwnd);
-  focusMarked_.erase(hwnd);
-  canvasSizes_.erase(hwnd);
-  pixels_.erase(hwnd);
-}
-
-void PageBatch::Shown(HWND hwnd, bool visible) {
-  For(hwnd).visible = true;
-  if (visible) {
-    // A dialog gets its focus before it is shown: the keys must reach it.
-    const HWND focus = WinQueryFocus(HWND_DESKTOP);
-    if (focus != NULLHANDLE && core::TopLevelOf(focus) == hwnd) focus_ = focus;
+void PageBatch::Window(const WindowChange& c) {
+  Json j(out_);
+  j.Open('{');
+  j.Key("hwnd").Number(c.hwnd);
+  if (c.created) Created(j, c);
+  if (c.textChanged) Text(j, c.text);
+  if (c.placeChanged) {
+    j.Key("place").Open('[').Number(c.place.x).Number(c.place.y).Number(c.place.cx).Number(c.place.cy);
+    j.Close(']');
+    // A place without it is of a text not shrunk.
+    if (c.textScale != 1.0) j.Key("textScale").Double(c.textScale);
   }
-}
-
-void PageBatch::TextChanged(HWND hwnd) {
-  For(hwnd).text = true;
-}
-
-void PageBatch::Placed(HWND hwnd) {
-  For(hwnd).place = true;
-}
-
-void PageBatch::StateChanged(HWND hwnd) {
-  For(hwnd).state = true;
-  // A picture's focus mark is in its canvas: when it comes or goes, the
-  // whole picture goes again, with or without it.
-  WindowView view;
-  if (core::QueryWindow(hwnd, &view) && view.kind == WindowKind::Painted && view.surface &&
-      view.showsFocusMark != focusMarked_.contains(hwnd))
-    Painted(hwnd, RECTL{0, 0, view.surface->cx, view.surface->cy});
-}
-
-void PageBatch::Painted(HWND hwnd, const RECTL& rect) {
-  Change& c = For(hwnd);
-  c.paint = c.paint ? Union(*c.paint, rect) : rect;
-}
-
-void PageBatch::Focused(HWND hwnd) {
-  focus_ = hwnd;
-}
-
-void PageBatch::ModalChanged(HWND dialog, bool modal) {
-  modal_.emplace_back(dialog, modal);
-}
-
-void PageBatch::TextsHanded(const std::vector<core::AccessibleText>& texts) {
-  texts_.insert(texts_.end(), texts.begin(), texts.end());
-}
-
-bool PageBatch::Empty() const {
-  return order_.empty() && destroyed_.empty() && !focus_ && modal_.empty() && texts_.empty();
-}
-
-std::string PageBatch::Take() {
-  pixels_.clear();
-  Json j;
-  j.Raw("{");
-  j.Key("destroyed").Raw("[");
-  for (const HWND hwnd : destroyed_) j.Item().Number(hwnd);
-  j.Raw("]");
-
-  j.Key("windows").Raw("[");
-  for (const HWND hwnd : order_) {
-    const Change& c = changes_[hwnd];
-    WindowView view;
-    if (!core::QueryWindow(hwnd, &view)) continue;
-    const PageWindow w = DescribeWindow(view);
-    j.Open('{');
-    j.Key("hwnd").Number(hwnd);
-    if (c.created) {
-      known_.insert(hwnd);
-      j.Key("created").Bool(true);
-      j.Key("kind").String(w.kind);
-      j.Key("top").Bool(w.topLevel);
-      j.Key("parent").Number(view.parent == HWND_DESKTOP ? NULLHANDLE : view.parent);
-      // The top-level window that owns it, which it stays in front of.
-      j.Key("owner").Number(view.owner != NULLHANDLE ? core::TopLevelOf(view.owner) : NULLHANDLE);
-      j.Key("client").Bool(core::IsFrameClient(hwnd));
-      if (w.topLevel) {
-        j.Key("frame").Raw("{");
-        j.Key("titleBar").Bool(w.titleBar);
-        j.Key("closeButton").Bool(w.closeButton);
-        j.Key("minimiseButton").Bool(w.minimiseButton);
-        j.Key("maximiseButton").Bool(w.maximiseButton);
-        j.Key("sizeBorder").Bool(w.sizeBorder);
-        j.Key("dialogBorder").Bool(w.dialogBorder);
-        j.Key("shellSized").Bool(w.shellSized);
-        j.Raw("}");
-      }
-      j.Key("align").String(w.align);
-      j.Key("valign").String(w.verticalAlign);
-      j.Key("background").Number(view.background);
-      j.Key("disabled").Bool(w.disabled);
-    }
-    // The menu is known once the frame has taken it from the resources.
-    if (view.menu && !menus_.count(hwnd)) {
-      menus_.insert(hwnd);
-      j.Key("menu").Raw("[");
-      MenuRows(j, 0, view.menu->items, view.menu->count);
-      j.Raw("]");
-    }
-    if (c.created || c.text) {
-      const std::string utf8 = core::Cp437ToUtf8(view.text);
-      auto& sent = sentTexts_[hwnd];
-      if (c.created || sent != utf8) {
-        sent = utf8;
-        const PageText t = ShowsMnemonic(view.kind) ? SplitMnemonic(utf8) : PageText{utf8, -1};
-        j.Key("text").String(t.text);
-        j.Key("mnemonic").Number(t.mnemonic);
-      }
-    }
-    if (c.created || c.place) {
-      if (core::Placement p; core::QueryPlacement(hwnd, &p)) {
-        j.Key("place").Raw("[").Number(p.x).Raw(",").Number(p.y).Raw(",").Number(p.cx).Raw(",").Number(p.cy);
-        j.Raw("]");
-      }
-    }
-    if (c.created || c.visible) j.Key("visible").Bool(view.visible);
-    if (c.created || c.state) {
-      std::string state = StateOf(view);
-      auto& sent = sentStates_[hwnd];
-      if (c.created || sent != state) {
-        j.Key("state").Raw(state);
-        sent = std::move(state);
-      }
-    }
-    if (c.paint && view.surface) {
-      const Surface& s = *view.surface;
-      // A canvas that has just taken its size is blank: the parts this
-      // paint left alone are the surface's background all the same, and go
-      // with it, so that it shows what any canvas of that window shows.
-      auto& shown = canvasSizes_[hwnd];
-      const bool blank = shown != std::pair{s.cx, s.cy};
-      shown = {s.cx, s.cy};
-      const RECTL part = blank ? RECTL{0, 0, s.cx, s.cy} : *c.paint;
-      const LONG x0 = std::clamp<LONG>(part.xLeft, 0, s.cx), x1 = std::clamp<LONG>(part.xRight, 0, s.cx);
-      const LONG y0 = std::clamp<LONG>(part.yBottom, 0, s.cy), y1 = std::clamp<LONG>(part.yTop, 0, s.cy);
-      const std::size_t need = static_cast<std::size_t>(std::max<LONG>(s.cx, 0)) * std::max<LONG>(s.cy, 0);
-      j.Key("paint").Raw("{");
-      if (x1 <= x0 || y1 <= y0 || s.pixels.size() < need) {
-        // Sizes the canvas all the same.
-        j.Key("ptr").Number(0);
-        j.Key("x").Number(0).Key("y").Number(0).Key("cx").Number(0).Key("cy").Number(0);
-      } else {
-        // The mark is known drawn only by a paint that draws.
-        if (view.showsFocusMark)
-          focusMarked_.insert(hwnd);
-        else
-          focusMarked_.erase(hwnd);
-        const auto cx = static_cast<std::size_t>(x1 - x0), cy = static_cast<std::size_t>(y1 - y0);
-        std::vector<std::uint32_t>& rgba = pixels_[hwnd];
-        rgba.resize(cx * cy);
-        // Surface rows are stored top row first; the window's y1 - 1 is row
-        // cy - y1.
-        const auto top = static_cast<std::size_t>(s.cy - y1);
-        for (std::size_t r = 0; r < cy; ++r)
-          SurfaceToRgba(
-              s.pixels.data() + (top + r) * static_cast<std::size_t>(s.cx) + static_cast<std::size_t>(x0),
-              rgba.data() + r * cx, cx);
-        // The focus mark's dots that fall in this part, drawn over the
-        // picture; the canvas's rows run from the top, as the mark's do.
-        if (view.showsFocusMark)
-          for (const POINTL& d : core::FocusMarkPixels(s.cx, s.cy))
-            if (d.x >= x0 && d.x < x1 && d.y >= static_cast<LONG>(top) && d.y < static_cast<LONG>(top + cy))
-              rgba[(static_cast<std::size_t>(d.y) - top) * cx + static_cast<std::size_t>(d.x - x0)] =
-                  kMarkRgba;
-        j.Key("ptr").Number(static_cast<long long>(reinterpret_cast<std::uintptr_t>(rgba.data())));
-        j.Key("x").Number(x0).Key("y").Number(static_cast<long long>(top));
-        j.Key("cx").Number(static_cast<long long>(cx)).Key("cy").Number(static_cast<long long>(cy));
-      }
-      j.Key("surfaceCx").Number(s.cx).Key("surfaceCy").Number(s.cy);
-      j.Raw("}");
-    }
-    j.Raw("}");
+  if (c.shownChanged) j.Key("visible").Bool(c.visible);
+  if (c.enabledChanged) j.Key("disabled").Bool(c.disabled);
+  if (c.stateChanged) {
+    State(j, c.state);
+    const bool was = Marked(c.hwnd);
+    if (c.state.focusMark && !was) marked_.push_back(c.hwnd);
+    if (!c.state.focusMark && was) std::erase(marked_, c.hwnd);
   }
-  j.Raw("]");
+  if (c.painted) Paint(c);
+  j.Close('}');
+}
 
-  if (focus_) j.Key("focus").Number(*focus_);
-  j.Key("modal").Raw("[");
-  for (const auto& [dialog, modal] : modal_) {
-    std::vector<WindowView> controls;
-    for (const HWND child : core::Children(dialog))
-      if (WindowView v; core::QueryWindow(child, &v)) controls.push_back(v);
-    j.Open('{');
-    j.Key("dialog").Number(dialog);
-    j.Key("modal").Bool(modal);
-    j.Key("alert").Bool(modal && IsAlert(controls));
-    j.Raw("}");
+void PageBatch::Paint(const WindowChange& c) {
+  Json j(out_);
+  j.Key("paint").Open('{');
+  const Surface* s = c.surface;
+  const Place& d = c.dirty;
+  if (!s || d.cx <= 0 || d.cy <= 0) {
+    // Sizes the canvas all the same.
+    j.Key("ptr").Number(0);
+    j.Key("x").Number(0).Key("y").Number(0).Key("cx").Number(0).Key("cy").Number(0);
+  } else {
+    if (painted_ == pixels_.size()) pixels_.emplace_back();
+    std::vector<std::uint32_t>& rgba = pixels_[painted_++];
+    const auto w = static_cast<std::size_t>(d.cx), h = static_cast<std::size_t>(d.cy);
+    rgba.resize(w * h);
+    const auto top = static_cast<std::size_t>(d.y), cx = static_cast<std::size_t>(s->cx);
+    for (std::size_t r = 0; r < h; ++r)
+      SurfaceToRgba(s->pixels.data() + (top + r) * cx + static_cast<std::size_t>(d.x), rgba.data() + r * w,
+                    w);
+    // The focus mark's dots that fall in this part, over the picture; its
+    // rows run from the top, as the part's do.
+    if (Marked(c.hwnd))
+      for (const POINTL& p : core::FocusMarkPixels(s->cx, s->cy))
+        if (p.x >= d.x && p.x < d.x + d.cx && p.y >= d.y && p.y < d.y + d.cy)
+          rgba[static_cast<std::size_t>(p.y - d.y) * w + static_cast<std::size_t>(p.x - d.x)] = kMarkRgba;
+    j.Key("ptr").Number(static_cast<long long>(reinterpret_cast<std::uintptr_t>(rgba.data())));
+    j.Key("x").Number(d.x).Key("y").Number(d.y).Key("cx").Number(d.cx).Key("cy").Number(d.cy);
   }
-  j.Raw("]");
-
-  j.Key("texts").Raw("[");
-  for (const core::AccessibleText& t : texts_) {
-    j.Open('{');
-    j.Key("hwnd").Number(t.hwnd);
-    j.Key("name").String(t.name);
-    j.Key("description").String(t.description);
-    j.Key("value").String(t.value);
-    j.Key("live").Bool(t.live);
-    j.Key("range");
-    if (t.range.present()) {
-      j.Raw("{");
-      j.Key("now").Double(t.range.value);
-      j.Key("minimum").Double(t.range.minimum);
-      j.Key("maximum").Double(t.range.maximum);
-      j.Raw("}");
-    } else {
-      j.Raw("null");
-    }
-    j.Key("announcement").String(t.announcement);
-    j.Raw("}");
-  }
-  j.Raw("]}");
-
-  order_.clear();
-  changes_.clear();
-  destroyed_.clear();
-  focus_.reset();
-  modal_.clear();
-  texts_.clear();
-  return std::move(j.Out());
+  j.Key("surfaceCx").Number(c.surfaceCx).Key("surfaceCy").Number(c.surfaceCy);
+  j.Close('}');
 }
 
 }  // namespace pm::web

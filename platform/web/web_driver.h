@@ -9,9 +9,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "platform/core/core.h"
 #include "platform/core/driver.h"
 #include "platform/pmwin.h"
 #include "platform/web/web_batch.h"
@@ -24,20 +22,11 @@ class WebDriver final : public Driver {
 
   FontMetrics DialogFont() override;
   std::uint32_t DialogBackground() override { return kDialogBackground; }
-  void ScreenSize(LONG* cx, LONG* cy) override;
+  ScreenInfo Screen() override;
   const char* ProgramTitle() override { return "vibrelo"; }
 
-  void WindowCreated(HWND hwnd) override;
-  void WindowDestroyed(HWND hwnd) override;
-  void WindowShown(HWND hwnd, bool visible) override;
-  void WindowTextChanged(HWND hwnd) override;
-  void WindowGeometryChanged(HWND hwnd) override;
-  void WindowPlaced(HWND hwnd) override { WindowGeometryChanged(hwnd); }
-  void ControlStateChanged(HWND hwnd) override;
-  void SurfacePainted(HWND hwnd, const RECTL& rect) override;
-  void FocusChanged(HWND hwnd) override;
-  void ModalStateChanged(HWND dialog, bool modal) override;
-  void AccessibleTextsChanged(const std::vector<core::AccessibleText>& texts) override;
+  // Hands the page the batch as one JSON text (web_batch.h).
+  void Apply(const Changes& changes) override;
 
   std::uint64_t Now() override;
   void WaitForEvents(std::uint64_t until) override;
@@ -49,8 +38,6 @@ class WebDriver final : public Driver {
  private:
   // Hands every queued input of the page to the core; true if there was one.
   bool TakeInputs();
-  // Hands the page what changed since it last heard, if anything did.
-  void Apply();
 
   PageBatch batch_;
 };

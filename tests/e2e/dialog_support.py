@@ -197,7 +197,7 @@ def park_pointer(session):
 HOLD_SECONDS = 1.0
 HOLD_SHOTS = 4
 EXIT_TIMEOUT = harness.EXIT_TIMEOUT
-MAIN_TITLE = " - Vibrelo$"
+MAIN_TITLE = harness.TITLE_REGEX
 
 
 class ProgramTestCase(harness.SessionTestCase):

@@ -28,6 +28,29 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xlib  # noqa: E402
 
 SCREEN = "1280x1024x24"
+_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
+def _source_string(path, pattern):
+    """The one string literal of the program's source that `pattern` finds."""
+    with open(os.path.join(_SOURCE, path), encoding="utf-8") as f:
+        found = re.search(pattern, f.read())
+    if not found:
+        raise RuntimeError(f"{path}: no {pattern!r}")
+    return found.group(1)
+
+
+# The main window's title, from its one home: the program's name, which its
+# process entry hands the platform (startup/qt_main.cpp), then the suffix of
+# the main window (kTitle, mainwnd/mainwnd.h).
+PROGRAM_NAME = _source_string("startup/qt_main.cpp", r'\.name = "([^"]*)"')
+TITLE_SUFFIX = _source_string("mainwnd/mainwnd.h", r'kTitle = "([^"]*)"')
+MAIN_TITLE = PROGRAM_NAME + TITLE_SUFFIX
+# Any window whose title ends in the suffix: the main window, as a window
+# manager lists it (xdotool's pattern as well as Python's: the suffix has no
+# character either reads otherwise).
+TITLE_REGEX = TITLE_SUFFIX + "$"
+assert re.fullmatch(r"[ A-Za-z0-9-]+", TITLE_SUFFIX), TITLE_SUFFIX
 # The leak checker's suppressions for the toolkit's own blocks (a sanitizer
 # build of the program reads them; others ignore LSAN_OPTIONS).
 LSAN_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sanitizer", "lsan.supp")

@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_support as ds  # noqa: E402
 import harness  # noqa: E402
 
-TITLE_REGEX = " - Vibrelo$"
+TITLE_REGEX = harness.TITLE_REGEX
 ANIMATION_STEPS = 8
 # The X axis's dark red and the Y axis's dark blue.
 PLOT_CURVES = {bytes((0x80, 0x00, 0x00)), bytes((0x00, 0x00, 0x80))}

@@ -23,7 +23,7 @@ import desktop_support as ds  # noqa: E402
 import harness  # noqa: E402
 
 ARGS = None
-TITLE_REGEX = " - Vibrelo$"
+TITLE_REGEX = harness.TITLE_REGEX
 PARMS_TITLE = "Damped Oscillation Parameters"
 ANIM_TITLE = "Oscillation Animation"
 
@@ -283,7 +283,7 @@ class AccessibilityTest(harness.SessionTestCase):
 
     def test_main_window_plot_and_about_box_are_named(self):
         frame = next(w for w in a11y.children(self.app) if a11y.role(w) == "frame")
-        self.assertTrue(a11y.name(frame).endswith(" - Vibrelo"))
+        self.assertTrue(a11y.name(frame).endswith(harness.TITLE_SUFFIX))
         menus = [a11y.name(m) for m in a11y.children(a11y.find(frame, "menu bar"))]
         self.assertEqual(menus, ["File", "F5=Animate", "F6=Parms"])
 

@@ -24,7 +24,7 @@ import desktop_support as ds  # noqa: E402
 import harness  # noqa: E402
 
 ARGS = None
-TITLE_REGEX = " - Vibrelo$"
+TITLE_REGEX = harness.TITLE_REGEX
 RUN_TIMEOUT = 30
 EXIT_TIMEOUT = 10
 HUGE = "-" + "x" * 100_000
@@ -177,7 +177,7 @@ class QtOptionsTest(harness.SessionTestCase):
         out = self.session.run("xprop", "-id", str(window), "WM_CLASS").decode()
         # Instance and class, the name the desktop entry's StartupWMClass gives.
         self.assertEqual(out.strip(), 'WM_CLASS(STRING) = "vibrelo", "vibrelo"')
-        self.assertEqual(self.session.window_title(window), "vibrelo - Vibrelo")
+        self.assertEqual(self.session.window_title(window), harness.MAIN_TITLE)
         self.session.focus(window)
         self.end_with_f3("no options")
 

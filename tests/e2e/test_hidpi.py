@@ -23,7 +23,7 @@ import desktop_support as ds  # noqa: E402
 import harness  # noqa: E402
 
 ARGS = None
-TITLE_REGEX = " - Vibrelo$"
+TITLE_REGEX = harness.TITLE_REGEX
 SCALE = 2
 
 # Client sizes in device pixels after resizing: whole logical pixels at

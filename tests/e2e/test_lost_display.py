@@ -21,7 +21,7 @@ import desktop_support as ds  # noqa: E402
 import harness  # noqa: E402
 
 ARGS = None
-TITLE_REGEX = " - Vibrelo$"
+TITLE_REGEX = harness.TITLE_REGEX
 EXIT_TIMEOUT = 20
 
 

@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
 ARGS = None
-TITLE_REGEX = " - Vibrelo$"
+TITLE_REGEX = harness.TITLE_REGEX
 
 # Client sizes after resizing, each one a real change from the one before: a
 # small window, an odd width whose grid step has a fraction (eleven grid
@@ -40,8 +40,8 @@ class MainWindowTest(harness.SessionTestCase):
     def test_plot_follows_the_size_and_f3_exits(self):
         window = self.start()
         title = self.session.window_title(window)
-        if not title.endswith(" - Vibrelo") or title == " - Vibrelo":
-            self.fail_with(f"title {title!r} is not a program title followed by ' - Vibrelo'")
+        if not title.endswith(harness.TITLE_SUFFIX) or title == harness.TITLE_SUFFIX:
+            self.fail_with(f"title {title!r} is not a program title followed by {harness.TITLE_SUFFIX!r}")
 
         _, top, width, height = self.assert_shows_plot(window, "first", ARGS.plotref)
         window_width, window_height = self.session.window_size(window)

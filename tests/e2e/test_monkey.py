@@ -27,7 +27,7 @@ import harness  # noqa: E402
 import monkey_support  # noqa: E402
 
 ARGS = None
-MAIN_TITLE = " - Vibrelo$"
+MAIN_TITLE = harness.TITLE_REGEX
 PARMS_TITLE = "Damped Oscillation Parameters"
 ANIM_TITLE = "Oscillation Animation"
 # Limits on an idle machine, scaled to the machine as it is whenever used.
@@ -51,7 +51,7 @@ def kind_of(w):
         return "menu"
     if w.title is None:
         return "unknown"
-    if w.title.endswith(" - Vibrelo"):
+    if w.title.endswith(harness.TITLE_SUFFIX):
         return "main"
     if w.title == PARMS_TITLE:
         return "parms"

@@ -35,7 +35,7 @@ import harness  # noqa: E402
 import orca_support  # noqa: E402
 
 ARGS = None
-TITLE_REGEX = " - Vibrelo$"
+TITLE_REGEX = harness.TITLE_REGEX
 PARMS_TITLE = "Damped Oscillation Parameters"
 ANIM_TITLE = "Oscillation Animation"
 TRANSCRIPT_NAME = "desktop-orca.txt"

@@ -22,7 +22,7 @@ import harness  # noqa: E402
 import monkey_support  # noqa: E402
 
 ARGS = None
-TITLE_REGEX = " - Vibrelo$"
+TITLE_REGEX = harness.TITLE_REGEX
 # Limits on an idle machine; each use scales them to the machine as it is.
 WINDOW_TIMEOUT = 10
 # How long the windows must stay as they are before they count as settled.
@@ -36,7 +36,7 @@ def about_boxes(windows):
         for w in windows
         if not w.menu
         and w.title is not None
-        and not w.title.endswith(" - Vibrelo")
+        and not w.title.endswith(harness.TITLE_SUFFIX)
         and w.title not in ("Damped Oscillation Parameters", "Oscillation Animation")
     ]
 

@@ -34,7 +34,7 @@ import a11y_support as a11y  # noqa: E402
 import harness  # noqa: E402
 
 ARGS = None
-MAIN_TITLE = "vibrelo - Vibrelo"
+MAIN_TITLE = harness.MAIN_TITLE
 PARMS_TITLE = "Damped Oscillation Parameters"
 ANIM_TITLE = "Oscillation Animation"
 APP_ID = "org.vibrelo.Vibrelo"

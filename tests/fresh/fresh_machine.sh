@@ -190,9 +190,13 @@ in_root() {
   fi
 }
 
+# The main window's title ends in its suffix, from its one home (kTitle).
+title_suffix=$(sed -n 's/.*kTitle = "\([^"]*\)".*/\1/p' "$project/mainwnd/mainwnd.h")
+[[ -n "$title_suffix" ]] || { echo "fresh: no kTitle in mainwnd/mainwnd.h" >&2; exit 1; }
+
 # The window's id once the main window shows on a display, or nothing.
 main_window() {
-  { DISPLAY=$1 xdotool search --onlyvisible --name ' - Vibrelo$' 2>/dev/null || true; } | head -n 1
+  { DISPLAY=$1 xdotool search --onlyvisible --name "$title_suffix\$" 2>/dev/null || true; } | head -n 1
 }
 
 # One fresh machine: make it, set it up as a newcomer's, run the two commands.

@@ -10,6 +10,7 @@
 
 #include "model/scales.h"
 #include "parms/parmbars.h"
+#include "parms/parmsdlg.h"
 #include "platform/core/core.h"
 #include "platform/pmwin.h"
 #include "shared/appstate.h"
@@ -72,7 +73,7 @@ inline Faults ReadoutFaults(HWND dialog) {
     pm::WindowView v;
     if (!pm::core::QueryWindow(readout, &v)) continue;
     char want[20];
-    FormatReadout((row.yAxis ? appState.editY : appState.editX).*row.field, want);
+    FormatReadout((row.yAxis ? parmsRecords.editY : parmsRecords.editX).*row.field, want);
     if (v.text != want)
       out.push_back("read-out " + std::to_string(row.readoutId) + " shows '" + std::string(v.text) +
                     "', the record '" + want + "'");

@@ -71,16 +71,9 @@ class ProbeDriver : public pm::HeadlessDriver {
  public:
   explicit ProbeDriver(ProgramRun& run) : run_(run) {}
 
-  void WindowCreated(HWND hwnd) override { seen.push_back(hwnd); }
-  void SurfacePainted(HWND hwnd, const RECTL& rect) override;
-  void ModalStateChanged(HWND dialog, bool modal) override {
-    if (modal)
-      modalStack.push_back(dialog);
-    else
-      modalStack.erase(std::remove(modalStack.begin(), modalStack.end(), dialog), modalStack.end());
-  }
+  void Apply(const pm::Changes& changes) override;
 
-  std::vector<HWND> seen;  // every handle ever issued in this run
+  std::vector<HWND> seen;  // every handle ever handed to the driver in this run
   std::vector<HWND> modalStack;
 
  private:
@@ -135,8 +128,7 @@ class ProgramRun {
   // What the last action did, as far as it outlives the windows.
   void CheckEnd(int rc) {
     describe_ = [] { return std::string("end of the run"); };
-    Fail(ParamsFaults("paramsX", appState.paramsX));
-    Fail(ParamsFaults("paramsY", appState.paramsY));
+    CheckParams();
     Fail(clock_.Look(dorvanAnimState.animTime));
     if (rc != 0) Fail("the program ended with " + std::to_string(rc));
     if (pm::core::LiveWindowCount() != 0)
@@ -397,7 +389,8 @@ class ProgramRun {
       // program's own terms, or none.
       static constexpr int kChoices = 3;
       const int c = bytes_.U8() % kChoices;
-      mp1 = c == 0 ? nullptr : c == 1 ? MPFROMP(&appState.termsX) : MPFROMP(&appState.termsY);
+      const AxesModel* axes = ClientAxes();
+      mp1 = c == 0 || !axes ? nullptr : c == 1 ? MPFROMP(&axes->termsX) : MPFROMP(&axes->termsY);
     }
     Then([=, this] { Raw(post, target, msg, mp1, mp2); });
   }
@@ -450,9 +443,17 @@ class ProgramRun {
 
   // ---------------------------------------------------------------- invariants
 
+  // The client's model, while there is a client (it goes with the main
+  // window).
+  void CheckParams() {
+    if (const AxesModel* axes = ClientAxes()) {
+      Fail(ParamsFaults("paramsX", axes->x));
+      Fail(ParamsFaults("paramsY", axes->y));
+    }
+  }
+
   void CheckAll() {
-    Fail(ParamsFaults("paramsX", appState.paramsX));
-    Fail(ParamsFaults("paramsY", appState.paramsY));
+    CheckParams();
     // The walk costs a visit of every window: with thousands of them (raw
     // messages can open hundreds of dialogs) it runs at every 64th wait only,
     // and the steps in between pick from what it found last.
@@ -488,9 +489,18 @@ class ProgramRun {
   std::function<std::string()> describe_ = [] { return std::string("start"); };
 };
 
-inline void ProbeDriver::SurfacePainted(HWND hwnd, const RECTL& rect) {
-  pm::HeadlessDriver::SurfacePainted(hwnd, rect);
-  run_.Painted(hwnd, rect);
+inline void ProbeDriver::Apply(const pm::Changes& changes) {
+  pm::HeadlessDriver::Apply(changes);
+  for (const pm::WindowChange& c : changes.windows) {
+    if (c.created) seen.push_back(c.hwnd);
+    // The part painted, back in window pixels (y up).
+    if (c.painted && c.surface && c.dirty.cx > 0 && c.dirty.cy > 0)
+      run_.Painted(c.hwnd, RECTL{c.dirty.x, c.surfaceCy - c.dirty.y - c.dirty.cy, c.dirty.x + c.dirty.cx,
+                                 c.surfaceCy - c.dirty.y});
+  }
+  for (const pm::ModalChange& m : changes.modalEnded)
+    modalStack.erase(std::remove(modalStack.begin(), modalStack.end(), m.dialog), modalStack.end());
+  for (const pm::ModalChange& m : changes.modal) modalStack.push_back(m.dialog);
 }
 
 inline MRESULT detail::ProbeAnimProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
@@ -165,8 +167,11 @@ void SendKey(QWidget* w, QEvent::Type type, int key, Qt::KeyboardModifiers mods,
 }
 
 void SendMouse(QWidget* w, QEvent::Type type, QPoint at) {
-  const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-  QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+  // A move is a drag with the left button held.
+  const bool move = type == QEvent::MouseMove;
+  const Qt::MouseButtons held = type == QEvent::MouseButtonPress || move ? Qt::LeftButton : Qt::NoButton;
+  QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), move ? Qt::NoButton : Qt::LeftButton,
+                    held, Qt::NoModifier);
   QCoreApplication::sendEvent(w, &event);
 }
 
@@ -664,6 +669,7 @@ TEST_F(QtDriverTest, CheckMarksChangeOnlyWhenTheCoreSaysSo) {
   EXPECT_FALSE(plain->isChecked());
   EXPECT_FALSE(Logged(WM_CONTROL).empty());
   WinSendMsg(WinWindowFromID(dialog_, kIdPlainCheck), BM_SETCHECK, MPFROMSHORT(1), nullptr);
+  pm::core::FlushChanges();  // as the loop does before it waits
   EXPECT_TRUE(plain->isChecked());
 }
 
@@ -678,39 +684,53 @@ TEST_F(QtDriverTest, ScrollBarMirrorsTheCoresRangeAndPosition) {
   EXPECT_EQ(bar->minimum(), 0);
   EXPECT_EQ(bar->maximum(), 100);
   WinSendMsg(WinWindowFromID(dialog_, kIdBar), SBM_SETSCROLLBAR, MPFROMSHORT(7), MPFROM2SHORT(1, 100));
+  pm::core::FlushChanges();
   EXPECT_EQ(bar->value(), 7);
   EXPECT_EQ(bar->minimum(), 1);
   EXPECT_TRUE(Logged(WM_HSCROLL).empty());  // setting reports nothing
 }
 
-TEST_F(QtDriverTest, ScrollBarActionsAreReportedAndDoNotMoveTheBar) {
+// Each part of the bar the pointer presses gives its command, and letting
+// go ends it; the bar stays where the core has it.
+TEST_F(QtDriverTest, PressesOnTheBarsPartsAreReportedAndDoNotMoveTheBar) {
   LoadControls();
   QScrollBar* bar = Item<QScrollBar>(kIdBar);
   ASSERT_NE(bar, nullptr);
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = Qt::Horizontal;
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = option.sliderValue = bar->value();
+  option.pageStep = bar->pageStep();
+  option.singleStep = bar->singleStep();
+  const QRect thumb =
+      bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+  const int y = bar->height() / 2;
   const struct {
-    QAbstractSlider::SliderAction action;
+    const char* part;
+    QPoint at;
     USHORT command;
-    SHORT pos;
   } cases[] = {
-      {QAbstractSlider::SliderSingleStepAdd, SB_LINERIGHT, 50},
-      {QAbstractSlider::SliderSingleStepSub, SB_LINELEFT, 50},
-      {QAbstractSlider::SliderPageStepAdd, SB_PAGERIGHT, 50},
-      {QAbstractSlider::SliderPageStepSub, SB_PAGELEFT, 50},
-      {QAbstractSlider::SliderToMinimum, SB_SLIDERPOSITION, 0},
-      {QAbstractSlider::SliderToMaximum, SB_SLIDERPOSITION, 100},
+      {"left arrow", {2, y}, SB_LINELEFT},
+      {"right arrow", {bar->width() - 3, y}, SB_LINERIGHT},
+      {"groove left of the thumb", {thumb.left() - 4, y}, SB_PAGELEFT},
+      {"groove right of the thumb", {thumb.right() + 4, y}, SB_PAGERIGHT},
   };
   for (const auto& c : cases) {
     g_log.clear();
-    bar->triggerAction(c.action);
+    SendMouse(bar, QEvent::MouseButtonPress, c.at);
+    SendMouse(bar, QEvent::MouseButtonRelease, c.at);
     pm::core::PumpReady();
-    EXPECT_EQ(bar->value(), 50) << "action " << c.action;
-    EXPECT_EQ(bar->sliderPosition(), 50) << "action " << c.action;
+    EXPECT_EQ(bar->value(), 50) << c.part;
+    EXPECT_EQ(bar->sliderPosition(), 50) << c.part;
     const auto scrolls = Logged(WM_HSCROLL);
-    ASSERT_EQ(scrolls.size(), 1u) << "action " << c.action;
+    ASSERT_EQ(scrolls.size(), 2u) << c.part;
     EXPECT_EQ(scrolls[0].hwnd, dialog_);
     EXPECT_EQ(scrolls[0].mp1 & 0xFFFF, kIdBar);
-    EXPECT_EQ(scrolls[0].mp2 >> 16, c.command) << "action " << c.action;
-    EXPECT_EQ(static_cast<SHORT>(scrolls[0].mp2 & 0xFFFF), c.pos) << "action " << c.action;
+    EXPECT_EQ(scrolls[0].mp2 >> 16, c.command) << c.part;
+    EXPECT_EQ(static_cast<SHORT>(scrolls[0].mp2 & 0xFFFF), 50) << c.part;
+    EXPECT_EQ(scrolls[1].mp2 >> 16, SB_ENDSCROLL) << c.part;
   }
 }
 
@@ -721,19 +741,22 @@ TEST_F(QtDriverTest, DraggingTracksThenSetsThePositionAndEnds) {
   for (bool follows : {false, true}) {
     g_barFollows = follows;
     WinSendMsg(WinWindowFromID(dialog_, kIdBar), SBM_SETSCROLLBAR, MPFROMSHORT(50), MPFROM2SHORT(0, 100));
+    pm::core::FlushChanges();
     g_log.clear();
-    bar->setSliderDown(true);
-    bar->setSliderPosition(70);
+    // Grabbed in the middle and dragged past the right end.
+    const QPoint middle(bar->width() / 2, bar->height() / 2);
+    SendMouse(bar, QEvent::MouseButtonPress, middle);
+    SendMouse(bar, QEvent::MouseMove, {bar->width() + 40, middle.y()});
     EXPECT_EQ(bar->value(), 50);  // until the owner has heard of it
     pm::core::PumpReady();
-    EXPECT_EQ(bar->value(), follows ? 70 : 50);
-    bar->setSliderDown(false);
+    EXPECT_EQ(bar->value(), follows ? 100 : 50);
+    SendMouse(bar, QEvent::MouseButtonRelease, {bar->width() + 40, middle.y()});
     pm::core::PumpReady();
-    EXPECT_EQ(bar->value(), follows ? 70 : 50);
+    EXPECT_EQ(bar->value(), follows ? 100 : 50);
     const auto scrolls = Logged(WM_HSCROLL);
     ASSERT_EQ(scrolls.size(), 3u);
-    EXPECT_EQ(scrolls[0].mp2, (static_cast<ULONG>(SB_SLIDERTRACK) << 16) | 70u);
-    EXPECT_EQ(scrolls[1].mp2, (static_cast<ULONG>(SB_SLIDERPOSITION) << 16) | 70u);
+    EXPECT_EQ(scrolls[0].mp2, (static_cast<ULONG>(SB_SLIDERTRACK) << 16) | 100u);
+    EXPECT_EQ(scrolls[1].mp2, (static_cast<ULONG>(SB_SLIDERPOSITION) << 16) | 100u);
     EXPECT_EQ(scrolls[2].mp2 >> 16, SB_ENDSCROLL);
   }
 }
@@ -788,7 +811,7 @@ TEST_F(QtDriverTest, AFocusedScrollBarShowsItsFocusMarkOnItsThumb) {
   WinSetFocus(HWND_DESKTOP, hbar);
   QCoreApplication::processEvents();
   EXPECT_EQ(bar->grab().toImage(), plain) << "a mark before any key";
-  pm::core::InputKey(dialog_, VK_F1, 0, 0);
+  pm::core::InputVirtualKey(dialog_, VK_F1, 0, 0);
   pm::core::PumpReady();
   QCoreApplication::processEvents();
   const QImage marked = bar->grab().toImage();
@@ -808,10 +831,12 @@ TEST_F(QtDriverTest, AFocusedScrollBarShowsItsFocusMarkOnItsThumb) {
   // Moving the bar moves the mark with the thumb, and taking the focus away
   // takes the mark.
   WinSendMsg(hbar, SBM_SETSCROLLBAR, MPFROMSHORT(0), MPFROM2SHORT(0, 100));
+  pm::core::FlushChanges();
   QCoreApplication::processEvents();
   EXPECT_NE(bar->grab().toImage(), marked);
   WinSendMsg(hbar, SBM_SETSCROLLBAR, MPFROMSHORT(50), MPFROM2SHORT(0, 100));
   pm::core::InputFocus(play);
+  pm::core::FlushChanges();
   QCoreApplication::processEvents();
   EXPECT_EQ(bar->grab().toImage(), plain);
 }
@@ -882,6 +907,7 @@ TEST_F(QtDriverTest, DestroyedWindowsTakeTheirWidgetsWithThem) {
   const QPointer<QWidget> button = Item<QWidget>(kIdBack);
   ASSERT_TRUE(dlg && button);
   WinDestroyWindow(dialog_);
+  pm::core::FlushChanges();
   EXPECT_TRUE(dlg.isNull());
   EXPECT_TRUE(button.isNull());
   EXPECT_EQ(driver_->WidgetFor(dialog_), nullptr);

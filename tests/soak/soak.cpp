@@ -23,6 +23,7 @@
 #include "platform/headless/headless_driver.h"
 #include "resources/ids.h"
 #include "shared/appstate.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ int main(int argc, char** argv) {
   }
   if (soak.cycles < 100) Die("at least 100 cycles: the first hundred warm up");
 
-  pm::HeadlessDriver& driver = pm::HeadlessDriver::Install();
+  pm::HeadlessDriver& driver = InstallFreshHeadless();
   soak.driver = &driver;
   driver.onIdle = [&soak](pm::HeadlessDriver&) { return soak.Idle(); };
   const int rc = AppMain();

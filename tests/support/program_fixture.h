@@ -18,14 +18,15 @@
 #include "resources/ids.h"
 #include "shared/appstate.h"
 #include "tests/support/defaults.h"
+#include "tests/support/headless_start.h"
 #include "tests/support/program_state.h"
 
 class ProgramFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetProgramState();
-    driver = &pm::HeadlessDriver::Install();
-    app = AppStart();
+    const HeadlessProgram started = StartHeadlessProgram();
+    driver = started.driver;
+    app = started.app;
     frame = app.frame;
     client = app.client;
   }

@@ -24,6 +24,7 @@
 #include "platform/headless/headless_driver.h"
 #include "resources/resources.h"
 #include "shared/appstate.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
@@ -127,11 +128,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: size out of range\n", argv[0]);
     return 2;
   }
-  pm::HeadlessDriver::Install();
-  const AppHandles app = AppStart();
-  // Before the first paint, which derives the terms from them.
-  appState.paramsX = x;
-  appState.paramsY = y;
+  const AppHandles app = StartHeadlessProgram().app;
+  // Before the first paint: the client's model derives the terms at once.
+  SetClientAxes(x, y);
   pm::core::InputResized(app.frame, static_cast<LONG>(cx), static_cast<LONG>(cy));
   pm::core::PumpReady();
   pm::WindowView v;

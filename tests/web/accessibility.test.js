@@ -145,7 +145,9 @@ async function axeViolations(page) {
 
 test('axe-core finds no violation in any window the program shows', async () => {
   // axe waits on the page's own timers, so the page keeps the browser's clock.
-  const { context, page, errors } = await s.open(env.browser, env.server.url, { clock: false });
+  const { context, page, errors } = await s.open(env.browser, env.server.url, {
+    clock: false,
+  });
   try {
     const states = [
       ['the main window alone', []],
@@ -171,7 +173,11 @@ test('axe-core finds no violation in any window the program shows', async () => 
       }
     }
     assert.ok(
-      await page.locator('.vib-dialog:not([hidden])', { hasText: 'The Vibrelo developers' }).isVisible(),
+      await page
+        .locator('.vib-dialog:not([hidden])', {
+          hasText: 'The Vibrelo developers',
+        })
+        .isVisible(),
       'the About box was open for the last look',
     );
     assert.deepEqual(errors, []);
@@ -188,13 +194,13 @@ test('the main window takes the keyboard at load, and keeps it when a dialog goe
         const w = document.activeElement && document.activeElement.closest('.vib-window');
         return w ? w.getAttribute('aria-label') : document.activeElement.tagName;
       });
-    assert.match(await focusIn(), / - Vibrelo$/, 'the main window holds the focus, with no click');
+    assert.match(await focusIn(), s.mainTitle, 'the main window holds the focus, with no click');
     await page.keyboard.press('F6');
     await s.settle(page);
     assert.equal(await focusIn(), 'Damped Oscillation Parameters');
     await page.keyboard.press('Escape');
     await s.settle(page);
-    assert.match(await focusIn(), / - Vibrelo$/, 'the focus goes back to the main window, not to the page');
+    assert.match(await focusIn(), s.mainTitle, 'the focus goes back to the main window, not to the page');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
@@ -421,7 +427,11 @@ test('the time and whether the weight plays are heard, no more often than a read
       const digits = document.querySelector('.vib-dialog .vib-text[aria-hidden="true"]');
       new MutationObserver(() => {
         window.shownChanges++;
-      }).observe(digits, { childList: true, characterData: true, subtree: true });
+      }).observe(digits, {
+        childList: true,
+        characterData: true,
+        subtree: true,
+      });
     });
     await run(5000, 50);
     assert.ok((await page.evaluate(() => window.shownChanges)) >= 60, 'the digits follow the ticks');

@@ -7,8 +7,14 @@ import js from '@eslint/js';
 import globals from 'globals';
 
 const destructuring = [
-  { selector: 'ObjectPattern', message: "Debian 12's emscripten minifier breaks destructuring." },
-  { selector: 'ArrayPattern', message: "Debian 12's emscripten minifier breaks destructuring." },
+  {
+    selector: 'ObjectPattern',
+    message: "Debian 12's emscripten minifier breaks destructuring.",
+  },
+  {
+    selector: 'ArrayPattern',
+    message: "Debian 12's emscripten minifier breaks destructuring.",
+  },
 ];
 
 export default [
@@ -23,7 +29,11 @@ export default [
   },
   {
     files: ['platform/web/page/*.js'],
-    languageOptions: { ecmaVersion: 2019, sourceType: 'module', globals: globals.browser },
+    languageOptions: {
+      ecmaVersion: 2019,
+      sourceType: 'module',
+      globals: globals.browser,
+    },
     rules: { 'no-restricted-syntax': ['error', ...destructuring] },
   },
   {
@@ -47,7 +57,10 @@ export default [
   },
   {
     files: ['platform/web/start.js'],
-    languageOptions: { sourceType: 'script', globals: { ...globals.browser, createVibrelo: 'readonly' } },
+    languageOptions: {
+      sourceType: 'script',
+      globals: { ...globals.browser, createVibrelo: 'readonly' },
+    },
   },
   {
     files: ['platform/web/sw.js.in'],
@@ -60,6 +73,9 @@ export default [
   {
     // The tests run under node, and hand the page functions that run in it.
     files: ['tests/web/*.js'],
-    languageOptions: { sourceType: 'commonjs', globals: { ...globals.node, ...globals.browser } },
+    languageOptions: {
+      sourceType: 'commonjs',
+      globals: { ...globals.node, ...globals.browser },
+    },
   },
 ];

@@ -32,7 +32,9 @@ before(async () => {
   env.root = fs.mkdtempSync(path.join(os.tmpdir(), 'vibrelo-install-'));
   env.a = path.join(env.root, 'a');
   env.b = path.join(env.root, 'b');
-  execFileSync('cmake', ['--install', s.buildDir, '--prefix', env.a], { stdio: 'ignore' });
+  execFileSync('cmake', ['--install', s.buildDir, '--prefix', env.a], {
+    stdio: 'ignore',
+  });
   env.files = {};
   const stamp = /Vibrelo build ([0-9a-f]+)/.exec(fs.readFileSync(path.join(env.a, 'start.js'), 'utf8'));
   assert.ok(stamp, 'start.js carries its build');
@@ -80,7 +82,14 @@ async function host(dir) {
     };
     state.served++;
     if (state.cut && state.served > state.after) {
-      state.cut({ req, res, name: path.basename(name), data, headers, held: state.held });
+      state.cut({
+        req,
+        res,
+        name: path.basename(name),
+        data,
+        headers,
+        held: state.held,
+      });
       return;
     }
     res.writeHead(200, headers).end(data);
@@ -150,7 +159,11 @@ const cacheNames = (page) => page.evaluate(() => caches.keys());
 // files, or with the new worker beside the old build's files (a host that
 // is halfway through its own update).
 const cuts = [
-  { what: 'the connection is dropped', after: 3, cut: (x) => x.req.socket.destroy() },
+  {
+    what: 'the connection is dropped',
+    after: 3,
+    cut: (x) => x.req.socket.destroy(),
+  },
   {
     what: 'a file breaks off halfway',
     after: 3,
@@ -183,7 +196,9 @@ for (const c of cuts) {
   const name = `an update cut short (${c.what}) leaves the old build whole, and the new one loads once it is whole`;
   test(name, { timeout: 60000 * s.factor }, async () => {
     const server = await host(env.a);
-    const context = await env.browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const context = await env.browser.newContext({
+      viewport: { width: 1280, height: 900 },
+    });
     const page = await context.newPage();
     const errors = [];
     page.on('console', (m) => {
@@ -242,7 +257,9 @@ for (const c of cuts) {
 
 // A browser context with the page's errors kept, on a host of build A.
 async function visit(server) {
-  const context = await env.browser.newContext({ viewport: { width: 1280, height: 900 } });
+  const context = await env.browser.newContext({
+    viewport: { width: 1280, height: 900 },
+  });
   const errors = [];
   const open = async () => {
     const page = await context.newPage();

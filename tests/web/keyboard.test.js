@@ -202,7 +202,10 @@ test('a focused scroll bar answers its keys; Tab goes on to the buttons', async 
     await keys(page, 'F6');
     // A click on the bar's left arrow gives it the focus (and a line); the
     // keys then move it.
-    const period = page.getByRole('slider', { name: 'X Axis Period', exact: true });
+    const period = page.getByRole('slider', {
+      name: 'X Axis Period',
+      exact: true,
+    });
     await period.locator('.vib-left').click();
     await s.settle(page);
     await plot(['--x', '49,-,-,-'], 'the left arrow');

@@ -24,7 +24,9 @@ test('from a folder opened as file://', async () => {
 });
 
 test('once loaded over http, it loads again without a network', async () => {
-  const { context, page, errors } = await s.open(env.browser, env.server.url, { clock: false });
+  const { context, page, errors } = await s.open(env.browser, env.server.url, {
+    clock: false,
+  });
   try {
     await s.waitFor(page, () => navigator.serviceWorker.controller !== null, 'the service worker to take the page');
     await context.setOffline(true);

@@ -59,7 +59,9 @@ test('the X period bar: arrows, page areas and the slider, then Cancel', async (
     const thumb = await period.locator('.vib-thumb').boundingBox();
     await page.mouse.move(thumb.x + thumb.width / 2, thumb.y + thumb.height / 2);
     await page.mouse.down();
-    await page.mouse.move(groove.x - 40, thumb.y + thumb.height / 2, { steps: 4 });
+    await page.mouse.move(groove.x - 40, thumb.y + thumb.height / 2, {
+      steps: 4,
+    });
     await page.mouse.up();
     await s.settle(page);
     assert.equal(await s.barPosition(period), 0);
@@ -81,7 +83,10 @@ test('the X period bar: arrows, page areas and the slider, then Cancel', async (
 });
 
 test("the dialogs are placed as on the desktop, from the page's lower left corner", async () => {
-  const { context, page, errors } = await s.open(env.browser, env.server.url, { width: 1200, height: 800 });
+  const { context, page, errors } = await s.open(env.browser, env.server.url, {
+    width: 1200,
+    height: 800,
+  });
   try {
     // Template positions and sizes in dialog units: x, y of the lower left
     // corner from the screen's, then width and height.

@@ -28,7 +28,7 @@ test('the first plot, and the plot after resizes by the corner and the border', 
   try {
     const client = '.vib-frame .vib-client';
     s.assertSamePicture(await s.canvasRgb(page, client), s.plotref(640, 480), 'at 640 x 480');
-    assert.match(await page.locator('.vib-frame .vib-title').textContent(), / - Vibrelo$/);
+    assert.match(await page.locator('.vib-frame .vib-title').textContent(), s.mainTitle);
     assert.deepEqual(await page.locator('.vib-frame .vib-menubar > .vib-menuitem').allInnerTexts(), [
       'File',
       'F5=Animate',
@@ -53,7 +53,10 @@ test('the first plot, and the plot after resizes by the corner and the border', 
 });
 
 test('a frame sized to nothing or past the page keeps working', async () => {
-  const { context, page, errors } = await s.open(env.browser, env.server.url, { width: 900, height: 700 });
+  const { context, page, errors } = await s.open(env.browser, env.server.url, {
+    width: 900,
+    height: 700,
+  });
   try {
     const client = '.vib-frame .vib-client';
     await dragGrip(page, 'se', -700, -600);
@@ -75,7 +78,9 @@ test('a frame sized to nothing or past the page keeps working', async () => {
 });
 
 test('at a device scale of 2 the canvas has device pixels, one to one', async () => {
-  const { context, page, errors } = await s.open(env.browser, env.server.url, { deviceScaleFactor: 2 });
+  const { context, page, errors } = await s.open(env.browser, env.server.url, {
+    deviceScaleFactor: 2,
+  });
   try {
     const client = '.vib-frame .vib-client';
     // The first size is the shell's, in CSS pixels: 640 x 480 of them.
@@ -111,7 +116,10 @@ test('a window dragged by its title bar goes where it is put and keeps working',
 });
 
 test('the maximise button fills the page with the plot, and gives the size back', async () => {
-  const { context, page, errors } = await s.open(env.browser, env.server.url, { width: 1000, height: 700 });
+  const { context, page, errors } = await s.open(env.browser, env.server.url, {
+    width: 1000,
+    height: 700,
+  });
   try {
     const client = '.vib-frame .vib-client';
     await page.getByRole('button', { name: 'Maximise' }).click();

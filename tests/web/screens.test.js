@@ -137,7 +137,10 @@ test('phones and tablets, with both dialogs and the File menu open', async () =>
       // A bar works by touch alone: a tap on its right arrow moves it.
       await page.keyboard.press('F6');
       await s.settle(page);
-      const period = page.getByRole('slider', { name: 'X Axis Period', exact: true });
+      const period = page.getByRole('slider', {
+        name: 'X Axis Period',
+        exact: true,
+      });
       await period.locator('.vib-right').tap();
       await s.settle(page);
       assert.equal(await s.barPosition(period), 51, `${where}: a tap on the right arrow`);
@@ -161,7 +164,9 @@ test('phones and tablets, with both dialogs and the File menu open', async () =>
       await page.locator('.vib-frame .vib-menubar > .vib-menuitem', { hasText: 'File' }).tap();
       await page.locator('.vib-dropdown .vib-menuitem', { hasText: 'About' }).tap();
       await s.settle(page);
-      const about = page.locator('.vib-dialog:not([hidden])', { hasText: 'The Vibrelo developers' });
+      const about = page.locator('.vib-dialog:not([hidden])', {
+        hasText: 'The Vibrelo developers',
+      });
       assert.ok(await about.isVisible(), `${where}: the About box`);
       await assertFits(page, `${where}, with the About box`, true);
       await about.getByRole('button', { name: 'Thanks!' }).tap();
@@ -219,7 +224,11 @@ test('a page that shrinks and turns while open fits again', async () => {
 });
 
 test('restored on a phone, the main window stays on the page', async () => {
-  const { context, page, errors } = await s.open(env.browser, env.server.url, { width: 360, height: 640, touch: true });
+  const { context, page, errors } = await s.open(env.browser, env.server.url, {
+    width: 360,
+    height: 640,
+    touch: true,
+  });
   try {
     await page.getByRole('button', { name: 'Restore' }).tap();
     await s.settle(page);
@@ -243,7 +252,12 @@ async function rescale(context, page, width, height, deviceScaleFactor) {
   // viewport, so the page is a pixel narrower for a moment.
   const cdp = await context.newCDPSession(page);
   for (const w of [width - 1, width]) {
-    await cdp.send('Emulation.setDeviceMetricsOverride', { width: w, height, deviceScaleFactor, mobile: false });
+    await cdp.send('Emulation.setDeviceMetricsOverride', {
+      width: w,
+      height,
+      deviceScaleFactor,
+      mobile: false,
+    });
   }
   await s.waitFor(page, (dpr) => devicePixelRatio === dpr, `the scale ${deviceScaleFactor}`, deviceScaleFactor);
 }
@@ -307,7 +321,10 @@ async function dialogsShown(page) {
           `${e.getAttribute('aria-label') || e.className} at ${r.left - b.left},${r.top - b.top} ${r.width} x ${r.height}`,
         );
       }
-      out[w.getAttribute('aria-label')] = { size: `${b.width} x ${b.height}`, parts };
+      out[w.getAttribute('aria-label')] = {
+        size: `${b.width} x ${b.height}`,
+        parts,
+      };
     }
     return out;
   });
@@ -330,7 +347,9 @@ test('a new device scale lays the open dialogs out anew and draws the weight in 
   ]) {
     const where = `from scale ${from} to ${to}`;
     // The reference: a page loaded at the new scale, as far into the run.
-    const fresh = await s.open(env.browser, env.server.url, { deviceScaleFactor: to });
+    const fresh = await s.open(env.browser, env.server.url, {
+      deviceScaleFactor: to,
+    });
     let want;
     try {
       await openEverything(fresh.page);
@@ -395,10 +414,16 @@ test('a dialog stays in front of the window that owns it when that window is cli
 });
 
 test('an open drop-down stays under its menu item when the page scrolls', async () => {
-  const { context, page, errors } = await s.open(env.browser, env.server.url, { width: 640, height: 360, touch: true });
+  const { context, page, errors } = await s.open(env.browser, env.server.url, {
+    width: 640,
+    height: 360,
+    touch: true,
+  });
   try {
     await openEverything(page);
-    const file = page.locator('.vib-frame .vib-menubar > .vib-menuitem', { hasText: 'File' });
+    const file = page.locator('.vib-frame .vib-menubar > .vib-menuitem', {
+      hasText: 'File',
+    });
     const offset = () =>
       page.evaluate(() => {
         const bar = document.querySelector('.vib-frame .vib-menubar').getBoundingClientRect();

@@ -14,6 +14,13 @@ const path = require('node:path');
 const { chromium } = require('playwright-core');
 const { before, after } = require('node:test');
 
+// The main window's title ends in its suffix, from its one home (kTitle,
+// mainwnd/mainwnd.h); the page puts the program's name before it.
+const titleSuffix = fs
+  .readFileSync(path.join(__dirname, '..', '..', 'mainwnd', 'mainwnd.h'), 'utf8')
+  .match(/kTitle = "([^"]*)"/)[1];
+const mainTitle = new RegExp(titleSuffix.replace(/[.*+?^${}()|[\]\\]/g, '\\$&') + '$');
+
 const buildDir = path.resolve(process.env.VIBRELO_WEB_BUILD || path.join(__dirname, '..', '..', 'build', 'web'));
 
 // Waits scale with the machine: a loaded or small one gets longer.
@@ -61,7 +68,9 @@ async function serve(dir = buildDir) {
         res.writeHead(404).end();
         return;
       }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      res.writeHead(200, {
+        'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      });
       res.end(data);
     });
   });
@@ -83,7 +92,11 @@ async function launch() {
   const args = ['--disable-gpu', '--font-render-hinting=none'];
   // Chromium refuses its sandbox to root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    args,
+  });
 }
 
 // What the page shows, as predicates for waitFor and page.evaluate. The
@@ -285,7 +298,11 @@ async function listen(page) {
         if (r.target !== region) continue;
         for (const n of r.addedNodes) if (n.textContent.trim()) window.vibHeard.push(n.textContent.trim());
       }
-    }).observe(document.body, { childList: true, characterData: true, subtree: true });
+    }).observe(document.body, {
+      childList: true,
+      characterData: true,
+      subtree: true,
+    });
   });
 }
 
@@ -300,7 +317,9 @@ async function barPosition(bar) {
 
 // The window whose title or label is `name`, as a locator.
 function windowNamed(page, name) {
-  return page.locator('.vib-window', { has: page.locator('.vib-title', { hasText: name }) });
+  return page.locator('.vib-window', {
+    has: page.locator('.vib-title', { hasText: name }),
+  });
 }
 
 // One server and one browser for all the tests of a file: started before
@@ -334,6 +353,8 @@ module.exports = {
   settle,
   shared,
   shows,
+  mainTitle,
+  titleSuffix,
   waitFor,
   windowNamed,
 };

@@ -203,7 +203,13 @@ export class CheckBox extends ChildWindow {
   }
 }
 
-const FLEX = { left: 'flex-start', center: 'center', right: 'flex-end', top: 'flex-start', bottom: 'flex-end' };
+const FLEX = {
+  left: 'flex-start',
+  center: 'center',
+  right: 'flex-end',
+  top: 'flex-start',
+  bottom: 'flex-end',
+};
 
 /** A static text, aligned in its rectangle. */
 export class StaticText extends ChildWindow {
@@ -280,7 +286,8 @@ export class ScrollBar extends ChildWindow {
     this.pos = 0;
     this.first = 0;
     this.last = 0;
-    this.share = 0.1;
+    // The thumb's share of the groove, as the core has it.
+    this.share = 0;
     /** @type {?Range} */
     this.range = null;
     e.setAttribute('role', 'slider');
@@ -291,108 +298,88 @@ export class ScrollBar extends ChildWindow {
     const right = element('div', 'vib-arrow vib-right', e);
     left.textContent = '\u25c4';
     right.textContent = '\u25ba';
-    this.holder(left, () => 'lineLeft');
-    this.holder(right, () => 'lineRight');
-    this.holder(this.track, (x) => {
-      const t = this.thumb.getBoundingClientRect();
-      if (x < t.left) return 'pageLeft';
-      if (x >= t.right) return 'pageRight';
-      return '';
-    });
-    // The wheel chooses a position three lines on, as the desktop's does.
+    this.holder(left, 'lineLeft');
+    this.holder(right, 'lineRight');
+    this.holder(this.track, 'groove');
+    this.holder(this.thumb, 'thumb');
+    // The wheel moves three lines a notch, as the desktop's does; the core
+    // stops the bar at its ends.
     e.addEventListener(
       'wheel',
       (ev) => {
         const d = Math.abs(ev.deltaX) > Math.abs(ev.deltaY) ? ev.deltaX : ev.deltaY;
         if (!d) return;
         ev.preventDefault();
-        const p = Math.min(Math.max(this.pos + (d > 0 ? 3 : -3), this.first), this.last);
-        this.report('position', p);
-        this.report('end', p);
+        this.queue.push({
+          kind: 'wheel',
+          window: this.hwnd,
+          lines: d > 0 ? 3 : -3,
+        });
       },
       { passive: false },
     );
-    this.thumb.addEventListener('pointerdown', (ev) => this.drag(ev));
   }
 
   /**
-   * @param {string} command
-   * @param {number} position
-   */
-  report(command, position) {
-    this.queue.push({ kind: 'scroll', window: this.hwnd, command, position });
-  }
-
-  /**
-   * An arrow or a page area held down repeats, as on the desktop, and the
-   * scroll ends when the button comes up.
+   * A pointer held on a part of the bar is reported as it goes down, moves
+   * and comes up; the core scrolls, repeats a held arrow or groove, and
+   * tracks the thumb.
    *
    * @param {HTMLElement} part
-   * @param {function(number): string} commandAt
+   * @param {string} name
    */
-  holder(part, commandAt) {
+  holder(part, name) {
     part.addEventListener('pointerdown', (ev) => {
-      if (ev.button !== 0 || ev.target === this.thumb) return;
+      if (ev.button !== 0 || (name === 'groove' && ev.target === this.thumb)) return;
       ev.preventDefault();
+      ev.stopPropagation();
       this.el.focus({ preventScroll: true });
+      const grab = ev.clientX - this.thumb.getBoundingClientRect().left;
+      const at = (clientX) => (name === 'thumb' ? this.thumbAt(clientX - grab) : this.grooveAt(clientX));
+      const report = (kind, clientX) =>
+        this.queue.push({
+          kind,
+          window: this.hwnd,
+          part: name,
+          at: at(clientX),
+        });
+      report('press', ev.clientX);
       let x = ev.clientX;
-      const fire = () => {
-        const command = commandAt(x);
-        if (command) this.report(command, this.pos);
-      };
-      fire();
-      // Held: after 400 ms, every 50 ms.
-      let repeat = 0;
-      const delay = setTimeout(function again() {
-        fire();
-        repeat = setTimeout(again, 50);
-      }, 400);
+      // Where an arrow is held does not matter; in the groove it says when
+      // the thumb has come to the pointer.
       capture(
         part,
         ev,
         (m) => {
           x = m.clientX;
+          if (name === 'groove' || name === 'thumb') report('drag', x);
         },
-        () => {
-          clearTimeout(delay);
-          clearTimeout(repeat);
-          this.report('end', this.pos);
-        },
+        () => report('release', x),
       );
     });
   }
 
   /**
-   * The thumb follows the pointer only when the owner sets the bar.
+   * Where the thumb's left edge at `clientX` stands along its travel, 0 to 1.
    *
-   * @param {PointerEvent} ev
+   * @param {number} clientX
    */
-  drag(ev) {
-    if (ev.button !== 0) return;
-    ev.preventDefault();
-    this.el.focus({ preventScroll: true });
-    const grab = ev.clientX - this.thumb.getBoundingClientRect().left;
-    let pos = this.pos;
-    const at = (clientX) => {
-      const tr = this.track.getBoundingClientRect(),
-        span = tr.width - this.thumb.offsetWidth;
-      const f = span > 0 ? Math.min(Math.max((clientX - grab - tr.left) / span, 0), 1) : 0;
-      return Math.round(this.first + f * (this.last - this.first));
-    };
-    capture(
-      this.thumb,
-      ev,
-      (m) => {
-        const p = at(m.clientX);
-        if (p === pos) return;
-        pos = p;
-        this.report('track', pos);
-      },
-      () => {
-        this.report('position', pos);
-        this.report('end', pos);
-      },
-    );
+  thumbAt(clientX) {
+    const tr = this.track.getBoundingClientRect(),
+      span = tr.width - this.thumb.offsetWidth;
+    return span > 0 ? Math.min(Math.max((clientX - tr.left) / span, 0), 1) : 0;
+  }
+
+  /**
+   * The pointer's place in the groove on the thumb's scale: the travel is
+   * the groove less the thumb's share.
+   *
+   * @param {number} clientX
+   */
+  grooveAt(clientX) {
+    const tr = this.track.getBoundingClientRect(),
+      span = tr.width * (1 - this.share);
+    return span > 0 ? (clientX - tr.left) / span : 0;
   }
 
   setState(state) {
@@ -427,7 +414,11 @@ export class ScrollBar extends ChildWindow {
     // Ten digits: 51 steps of 0.05 are 2.55 to a reader, not
     // 2.5500000000000003.
     const n = (v) => String(Number(v.toPrecision(10)));
-    const r = this.range || { now: this.pos, minimum: this.first, maximum: this.last };
+    const r = this.range || {
+      now: this.pos,
+      minimum: this.first,
+      maximum: this.last,
+    };
     setAttr(this.el, 'aria-valuemin', n(r.minimum));
     setAttr(this.el, 'aria-valuemax', n(r.maximum));
     setAttr(this.el, 'aria-valuenow', n(r.now));

@@ -104,9 +104,6 @@ export function fontOf(px) {
 }
 export const FONT_PX = 13;
 export const FONT = fontOf(FONT_PX);
-// On a touch screen a dialog's rows stand at least this far apart (CSS
-// pixels), so that every bar and button is a finger's width tall.
-export const TOUCH_ROW = 24;
 
 // How long an announcement stays in its live region once the window has
 // gone quiet: read by then, it would only be met again, out of date.

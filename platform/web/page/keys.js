@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The keyboard: keys go to the menu while one is open, Alt with a letter to
 // the menu bar, and the rest to the program, in the browser's own names (the
-// driver makes the core's keys of them).
+// core makes its keys of them).
 
 export class Keys {
   /**
@@ -57,11 +57,14 @@ export class Keys {
     // not leave the window, Space does not press a button behind the core's
     // back. Shortcuts with Ctrl or Meta stay the browser's.
     if (own || e.altKey || !(e.ctrlKey || e.metaKey)) e.preventDefault();
+    // The core makes of the name what the program hears; a key of one
+    // character (a surrogate pair is two units) types it.
     queue.push({
       kind: 'key',
       window: top.hwnd,
       key: e.key,
-      code: e.code,
+      text: Array.from(e.key).length === 1 ? e.key : '',
+      keypad: e.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD,
       shift: e.shiftKey,
       ctrl: e.ctrlKey,
       alt: e.altKey,

@@ -120,7 +120,11 @@ export class Menus {
 
   choose(m) {
     this.close();
-    this.desktop.queue.push({ kind: 'menu', window: m.frame.hwnd, command: m.id });
+    this.desktop.queue.push({
+      kind: 'menu',
+      window: m.frame.hwnd,
+      command: m.id,
+    });
   }
 
   openDropdown(m) {

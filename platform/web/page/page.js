@@ -4,9 +4,9 @@
 // listeners they need on the page. The program reaches it through one
 // object alone, the page (createPage), whose calls library_vibrelo.js makes.
 
-import { FONT, TOUCH_ROW, cssColor } from './dom.js';
-import { Fitting } from './fit.js';
+import { FONT, cssColor, element } from './dom.js';
 import { Keys } from './keys.js';
+import { WindowManager } from './manager.js';
 import { Menus } from './menu.js';
 import { Queue } from './queue.js';
 import { Windows } from './windows.js';
@@ -14,7 +14,7 @@ import { Windows } from './windows.js';
 /**
  * The changes of one wait, as the driver hands them over.
  *
- * @typedef {{destroyed: number[], windows: import('./windows.js').WindowChange[], focus?: number,
+ * @typedef {{modalEnded: number[], destroyed: number[], windows: import('./windows.js').WindowChange[], focus?: number,
  *   activate?: number, modal: {dialog: number, modal: boolean, alert: boolean}[],
  *   texts: import('./windows.js').SpokenTexts[]}} Batch
  */
@@ -33,7 +33,7 @@ export class Desktop {
     this.queue = new Queue(root);
     this.windows = new Windows(this);
     this.queue.onWait = () => this.windows.waited();
-    this.fitting = new Fitting(this);
+    this.manager = new WindowManager(this);
     this.menus = new Menus(this);
     this.keys = new Keys(this, programKeys);
     /** @type {{type?: string, query?: MediaQueryList, fn: function(*): void}[]} */
@@ -44,16 +44,33 @@ export class Desktop {
       root.classList.remove('vib-keyboard');
       this.menus.pointerDown(e.target);
     });
-    // A turn, a new window size or zoom: the windows fit the page anew. A
-    // new devicePixelRatio also redraws the plot and lays the dialogs out in
-    // the new device pixels.
+    // A turn, a new window size or zoom: the windows are kept on the page,
+    // and the core lays the dialogs out anew for the screen it now has.
     this.listen('resize', () => {
       this.menus.close();
-      this.fitting.refit();
+      this.screenChanged();
+      this.manager.refit();
     });
     this.coarse = window.matchMedia('(pointer: coarse)');
-    this.media(this.coarse, () => this.fitting.refit());
+    this.media(this.coarse, () => {
+      this.screenChanged();
+      this.manager.refit();
+    });
+    /** @type {?{cx: number, cy: number, scale: number, coarse: boolean, chrome: number}} */
+    this.reported = null;
+    /** @type {number|undefined} a dialog border's width, CSS pixels */
+    this.chromeCss = undefined;
     this.watchScale();
+  }
+
+  // The core hears of a screen other than the one it was last told of.
+  screenChanged() {
+    const was = this.reported;
+    if (!was) return;
+    const now = this.measureScreen();
+    if (now.cx === was.cx && now.cy === was.cy && now.scale === was.scale && now.coarse === was.coarse) return;
+    this.reported = null;
+    this.queue.push({ kind: 'scale', window: 0 });
   }
 
   media(query, fn) {
@@ -71,9 +88,9 @@ export class Desktop {
       const dpr = window.devicePixelRatio || 1;
       if (dpr !== this.dpr) {
         this.dpr = dpr;
-        this.fitting.rescale(dpr);
-        this.queue.push({ kind: 'scale', window: 0 });
-        this.fitting.refit();
+        this.manager.rescale(dpr);
+        this.screenChanged();
+        this.manager.refit();
       }
       this.watchScale();
     };
@@ -94,15 +111,37 @@ export class Desktop {
     const m = ctx.measureText(sample);
     const ascent = m.fontBoundingBoxAscent || 12,
       descent = m.fontBoundingBoxDescent || 4;
-    let cy = Math.ceil((ascent + descent) * this.dpr);
-    // A dialog row is one unit of line height; a touch screen gets rows a
-    // finger apart.
-    if (this.coarse.matches) cy = Math.max(cy, Math.ceil(TOUCH_ROW * this.dpr));
-    return { cx: Math.round((m.width / sample.length) * this.dpr), cy };
+    return {
+      cx: Math.round((m.width / sample.length) * this.dpr),
+      cy: Math.ceil((ascent + descent) * this.dpr),
+    };
   }
 
-  screenSize() {
-    return { cx: Math.round(this.root.clientWidth * this.dpr), cy: Math.round(this.root.clientHeight * this.dpr) };
+  // The screen as the core lays dialogs out for it: the page's size and
+  // scale, whether its pointer is a finger, and what a dialog's border adds
+  // to its width, all in device pixels.
+  screen() {
+    this.reported = this.measureScreen();
+    return this.reported;
+  }
+
+  measureScreen() {
+    const dpr = this.dpr,
+      root = this.root;
+    if (this.chromeCss === undefined) {
+      const probe = element('div', 'vib-window vib-dialog', root);
+      probe.style.visibility = 'hidden';
+      const body = element('div', 'vib-body', probe);
+      this.chromeCss = probe.offsetWidth - body.offsetWidth;
+      probe.remove();
+    }
+    return {
+      cx: Math.round(root.clientWidth * dpr),
+      cy: Math.round(root.clientHeight * dpr),
+      scale: dpr,
+      coarse: this.coarse.matches,
+      chrome: Math.ceil(this.chromeCss * dpr),
+    };
   }
 
   shutdown() {
@@ -144,8 +183,8 @@ export class Page {
     return this.live().fontMetrics();
   }
 
-  screenSize() {
-    return this.live().screenSize();
+  screen() {
+    return this.live().screen();
   }
 
   now() {

@@ -34,12 +34,10 @@ export class Queue {
   /** @param {Input} input */
   push(input) {
     const last = this.inputs[this.inputs.length - 1];
-    // A drag's moves and a border's sizes count only where they end up.
+    // A drag's moves, a border's sizes and a screen's changes count only
+    // where they end up.
     const same = last && last.kind === input.kind && last.window === input.window;
-    if (
-      same &&
-      (input.kind === 'resize' || (input.kind === 'scroll' && input.command === 'track' && last.command === 'track'))
-    ) {
+    if (same && (input.kind === 'resize' || input.kind === 'drag' || input.kind === 'scale')) {
       this.inputs[this.inputs.length - 1] = input;
     } else {
       this.inputs.push(input);

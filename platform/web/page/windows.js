@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The core's windows as elements: top-level windows with their title bar,
 // buttons and borders, and the children placed inside them, changed by the
-// batch the driver hands over at each wait. How they fit the page is
-// Fitting's (fit.js).
+// batch the driver hands over at each wait. Where they go on the page, once
+// placed, is the window manager's (manager.js).
 
 import { Canvas, ChildWindow, createChild } from './controls.js';
-import { ANNOUNCEMENT_KEPT_MS, capture, element, setAttr, setStyle } from './dom.js';
+import { ANNOUNCEMENT_KEPT_MS, FONT_PX, capture, element, fontOf, setAttr, setStyle } from './dom.js';
 
 /**
  * The parts of a top-level window's border.
@@ -37,7 +37,7 @@ import { ANNOUNCEMENT_KEPT_MS, capture, element, setAttr, setStyle } from './dom
  * @typedef {{hwnd: number, created?: boolean, kind?: string, top?: boolean, parent?: number,
  *   owner?: number, client?: boolean, frame?: FrameParts, align?: string, valign?: string,
  *   background?: number, disabled?: boolean, menu?: MenuRow[], text?: string, mnemonic?: number,
- *   place?: number[], visible?: boolean, state?: import('./controls.js').ControlState,
+ *   place?: number[], textScale?: number, visible?: boolean, state?: import('./controls.js').ControlState,
  *   paint?: Paint}} WindowChange
  */
 
@@ -58,7 +58,6 @@ export class TopWindow {
    * @param {number} dpr
    */
   constructor(change, el, dpr) {
-    const parts = /** @type {FrameParts} */ (change.frame);
     this.hwnd = change.hwnd;
     this.kind = /** @type {string} */ (change.kind);
     this.owner = change.owner || 0;
@@ -68,11 +67,10 @@ export class TopWindow {
     this.y = 0;
     this.cx = 0;
     this.cy = 0;
-    this.shellSized = parts.shellSized;
-    // The scale it was laid out at, and how far it is narrowed to fit the
-    // page (1: not).
+    // The scale it was laid out at, and how far the core shrank its text to
+    // fit the screen (1: not).
     this.dpr = dpr;
-    this.narrow = 1;
+    this.textScale = 1;
     /** @type {?HTMLElement} */
     this.titleBar = null;
     /** @type {?HTMLElement} */
@@ -115,7 +113,6 @@ export class Windows {
     this.active = null;
     /** @type {?TopWindow} */
     this.modal = null;
-    this.settingFocus = false; // the core is moving the focus: no echo
   }
 
   /** @param {number} hwnd */
@@ -138,16 +135,6 @@ export class Windows {
   scaleOf(r) {
     const top = r && this.topOf(r);
     return top ? top.dpr : this.desktop.dpr;
-  }
-
-  /**
-   * How far the dialog holding `r` is narrowed to fit the page (1: not).
-   *
-   * @param {AnyWindow} r
-   */
-  narrowing(r) {
-    const top = r && this.topOf(r);
-    return top ? top.narrow : 1;
   }
 
   /**
@@ -204,13 +191,16 @@ export class Windows {
   }
 
   /**
-   * Applies one batch: the windows gone, each window's changes in creation
-   * order, the modal dialogs, the focus, and what a reader hears.
+   * Applies one batch: the modal loops ended (their dialogs may go in it),
+   * the windows gone, each window's changes in creation order, the modal
+   * loops begun, the focus, the window that takes the keys, and what a
+   * reader hears.
    *
    * @param {import('./page.js').Batch} batch
    * @param {Uint8Array} heap
    */
   apply(batch, heap) {
+    for (const hwnd of batch.modalEnded) this.setModal(hwnd, false, false);
     for (const hwnd of batch.destroyed) this.destroy(hwnd);
     for (const c of batch.windows) this.change(c, heap);
     for (const m of batch.modal) this.setModal(m.dialog, m.modal, m.alert);
@@ -238,8 +228,14 @@ export class Windows {
     if (!r) return;
     if (c.menu && r instanceof TopWindow) this.desktop.menus.build(r, c.menu);
     if (c.text !== undefined) this.text(r, c.text, c.mnemonic === undefined ? -1 : c.mnemonic);
+    if (c.disabled !== undefined) setAttr(r.el, 'aria-disabled', c.disabled ? 'true' : null);
     if (c.state && r instanceof ChildWindow) r.setState(c.state);
-    if (c.place) this.place(r, c.place[0], c.place[1], c.place[2], c.place[3]);
+    if (c.place) {
+      // A top-level window's place comes with its text's share of the
+      // dialog font.
+      if (r instanceof TopWindow) this.scaleText(r, c.textScale === undefined ? 1 : c.textScale);
+      this.place(r, c.place[0], c.place[1], c.place[2], c.place[3]);
+    }
     if (c.paint && r instanceof ChildWindow) this.paint(r, c.paint, heap);
     if (c.visible !== undefined) this.show(r, c.visible);
   }
@@ -274,7 +270,7 @@ export class Windows {
         button(bar, 'vib-min', '\u2013', 'Minimise', () => w.classList.toggle('vib-minimised'));
       }
       if (parts.maximiseButton) {
-        r.maxButton = button(bar, 'vib-max', '\u25a1', 'Maximise', (b) => this.desktop.fitting.maximise(r, b));
+        r.maxButton = button(bar, 'vib-max', '\u25a1', 'Maximise', (b) => this.desktop.manager.maximise(r, b));
       }
       if (parts.closeButton) {
         button(bar, 'vib-close', '\u00d7', 'Close', () => queue.push({ kind: 'close', window: hwnd }));
@@ -312,8 +308,35 @@ export class Windows {
   }
 
   /**
-   * The frame's border and corner: the size goes to the core, and the frame
-   * takes the size the core gives its client.
+   * A new size of a top-level window's client, which the core hears of: the
+   * page shows it at once, as the core has it from then on.
+   *
+   * @param {TopWindow} r
+   * @param {number} cx
+   * @param {number} cy
+   */
+  resize(r, cx, cy) {
+    r.cx = cx;
+    r.cy = cy;
+    this.placeTop(r);
+    this.desktop.queue.push({ kind: 'resize', window: r.hwnd, cx, cy });
+  }
+
+  /**
+   * The text of a dialog the core narrowed shrinks with it.
+   *
+   * @param {TopWindow} r
+   * @param {number} share
+   */
+  scaleText(r, share) {
+    if (share === r.textScale) return;
+    r.textScale = share;
+    if (share < 1) r.el.style.setProperty('--vib-font', fontOf(FONT_PX * share));
+    else r.el.style.removeProperty('--vib-font');
+  }
+
+  /**
+   * The frame's border and corner: the size goes to the core.
    *
    * @param {HTMLElement} grip
    * @param {TopWindow} r
@@ -331,7 +354,7 @@ export class Windows {
       capture(grip, e, (m) => {
         const cx = edge === 's' ? w0 : Math.max(Math.round(w0 + (m.clientX - x0) * dpr), 0);
         const cy = edge === 'e' ? h0 : Math.max(Math.round(h0 + (m.clientY - y0) * dpr), 0);
-        this.desktop.queue.push({ kind: 'resize', window: r.hwnd, cx, cy });
+        if (cx !== r.cx || cy !== r.cy) this.resize(r, cx, cy);
       });
     });
   }
@@ -358,9 +381,8 @@ export class Windows {
     this.all.set(c.hwnd, r);
     if (r.takesFocus()) {
       r.el.tabIndex = -1; // the core moves the focus, the page's Tab never does
-      r.el.addEventListener('focus', () => {
-        if (!this.settingFocus) this.desktop.queue.push({ kind: 'focus', window: c.hwnd });
-      });
+      // The core takes a focus it already has as no move.
+      r.el.addEventListener('focus', () => this.desktop.queue.push({ kind: 'focus', window: c.hwnd }));
     }
   }
 
@@ -389,28 +411,16 @@ export class Windows {
     if (hadFocus) this.keepKeyboard();
     if (r instanceof TopWindow && visible) {
       this.raise(r);
-      // The shell's first size is one of CSS pixels, so that the window
-      // opens as large at any scale; the core then has it in device pixels.
-      // The window is placed and fitted at that size, about the centre the
-      // shell chose.
-      const dpr = r.dpr;
-      if (!r.shownOnce && !r.placed && r.shellSized && dpr !== 1) {
-        const cx = Math.round(r.cx * dpr),
-          cy = Math.round(r.cy * dpr);
-        r.x = Math.round(r.x + (r.cx - cx) / 2);
-        r.y = Math.round(r.y + (r.cy - cy) / 2);
-        r.cx = cx;
-        r.cy = cy;
-        this.desktop.queue.push({ kind: 'resize', window: r.hwnd, cx, cy });
-      }
       // What the window's texts say as it opens is what a reader reads of
       // it on arrival, not news: nothing is announced until the program
       // next waits.
       if (wasHidden) r.opening = true;
       const first = !r.placed;
       this.placeTop(r);
-      this.desktop.fitting.fit(r, first);
-      // The first window shown takes the keyboard, with no click needed.
+      this.desktop.manager.fit(r, first);
+      // With the page's focus nowhere on the desktop (at load), the window
+      // shown takes it, as a window manager gives the first window the
+      // keys; a window the core moves the focus into is activated by it.
       if (!this.desktop.root.contains(document.activeElement)) this.focusTop(r);
       r.shownOnce = true;
     }
@@ -435,7 +445,7 @@ export class Windows {
     const b = r.body,
       e = r.el,
       dpr = r.dpr;
-    setStyle(b, 'width', this.css(r.cx * r.narrow, r));
+    setStyle(b, 'width', this.css(r.cx, r));
     setStyle(b, 'height', this.css(r.cy, r));
     if (r.placed || e.hidden) return;
     // The client lies where the core first puts it; title and menu sit
@@ -460,9 +470,9 @@ export class Windows {
     r.cy = cy;
     if (r instanceof TopWindow) {
       this.placeTop(r);
-      // A dialog laid out anew (a new scale) is fitted to the page at its
+      // A dialog laid out anew (a new screen) is kept on the page at its
       // new size.
-      if (r.kind !== 'frame' && r.shownOnce) this.desktop.fitting.fit(r, false);
+      if (r.kind !== 'frame' && r.shownOnce) this.desktop.manager.fit(r, false);
       return;
     }
     if (r instanceof Canvas) {
@@ -478,31 +488,18 @@ export class Windows {
   }
 
   /**
-   * A child's place in its parent. In a narrowed dialog places and widths
-   * shrink with the text; a picture keeps its shape, and a control stays
-   * wide enough for a finger.
+   * A child's place in its parent, as the core laid it out.
    *
    * @param {ChildWindow} r
    */
   layout(r) {
-    const e = r.el,
-      f = this.narrowing(r);
-    const x = r.x,
-      y = r.y,
-      cx = r.cx,
-      cy = r.cy;
-    let h = cy,
-      top = y;
-    if (r instanceof Canvas && f < 1) {
-      h = cy * f;
-      top = y + (cy - h) / 2;
-    }
-    setStyle(e, 'width', this.css(cx * f, r));
-    setStyle(e, 'height', this.css(h, r));
+    const e = r.el;
+    setStyle(e, 'width', this.css(r.cx, r));
+    setStyle(e, 'height', this.css(r.cy, r));
     if (r.isClient) return;
-    setStyle(e, 'left', this.css(x * f, r));
-    setStyle(e, 'top', this.css(top, r));
-    if (r.kind === 'text' || r.kind === 'checkbox') setStyle(e, 'line-height', this.css(cy, r));
+    setStyle(e, 'left', this.css(r.x, r));
+    setStyle(e, 'top', this.css(r.y, r));
+    if (r.kind === 'text' || r.kind === 'checkbox') setStyle(e, 'line-height', this.css(r.cy, r));
   }
 
   /**
@@ -517,9 +514,6 @@ export class Windows {
     if (c.width !== p.surfaceCx || c.height !== p.surfaceCy) {
       c.width = p.surfaceCx;
       c.height = p.surfaceCy;
-      const f = this.narrowing(r);
-      c.style.width = this.css(p.surfaceCx * f, r);
-      c.style.height = this.css(f < 1 ? p.surfaceCy * f : p.surfaceCy, r);
     }
     if (p.ptr && p.cx > 0 && p.cy > 0 && ctx) {
       const bytes = new Uint8ClampedArray(heap.buffer, p.ptr, p.cx * p.cy * 4);
@@ -533,13 +527,7 @@ export class Windows {
     if (!r) return;
     const top = this.topOf(r);
     if (top && !top.el.hidden) this.raise(top);
-    if (r.el.hidden) return;
-    this.settingFocus = true;
-    try {
-      r.el.focus({ preventScroll: true });
-    } finally {
-      this.settingFocus = false;
-    }
+    if (!r.el.hidden) r.el.focus({ preventScroll: true });
   }
 
   /**

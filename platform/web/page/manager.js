@@ -1,18 +1,29 @@
 // SPDX-License-Identifier: MIT
-// The top-level windows fitted to the page: a frame too large for it fills
-// it, a dialog too wide is narrowed, and each is moved in to show whole,
-// clear of the menu bar it would cover and, on a touch screen, of the title
-// bars; all fitted anew on a turn, a new page size or a new
-// devicePixelRatio.
+// The window manager's part of the page: top-level windows kept on it, a
+// frame too large for it maximised, a dialog kept below the menu bar of the
+// window that owns it and, on a touch screen, clear of the title bars it
+// would cover; maximise and restore; a frame keeping its size on the page
+// at a new devicePixelRatio. Where each window's items go is the core's.
 
-import { ChildWindow } from './controls.js';
-import { FONT_PX, fontOf } from './dom.js';
 import { TopWindow } from './windows.js';
 
-export class Fitting {
+export class WindowManager {
   /** @param {import('./page.js').Desktop} desktop */
   constructor(desktop) {
     this.desktop = desktop;
+  }
+
+  /**
+   * What the window's title, menu and border add to its client, in CSS
+   * pixels.
+   *
+   * @param {TopWindow} r
+   */
+  chrome(r) {
+    return {
+      cx: r.el.offsetWidth - r.body.offsetWidth,
+      cy: r.el.offsetHeight - r.body.offsetHeight,
+    };
   }
 
   // Maximised, the frame fills the page and its client takes the rest; once
@@ -24,18 +35,17 @@ export class Fitting {
       // bar and buttons stay on the page.
       const back = r.restore,
         root = this.desktop.root,
-        dpr = r.dpr;
-      const extraW = e.offsetWidth - r.body.offsetWidth,
-        extraH = e.offsetHeight - r.body.offsetHeight;
-      const cx = Math.min(back.cx, Math.max(Math.floor((root.clientWidth - extraW) * dpr), 0));
-      const cy = Math.min(back.cy, Math.max(Math.floor((root.clientHeight - extraH) * dpr), 0));
-      const left = Math.min(parseFloat(back.left) || 0, root.clientWidth - extraW - cx / dpr);
-      const top = Math.min(parseFloat(back.top) || 0, root.clientHeight - extraH - cy / dpr);
+        dpr = r.dpr,
+        extra = this.chrome(r);
+      const cx = Math.min(back.cx, Math.max(Math.floor((root.clientWidth - extra.cx) * dpr), 0));
+      const cy = Math.min(back.cy, Math.max(Math.floor((root.clientHeight - extra.cy) * dpr), 0));
+      const left = Math.min(parseFloat(back.left) || 0, root.clientWidth - extra.cx - cx / dpr);
+      const top = Math.min(parseFloat(back.top) || 0, root.clientHeight - extra.cy - cy / dpr);
       r.restore = null;
       e.classList.remove('vib-maximised');
       e.style.left = Math.max(left, 0) + 'px';
       e.style.top = Math.max(top, 0) + 'px';
-      this.desktop.queue.push({ kind: 'resize', window: r.hwnd, cx, cy });
+      this.desktop.windows.resize(r, cx, cy);
       button.setAttribute('aria-label', 'Maximise');
       return;
     }
@@ -50,24 +60,21 @@ export class Fitting {
   fill(r) {
     const e = r.el,
       root = this.desktop.root,
-      dpr = r.dpr;
-    const extraW = e.offsetWidth - r.body.offsetWidth,
-      extraH = e.offsetHeight - r.body.offsetHeight;
+      dpr = r.dpr,
+      extra = this.chrome(r);
     e.style.left = '0px';
     e.style.top = '0px';
-    const cx = Math.max(Math.floor((root.clientWidth - extraW) * dpr), 0);
-    const cy = Math.max(Math.floor((root.clientHeight - extraH) * dpr), 0);
-    if (cx !== r.cx || cy !== r.cy) this.desktop.queue.push({ kind: 'resize', window: r.hwnd, cx, cy });
+    const cx = Math.max(Math.floor((root.clientWidth - extra.cx) * dpr), 0);
+    const cy = Math.max(Math.floor((root.clientHeight - extra.cy) * dpr), 0);
+    if (cx !== r.cx || cy !== r.cy) this.desktop.windows.resize(r, cx, cy);
   }
 
-  // Keeps window `r` on the page: a frame too large for it is maximised, a
-  // dialog too wide is narrowed to fit, and either is moved in far enough to
-  // show whole. The page scrolls down to what lies below its bottom edge,
-  // never sideways.
+  // Keeps window `r` on the page: a frame too large for it is maximised,
+  // and any window is moved in far enough to show whole. The page scrolls
+  // down to what lies below its bottom edge, never sideways.
   fit(r, first) {
     const e = r.el,
-      root = this.desktop.root,
-      windows = this.desktop.windows;
+      root = this.desktop.root;
     if (e.hidden) return;
     if (r.restore) {
       this.fill(r);
@@ -75,23 +82,9 @@ export class Fitting {
     }
     const pageW = root.clientWidth,
       pageH = root.clientHeight;
-    if (r.kind === 'frame') {
-      if ((e.offsetWidth > pageW || e.offsetHeight > pageH) && r.maxButton) {
-        this.maximise(r, r.maxButton);
-        return;
-      }
-    } else {
-      const wide = r.cx / r.dpr,
-        chrome = e.offsetWidth - r.body.offsetWidth;
-      // Past a tenth its text could not be read: so narrow a page cuts it off.
-      const narrow = wide > 0 ? Math.min(1, Math.max((pageW - chrome) / wide, 0.1)) : 1;
-      if (narrow !== r.narrow) {
-        r.narrow = narrow;
-        if (narrow < 1) e.style.setProperty('--vib-font', fontOf(FONT_PX * narrow));
-        else e.style.removeProperty('--vib-font');
-        r.body.style.width = windows.css(r.cx * narrow, r);
-        for (const w of windows.all.values()) if (w instanceof ChildWindow && windows.topOf(w) === r) windows.layout(w);
-      }
+    if (r.kind === 'frame' && (e.offsetWidth > pageW || e.offsetHeight > pageH) && r.maxButton) {
+      this.maximise(r, r.maxButton);
+      return;
     }
     const left = parseFloat(e.style.left) || 0,
       top = parseFloat(e.style.top) || 0;
@@ -107,7 +100,7 @@ export class Fitting {
   // reach; the page scrolls to what then lies below its edge.
   belowMenu(r, left) {
     const owner = this.desktop.windows.get(r.owner);
-    if (r.kind === 'frame' || !owner || !owner.menubar || owner.el.hidden) return 0;
+    if (r.kind === 'frame' || !(owner instanceof TopWindow) || !owner.menubar || owner.el.hidden) return 0;
     const bar = owner.menubar,
       o = owner.el,
       at = o.offsetLeft + o.clientLeft + bar.offsetLeft;
@@ -139,14 +132,13 @@ export class Fitting {
 
   // Every shown window fitted to the page anew (a turn, a new size).
   refit() {
-    for (const r of this.desktop.windows.shownTops()) this.fit(r);
+    for (const r of this.desktop.windows.shownTops()) this.fit(r, false);
   }
 
   // A new devicePixelRatio (zoom, another monitor): frames keep their size
   // on the page and ask the core for a client of the new device pixels, so
   // the plot is drawn afresh at the new scale. The core lays the dialogs out
-  // anew for the font's new device pixels (the 'scale' input the desktop
-  // reports), and their pictures are drawn afresh in them.
+  // anew for the screen the page now reports.
   rescale(dpr) {
     for (const r of this.desktop.windows.all.values()) {
       if (!(r instanceof TopWindow) || r.dpr === dpr) continue;
@@ -162,9 +154,7 @@ export class Fitting {
         this.fill(r);
         continue;
       }
-      const cx = Math.round((r.cx * dpr) / old),
-        cy = Math.round((r.cy * dpr) / old);
-      this.desktop.queue.push({ kind: 'resize', window: r.hwnd, cx, cy });
+      this.desktop.windows.resize(r, Math.round((r.cx * dpr) / old), Math.round((r.cy * dpr) / old));
     }
   }
 }
