@@ -266,3 +266,51 @@ test('an open menu takes the arrows, Enter and Esc', async () => {
     await context.close();
   }
 });
+
+test('one Right key on a focused bar changes only what it moved in the page', async (t) => {
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
+  try {
+    await keys(page, 'F6');
+    const period = page.getByRole('slider', {
+      name: 'X Axis Period',
+      exact: true,
+    });
+    await period.locator('.vib-left').click();
+    await s.settle(page);
+    await page.evaluate(() => {
+      window.seen = [];
+      window.observer = new MutationObserver((list) => {
+        for (const m of list) {
+          const e = m.target.nodeType === 1 ? m.target : m.target.parentElement;
+          window.seen.push({
+            what: m.type + (m.attributeName ? ' ' + m.attributeName : ''),
+            where: e.closest('[data-hwnd]') ? e.closest('[data-hwnd]').className : e.id || e.tagName,
+          });
+        }
+      });
+      window.observer.observe(document.documentElement, {
+        subtree: true,
+        attributes: true,
+        childList: true,
+        characterData: true,
+      });
+    });
+    await keys(page, 'ArrowRight');
+    const seen = await page.evaluate(() => {
+      window.observer.disconnect();
+      window.observer.takeRecords();
+      return window.seen;
+    });
+    assert.equal(await s.barPosition(period), 50);
+    t.diagnostic(`${seen.length} mutations of the page for one Right key`);
+    // The bar, the read-outs and the desktop's busy mark change; no other
+    // window and nothing the key left alone is written again.
+    const unexpected = seen.filter(
+      (m) => !/vib-scroll|vib-text|vib-spoken|vib-thumb/.test(m.where) && m.where !== 'desktop',
+    );
+    assert.deepEqual(unexpected, [], 'mutations outside what the key moved');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});

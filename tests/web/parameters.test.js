@@ -168,6 +168,36 @@ test('an arrow held down repeats after 400 ms, every 50 ms, until it comes up', 
   }
 });
 
+test('the groove held down pages toward the pointer until the thumb is under it', async () => {
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
+  try {
+    await openParms(page);
+    const period = await bar(page, 'X Axis Period');
+    const groove = await period.locator('.vib-track').boundingBox();
+    const x = groove.x + groove.width * 0.8,
+      y = groove.y + groove.height / 2;
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await s.settle(page);
+    const first = await s.barPosition(period);
+    assert.ok(first > 50, `a page at once: ${first}`);
+    await s.runFor(page, 3000);
+    await s.settle(page);
+    const held = await s.barPosition(period);
+    assert.ok(held > first && held < 100, `more pages, short of the end: ${held}`);
+    const thumb = await period.locator('.vib-thumb').boundingBox();
+    assert.ok(thumb.x <= x + 1 && x <= thumb.x + thumb.width + 1, 'the thumb under the pointer');
+    await page.mouse.up();
+    await s.runFor(page, 1000);
+    await s.settle(page);
+    assert.equal(await s.barPosition(period), held, 'no more once the button is up');
+    await plotIs(page, ['--x', `${held},-,-,-`], 'after the held groove');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('the wheel over a bar chooses a position three lines on', async () => {
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {

@@ -449,3 +449,56 @@ test('an open drop-down stays under its menu item when the page scrolls', async 
     await context.close();
   }
 });
+
+test('a dialog too wide for a phone is narrowed by the core: its text shrinks, its picture keeps its shape at its shown size', async () => {
+  // The animation dialog and its weight at a page wide enough, then on a
+  // folded phone too narrow for it.
+  const seen = [];
+  for (const [width, height, scale] of [
+    [1366, 768, 1],
+    [280, 653, 3],
+  ]) {
+    const { context, page, errors } = await s.open(env.browser, env.server.url, {
+      width,
+      height,
+      deviceScaleFactor: scale,
+      touch: true,
+    });
+    try {
+      await page.keyboard.press('F5');
+      await s.settle(page);
+      const dialog = s.windowNamed(page, ANIM);
+      assert.ok(await dialog.isVisible(), `${width}: the animation dialog`);
+      const got = await dialog.evaluate((d) => {
+        const c = d.querySelector('canvas');
+        const r = c.getBoundingClientRect();
+        return {
+          width: d.offsetWidth,
+          page: document.getElementById('desktop').clientWidth,
+          font: parseFloat(getComputedStyle(d).fontSize),
+          canvas: [c.width, c.height],
+          shown: [r.width * devicePixelRatio, r.height * devicePixelRatio],
+        };
+      });
+      assert.ok(got.width <= got.page, `${width}: the dialog fits the page (${got.width} > ${got.page})`);
+      // Drawn at the size it is shown at, one device pixel to a pixel.
+      assert.ok(
+        Math.abs(got.canvas[0] - got.shown[0]) <= 1 && Math.abs(got.canvas[1] - got.shown[1]) <= 1,
+        `${width}: the weight's canvas ${got.canvas} shown at ${got.shown}`,
+      );
+      seen.push(got);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  }
+  const [wide, narrow] = seen;
+  assert.ok(narrow.font < wide.font, `the narrowed dialog's text shrinks: ${narrow.font} px from ${wide.font} px`);
+  const shape = (g) => g.canvas[0] / g.canvas[1];
+  assert.ok(
+    Math.abs(shape(narrow) / shape(wide) - 1) < 0.05,
+    `the weight keeps its shape: ${narrow.canvas} against ${wide.canvas}`,
+  );
+  // At three device pixels to one, narrowed: fewer than three times as many.
+  assert.ok(narrow.canvas[0] < wide.canvas[0] * 3, 'the weight is drawn smaller, not scaled by the page');
+});
