@@ -28,7 +28,7 @@
       root: desktop,
       onEnded: () => say('Vibrelo has ended.', true),
       printErr: (text) => console.error(text),
-      onAbort: (what) => say('Vibrelo stopped because of an error: ' + what, true)
+      onAbort: (what) => say('Vibrelo stopped because of an error: ' + what, true),
     }).catch((error) => say('Vibrelo could not start: ' + error, true));
   };
 
@@ -66,17 +66,22 @@
       });
       next.postMessage('take-over');
     });
-    workers.register('sw.js').then((r) => {
-      registration = r;
-      const ready = () => {
-        if (r.waiting && workers.controller) offer();
-      };
-      ready();
-      r.addEventListener('updatefound', () => {
-        const worker = r.installing;
-        if (worker) worker.addEventListener('statechange', ready);
+    workers
+      .register('sw.js')
+      .then((r) => {
+        registration = r;
+        const ready = () => {
+          if (r.waiting && workers.controller) offer();
+        };
+        ready();
+        r.addEventListener('updatefound', () => {
+          const worker = r.installing;
+          if (worker) worker.addEventListener('statechange', ready);
+        });
+      })
+      .catch(() => {
+        /* the page works without it */
       });
-    }).catch(() => { /* the page works without it */ });
   };
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
@@ -86,8 +91,12 @@
   const script = document.createElement('script');
   script.src = 'vibrelo.js';
   script.onload = start;
-  script.onerror = () => say('The program file vibrelo.js is missing beside this page, so Vibrelo cannot start. ' +
-                             'Copy the whole folder the page came in.', false);
+  script.onerror = () =>
+    say(
+      'The program file vibrelo.js is missing beside this page, so Vibrelo cannot start. ' +
+        'Copy the whole folder the page came in.',
+      false,
+    );
   document.head.appendChild(script);
 
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {

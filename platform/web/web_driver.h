@@ -9,13 +9,10 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
-#include <vector>
 
-#include "platform/core/core.h"
 #include "platform/core/driver.h"
 #include "platform/pmwin.h"
-#include "platform/web/web_surface.h"
+#include "platform/web/web_batch.h"
 
 namespace pm::web {
 
@@ -28,6 +25,7 @@ class WebDriver final : public Driver {
   ScreenInfo Screen() override;
   const char* ProgramTitle() override { return "vibrelo"; }
 
+  // Hands the page the batch as one JSON text (web_batch.h).
   void Apply(const Changes& changes) override;
 
   std::uint64_t Now() override;
@@ -40,10 +38,8 @@ class WebDriver final : public Driver {
  private:
   // Hands every queued input of the page to the core; true if there was one.
   bool TakeInputs();
-  void Paint(const WindowChange& c);
 
-  std::vector<std::uint32_t> staging_;  // RGBA bytes of the part being shown
-  std::set<HWND> focusMarked_;          // pictures whose canvas shows the focus mark
+  PageBatch batch_;
 };
 
 }  // namespace pm::web

@@ -7,24 +7,30 @@ namespace pm::web {
 
 InputKind InputKindNamed(std::string_view name) {
   constexpr std::pair<std::string_view, InputKind> kinds[] = {
-      {"menu", InputKind::Menu},     {"key", InputKind::Key},       {"click", InputKind::Click},
-      {"scroll", InputKind::Scroll}, {"resize", InputKind::Resize}, {"close", InputKind::Close},
-      {"focus", InputKind::Focus},   {"scale", InputKind::Scale},
+      {"menu", InputKind::Menu},   {"key", InputKind::Key},       {"click", InputKind::Click},
+      {"press", InputKind::Press}, {"drag", InputKind::Drag},     {"release", InputKind::Release},
+      {"wheel", InputKind::Wheel}, {"resize", InputKind::Resize}, {"scale", InputKind::Scale},
+      {"close", InputKind::Close}, {"focus", InputKind::Focus},
   };
   for (const auto& [n, kind] : kinds)
     if (name == n) return kind;
   return InputKind::Unknown;
 }
 
-USHORT ScrollCommandNamed(std::string_view name) {
-  constexpr std::pair<std::string_view, USHORT> commands[] = {
-      {"lineLeft", SB_LINELEFT},   {"lineRight", SB_LINERIGHT}, {"pageLeft", SB_PAGELEFT},
-      {"pageRight", SB_PAGERIGHT}, {"track", SB_SLIDERTRACK},   {"position", SB_SLIDERPOSITION},
-      {"end", SB_ENDSCROLL},
+bool BarPartNamed(std::string_view name, core::BarPart* part) {
+  using core::BarPart;
+  constexpr std::pair<std::string_view, BarPart> parts[] = {
+      {"lineLeft", BarPart::LineLeft},
+      {"lineRight", BarPart::LineRight},
+      {"groove", BarPart::Groove},
+      {"thumb", BarPart::Thumb},
   };
-  for (const auto& [n, command] : commands)
-    if (name == n) return command;
-  return 0;
+  for (const auto& [n, p] : parts) {
+    if (name != n) continue;
+    *part = p;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace pm::web

@@ -1,21 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The page's terms: what the page's inputs are called.
+// The page's terms for what it reports: the kinds of its inputs and the
+// parts of a scroll bar a pointer presses.
 #pragma once
 
 #include <string_view>
 
 #include "platform/core/core.h"
-#include "platform/pmwin.h"
 
 namespace pm::web {
 
 // What the page reports.
-enum class InputKind { Unknown, Menu, Key, Click, Scroll, Resize, Scale, Close, Focus };
+enum class InputKind { Unknown, Menu, Key, Click, Press, Drag, Release, Wheel, Resize, Scale, Close, Focus };
 
 InputKind InputKindNamed(std::string_view name);
 
-// The scroll command the page names ("lineLeft", "lineRight", "pageLeft",
-// "pageRight", "track", "position", "end"); 0 for any other name.
-USHORT ScrollCommandNamed(std::string_view name);
+// "lineLeft", "lineRight", "groove", "thumb"; false for any other name.
+bool BarPartNamed(std::string_view name, core::BarPart* part);
 
 }  // namespace pm::web

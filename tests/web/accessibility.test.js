@@ -19,19 +19,21 @@ async function tree(context, page) {
   const cdp = await context.newCDPSession(page);
   const { nodes } = await cdp.send('Accessibility.getFullAXTree');
   await cdp.detach();
-  return nodes.filter((n) => !n.ignored).map((n) => ({
-    role: n.role && n.role.value,
-    name: n.name ? n.name.value : '',
-    description: n.description ? n.description.value : '',
-    live: (n.properties || []).some((p) => p.name === 'live' && p.value.value === 'polite')
-  }));
+  return nodes
+    .filter((n) => !n.ignored)
+    .map((n) => ({
+      role: n.role && n.role.value,
+      name: n.name ? n.name.value : '',
+      description: n.description ? n.description.value : '',
+      live: (n.properties || []).some((p) => p.name === 'live' && p.value.value === 'polite'),
+    }));
 }
 
 function names(nodes, role) {
   return nodes.filter((n) => n.role === role).map((n) => n.name);
 }
 
-test('the accessible names and descriptions; the only live regions are the windows\' announcers', async () => {
+test("the accessible names and descriptions; the only live regions are the windows' announcers", async () => {
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await page.keyboard.press('F6');
@@ -40,8 +42,14 @@ test('the accessible names and descriptions; the only live regions are the windo
     const nodes = await tree(context, page);
 
     assert.deepEqual(names(nodes, 'slider'), [
-      'X Axis Period', 'X Axis Mass', 'X Axis Damping', 'X Axis Phase',
-      'Y Axis Period', 'Y Axis Mass', 'Y Axis Damping', 'Y Axis Phase'
+      'X Axis Period',
+      'X Axis Mass',
+      'X Axis Damping',
+      'X Axis Phase',
+      'Y Axis Period',
+      'Y Axis Mass',
+      'Y Axis Damping',
+      'Y Axis Phase',
     ]);
     const buttons = names(nodes, 'button');
     for (const b of ['OK', 'Cancel', 'Copy Down', 'Copy Up', 'Play', 'Stop', 'Rewind', 'Step']) {
@@ -51,7 +59,11 @@ test('the accessible names and descriptions; the only live regions are the windo
     assert.deepEqual(names(nodes, 'menuitem').slice(0, 3), ['File', 'F5=Animate', 'F6=Parms']);
 
     const pictures = nodes.filter((n) => n.role === 'image');
-    assert.deepEqual(pictures.map((n) => n.name), ['Oscillation plot', 'Weight'], 'the plot and the animation');
+    assert.deepEqual(
+      pictures.map((n) => n.name),
+      ['Oscillation plot', 'Weight'],
+      'the plot and the animation',
+    );
     assert.match(pictures[0].description, /the X axis \(dark red\)/);
     assert.match(pictures[1].description, /^Stopped at 0\.0000 seconds\./);
     assert.ok(names(nodes, 'dialog').includes('Damped Oscillation Parameters'));
@@ -64,16 +76,32 @@ test('the accessible names and descriptions; the only live regions are the windo
     assert.ok(period, 'the X period read-out is described by its row');
     const time = nodes.find((n) => n.description === 'Current Time');
     assert.ok(time, 'the time read-out is described by its row');
-    assert.equal(await page.locator('.vib-spoken[aria-description="Current Time"]').textContent(), '0.0000 seconds',
-      'and heard with its unit');
-    assert.deepEqual(nodes.filter((n) => n.live && n.name).map((n) => n.name), [], 'no live region has words');
+    assert.equal(
+      await page.locator('.vib-spoken[aria-description="Current Time"]').textContent(),
+      '0.0000 seconds',
+      'and heard with its unit',
+    );
+    assert.deepEqual(
+      nodes.filter((n) => n.live && n.name).map((n) => n.name),
+      [],
+      'no live region has words',
+    );
     // The only live regions are the windows' announcers, which said nothing
     // as the dialogs opened.
-    assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('[aria-live]')]
-      .map((e) => [e.className, e.getAttribute('aria-live'), e.textContent])), [
-      ['vib-spoken vib-announcer', 'polite', ''], ['vib-spoken vib-announcer', 'polite', ''],
-      ['vib-spoken vib-announcer', 'polite', '']
-    ]);
+    assert.deepEqual(
+      await page.evaluate(() =>
+        [...document.querySelectorAll('[aria-live]')].map((e) => [
+          e.className,
+          e.getAttribute('aria-live'),
+          e.textContent,
+        ]),
+      ),
+      [
+        ['vib-spoken vib-announcer', 'polite', ''],
+        ['vib-spoken vib-announcer', 'polite', ''],
+        ['vib-spoken vib-announcer', 'polite', ''],
+      ],
+    );
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
@@ -90,7 +118,11 @@ test('the About box is a modal alert known by its first line and described by th
     assert.equal(await about.getAttribute('aria-modal'), 'true');
     const nodes = await tree(context, page);
     const alert = nodes.find((n) => n.role === 'alertdialog');
-    assert.equal(alert.description, 'Copyright (C) 2026 The Vibrelo developers, vibrelo.org', 'its text is read as it opens');
+    assert.equal(
+      alert.description,
+      'Copyright (C) 2026 The Vibrelo developers, vibrelo.org',
+      'its text is read as it opens',
+    );
     assert.deepEqual(names(nodes, 'button'), ['Thanks!'], 'only the About box is reachable');
     assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Thanks!');
     assert.deepEqual(errors, []);
@@ -113,13 +145,15 @@ async function axeViolations(page) {
 
 test('axe-core finds no violation in any window the program shows', async () => {
   // axe waits on the page's own timers, so the page keeps the browser's clock.
-  const { context, page, errors } = await s.open(env.browser, env.server.url, { clock: false });
+  const { context, page, errors } = await s.open(env.browser, env.server.url, {
+    clock: false,
+  });
   try {
     const states = [
       ['the main window alone', []],
       ['the File menu open', ['Alt+f']],
       ['both dialogs open', ['Escape', 'F6', 'F5']],
-      ['the About box open', ['Escape', 'Escape', 'Alt+f', 'b']]
+      ['the About box open', ['Escape', 'Escape', 'Alt+f', 'b']],
     ];
     for (const [what, keys] of states) {
       for (const k of keys) {
@@ -129,11 +163,23 @@ test('axe-core finds no violation in any window the program shows', async () => 
       assert.deepEqual(await axeViolations(page), [], what);
       if (what === 'the File menu open') {
         // Each row is named by what it shows, its key after its text.
-        assert.deepEqual(names(await tree(context, page), 'menuitem'), ['File', 'F5=Animate', 'F6=Parms', 'Exit F3', 'About']);
+        assert.deepEqual(names(await tree(context, page), 'menuitem'), [
+          'File',
+          'F5=Animate',
+          'F6=Parms',
+          'Exit F3',
+          'About',
+        ]);
       }
     }
-    assert.ok(await page.locator('.vib-dialog:not([hidden])', { hasText: 'The Vibrelo developers' }).isVisible(),
-      'the About box was open for the last look');
+    assert.ok(
+      await page
+        .locator('.vib-dialog:not([hidden])', {
+          hasText: 'The Vibrelo developers',
+        })
+        .isVisible(),
+      'the About box was open for the last look',
+    );
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
@@ -143,10 +189,11 @@ test('axe-core finds no violation in any window the program shows', async () => 
 test('the main window takes the keyboard at load, and keeps it when a dialog goes', async () => {
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
-    const focusIn = () => page.evaluate(() => {
-      const w = document.activeElement && document.activeElement.closest('.vib-window');
-      return w ? w.getAttribute('aria-label') : document.activeElement.tagName;
-    });
+    const focusIn = () =>
+      page.evaluate(() => {
+        const w = document.activeElement && document.activeElement.closest('.vib-window');
+        return w ? w.getAttribute('aria-label') : document.activeElement.tagName;
+      });
     assert.match(await focusIn(), s.mainTitle, 'the main window holds the focus, with no click');
     await page.keyboard.press('F6');
     await s.settle(page);
@@ -163,7 +210,9 @@ test('the main window takes the keyboard at load, and keeps it when a dialog goe
 // The row's read-out of the bar named `bar`: the digits it shows.
 function readout(page, bar) {
   return page.evaluate((name) => {
-    const e = [...document.querySelectorAll('.vib-dialog .vib-text')].find((t) => t.getAttribute('aria-description') === name);
+    const e = [...document.querySelectorAll('.vib-dialog .vib-text')].find(
+      (t) => t.getAttribute('aria-description') === name,
+    );
     return e ? e.textContent.trim() : null;
   }, bar);
 }
@@ -177,19 +226,29 @@ test('the keyboard alone reaches every bar from load; a bar says its value, the 
     await s.runFor(page, 1000);
     await s.settle(page);
   };
-  const focused = () => page.evaluate(() => {
-    const e = document.activeElement;
-    return {
-      role: e.getAttribute('role'), name: e.getAttribute('aria-label') || e.textContent,
-      now: Number(e.getAttribute('aria-valuenow')), text: e.getAttribute('aria-valuetext')
-    };
-  });
-  const plotDescription = async () => (await tree(context, page)).find((n) => n.name === 'Oscillation plot').description;
+  const focused = () =>
+    page.evaluate(() => {
+      const e = document.activeElement;
+      return {
+        role: e.getAttribute('role'),
+        name: e.getAttribute('aria-label') || e.textContent,
+        now: Number(e.getAttribute('aria-valuenow')),
+        text: e.getAttribute('aria-valuetext'),
+      };
+    });
+  const plotDescription = async () =>
+    (await tree(context, page)).find((n) => n.name === 'Oscillation plot').description;
   try {
     // The words each bar's value is heard in: its read-out's digits, then the unit.
     const units = {
-      'X Axis Period': ' seconds', 'X Axis Mass': '', 'X Axis Damping': '', 'X Axis Phase': ' radians',
-      'Y Axis Period': ' seconds', 'Y Axis Mass': '', 'Y Axis Damping': '', 'Y Axis Phase': ' radians'
+      'X Axis Period': ' seconds',
+      'X Axis Mass': '',
+      'X Axis Damping': '',
+      'X Axis Phase': ' radians',
+      'Y Axis Period': ' seconds',
+      'Y Axis Mass': '',
+      'Y Axis Damping': '',
+      'Y Axis Phase': ' radians',
     };
     await step('F6');
     const reached = [];
@@ -207,19 +266,21 @@ test('the keyboard alone reaches every bar from load; a bar says its value, the 
         assert.notEqual(moved.text, f.text, `${f.name}'s value follows`);
         assert.equal(moved.text, (await readout(page, f.name)) + units[f.name], `${f.name} says its new value`);
         // The plot's one sentence gives each axis's period.
-        if (f.name.endsWith('Period')) assert.notEqual(await plotDescription(), plotBefore, `the plot's description follows ${f.name}`);
+        if (f.name.endsWith('Period'))
+          assert.notEqual(await plotDescription(), plotBefore, `the plot's description follows ${f.name}`);
       }
       await step('Tab');
       const next = await focused();
       if (next.name === first.name && next.role === first.role) break;
     }
-    assert.deepEqual(reached, Object.keys(units), 'Tab reaches the eight bars in the dialog\'s order');
+    assert.deepEqual(reached, Object.keys(units), "Tab reaches the eight bars in the dialog's order");
 
     // The bar the keyboard reached marks its thumb; after a click, none does.
-    const mark = () => page.evaluate(() => {
-      const t = document.activeElement.querySelector('.vib-thumb');
-      return t ? getComputedStyle(t, '::after').borderTopStyle : 'no thumb';
-    });
+    const mark = () =>
+      page.evaluate(() => {
+        const t = document.activeElement.querySelector('.vib-thumb');
+        return t ? getComputedStyle(t, '::after').borderTopStyle : 'no thumb';
+      });
     while ((await focused()).role !== 'slider') await step('Tab');
     assert.equal(await mark(), 'dotted', 'a bar reached by Tab shows its focus');
     await page.locator('.vib-dialog .vib-scroll .vib-right').first().click();
@@ -246,15 +307,25 @@ test('each bar is a slider whose value is its parameter; only a bar moved with a
     await s.listen(page);
     await step(page, 'F6');
     const bars = [
-      ['X Axis Period', '2.5', '0', '5', '2.5000 seconds'], ['X Axis Mass', '1', '0', '3', '1.0000'],
-      ['X Axis Damping', '0.8', '0', '8', '0.8000'], ['X Axis Phase', '0', '0', '6.283185307', '0.0000 radians'],
-      ['Y Axis Period', '2.5', '0', '5', '2.5000 seconds'], ['Y Axis Mass', '1', '0', '3', '1.0000'],
-      ['Y Axis Damping', '0.8', '0', '8', '0.8000'], ['Y Axis Phase', '0', '0', '6.283185307', '0.0000 radians']
+      ['X Axis Period', '2.5', '0', '5', '2.5000 seconds'],
+      ['X Axis Mass', '1', '0', '3', '1.0000'],
+      ['X Axis Damping', '0.8', '0', '8', '0.8000'],
+      ['X Axis Phase', '0', '0', '6.283185307', '0.0000 radians'],
+      ['Y Axis Period', '2.5', '0', '5', '2.5000 seconds'],
+      ['Y Axis Mass', '1', '0', '3', '1.0000'],
+      ['Y Axis Damping', '0.8', '0', '8', '0.8000'],
+      ['Y Axis Phase', '0', '0', '6.283185307', '0.0000 radians'],
     ];
-    const value = (name) => page.getByRole('slider', { name, exact: true }).evaluate((e) => [
-      e.getAttribute('aria-valuenow'), e.getAttribute('aria-valuemin'), e.getAttribute('aria-valuemax'),
-      e.getAttribute('aria-valuetext'), e.getAttribute('aria-orientation')
-    ]);
+    const value = (name) =>
+      page
+        .getByRole('slider', { name, exact: true })
+        .evaluate((e) => [
+          e.getAttribute('aria-valuenow'),
+          e.getAttribute('aria-valuemin'),
+          e.getAttribute('aria-valuemax'),
+          e.getAttribute('aria-valuetext'),
+          e.getAttribute('aria-orientation'),
+        ]);
     for (const [name, now, min, max, text] of bars) {
       assert.deepEqual(await value(name), [now, min, max, text, 'horizontal'], name);
     }
@@ -264,8 +335,11 @@ test('each bar is a slider whose value is its parameter; only a bar moved with a
     assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'X Axis Period');
     await step(page, 'ArrowRight');
     assert.deepEqual(await value('X Axis Period'), ['2.55', '0', '5', '2.5500 seconds', 'horizontal'], 'Right');
-    for (const [key, now, text] of [['End', '5', '5.0000 seconds'], ['Home', '0', '0.0000 seconds'],
-                                    ['PageDown', '0.5', '0.5000 seconds']]) {
+    for (const [key, now, text] of [
+      ['End', '5', '5.0000 seconds'],
+      ['Home', '0', '0.0000 seconds'],
+      ['PageDown', '0.5', '0.5000 seconds'],
+    ]) {
       await step(page, key);
       assert.deepEqual((await value('X Axis Period')).slice(0, 4), [now, '0', '5', text], key);
     }
@@ -298,15 +372,25 @@ test('the plot is described where the reader comes to it, never announced', asyn
     const first = (await plot())[0].description;
     assert.ok(first, 'the plot has a description');
     // As the page loads, the description is read once, with the plot.
-    const withIt = await page.evaluate((d) => [...document.querySelectorAll('*')]
-      .filter((e) => e.textContent.includes(d) || e.getAttribute('aria-description') === d).map((e) => e.tagName), first);
-    assert.deepEqual(withIt, ['CANVAS'], 'no other element holds the plot\'s words');
+    const withIt = await page.evaluate(
+      (d) =>
+        [...document.querySelectorAll('*')]
+          .filter((e) => e.textContent.includes(d) || e.getAttribute('aria-description') === d)
+          .map((e) => e.tagName),
+      first,
+    );
+    assert.deepEqual(withIt, ['CANVAS'], "no other element holds the plot's words");
     await step(page, 'F6');
     for (const key of ['ArrowRight', 'ArrowRight', 'Tab', 'End']) await step(page, key);
     const now = (await plot())[0].description;
     assert.notEqual(now, first, 'the description follows the parameters');
     assert.deepEqual(await s.heard(page), [], 'and no change of it is announced');
-    assert.ok(!(await page.evaluate((d) => [...document.querySelectorAll('[aria-live]')].some((e) => e.textContent.includes(d)), now)));
+    assert.ok(
+      !(await page.evaluate(
+        (d) => [...document.querySelectorAll('[aria-live]')].some((e) => e.textContent.includes(d)),
+        now,
+      )),
+    );
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
@@ -321,7 +405,8 @@ test('the time and whether the weight plays are heard, no more often than a read
       await s.settle(page);
     }
   };
-  const weight = async () => (await tree(context, page)).find((n) => n.role === 'image' && n.name === 'Weight').description;
+  const weight = async () =>
+    (await tree(context, page)).find((n) => n.role === 'image' && n.name === 'Weight').description;
   const timeHeard = () => page.locator('.vib-dialog .vib-spoken[aria-description="Current Time"]').textContent();
   try {
     await s.listen(page);
@@ -340,10 +425,16 @@ test('the time and whether the weight plays are heard, no more often than a read
     await page.evaluate(() => {
       window.shownChanges = 0;
       const digits = document.querySelector('.vib-dialog .vib-text[aria-hidden="true"]');
-      new MutationObserver(() => { window.shownChanges++; }).observe(digits, { childList: true, characterData: true, subtree: true });
+      new MutationObserver(() => {
+        window.shownChanges++;
+      }).observe(digits, {
+        childList: true,
+        characterData: true,
+        subtree: true,
+      });
     });
     await run(5000, 50);
-    assert.ok(await page.evaluate(() => window.shownChanges) >= 60, 'the digits follow the ticks');
+    assert.ok((await page.evaluate(() => window.shownChanges)) >= 60, 'the digits follow the ticks');
     const during = await s.heard(page);
     assert.ok(during.length >= 2 && during.length <= 3, `the time is heard now and then: ${during.join('; ')}`);
     for (const words of during) assert.match(words, /^\d+\.\d{4} seconds$/);

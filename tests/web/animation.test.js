@@ -20,11 +20,19 @@ function expectedWeight(w, h, ticks) {
   for (let i = 0; i < ticks; i++) t = 0.05 + t;
   const omega = 6.283185307179586 / 2.5;
   const d = Math.cos(omega * t + 0) * (Math.exp(-(0.8 / (1 * 2.0)) * t) * 1);
-  const cw = Math.trunc(w / 5), ch = Math.trunc(h / 5);
-  const xRest = Math.trunc(w / 2) - Math.trunc(cw / 2), yRest = Math.trunc(h / 2) - Math.trunc(ch / 2);
-  const left = Math.trunc(d * ((w - cw) / 2) + xRest), bottom = Math.trunc(d * ((h - ch) / 2) + yRest);
+  const cw = Math.trunc(w / 5),
+    ch = Math.trunc(h / 5);
+  const xRest = Math.trunc(w / 2) - Math.trunc(cw / 2),
+    yRest = Math.trunc(h / 2) - Math.trunc(ch / 2);
+  const left = Math.trunc(d * ((w - cw) / 2) + xRest),
+    bottom = Math.trunc(d * ((h - ch) / 2) + yRest);
   const clip = (v, n) => Math.min(Math.max(v, 0), n - 1);
-  return { left: clip(left, w), right: clip(left + cw, w), top: h - 1 - clip(bottom + ch, h), bottom: h - 1 - clip(bottom, h) };
+  return {
+    left: clip(left, w),
+    right: clip(left + cw, w),
+    top: h - 1 - clip(bottom + ch, h),
+    bottom: h - 1 - clip(bottom, h),
+  };
 }
 
 async function weight(page) {
@@ -37,8 +45,10 @@ async function weight(page) {
         const i = (y * c.width + x) * 4;
         if (d[i] !== 255 || d[i + 1] !== 0 || d[i + 2] !== 0) continue;
         if (!box) box = { left: x, right: x, top: y, bottom: y };
-        box.left = Math.min(box.left, x); box.right = Math.max(box.right, x);
-        box.top = Math.min(box.top, y); box.bottom = Math.max(box.bottom, y);
+        box.left = Math.min(box.left, x);
+        box.right = Math.max(box.right, x);
+        box.top = Math.min(box.top, y);
+        box.bottom = Math.max(box.bottom, y);
       }
     }
     return { w: c.width, h: c.height, box };
@@ -104,7 +114,7 @@ test('held back timers, as in a background tab, cost ticks and never burst', asy
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await page.keyboard.press('F5');
-    await page.keyboard.press('Enter');  // play
+    await page.keyboard.press('Enter'); // play
     await s.settle(page);
     await s.runFor(page, 50);
     await s.settle(page);
@@ -129,13 +139,14 @@ test('the weight reached by the keyboard shows a dotted mark round its edge, als
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   // The canvas's row 2 from its third pixel to its third last: the top of
   // the mark two pixels inside the edge, a dot on every other pixel.
-  const markRow = () => page.evaluate(() => {
-    const c = document.querySelector('.vib-dialog canvas');
-    const d = c.getContext('2d').getImageData(2, 2, c.width - 5, 1).data;
-    let row = '';
-    for (let i = 0; i < d.length; i += 4) row += d[i] === 0 && d[i + 1] === 0 && d[i + 2] === 0 ? '.' : ' ';
-    return row;
-  });
+  const markRow = () =>
+    page.evaluate(() => {
+      const c = document.querySelector('.vib-dialog canvas');
+      const d = c.getContext('2d').getImageData(2, 2, c.width - 5, 1).data;
+      let row = '';
+      for (let i = 0; i < d.length; i += 4) row += d[i] === 0 && d[i + 1] === 0 && d[i + 2] === 0 ? '.' : ' ';
+      return row;
+    });
   const key = async (k) => {
     await page.keyboard.press(k);
     await s.settle(page);

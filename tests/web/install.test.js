@@ -16,8 +16,12 @@ const path = require('node:path');
 const s = require('./support');
 
 const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml',
-  '.png': 'image/png', '.webmanifest': 'application/manifest+json'
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 // What a load must have run for the test to name its build.
 const essential = ['index.html', 'start.js', 'vibrelo.js', 'vibrelo.css'];
@@ -28,7 +32,9 @@ before(async () => {
   env.root = fs.mkdtempSync(path.join(os.tmpdir(), 'vibrelo-install-'));
   env.a = path.join(env.root, 'a');
   env.b = path.join(env.root, 'b');
-  execFileSync('cmake', ['--install', s.buildDir, '--prefix', env.a], { stdio: 'ignore' });
+  execFileSync('cmake', ['--install', s.buildDir, '--prefix', env.a], {
+    stdio: 'ignore',
+  });
   env.files = {};
   const stamp = /Vibrelo build ([0-9a-f]+)/.exec(fs.readFileSync(path.join(env.a, 'start.js'), 'utf8'));
   assert.ok(stamp, 'start.js carries its build');
@@ -70,12 +76,20 @@ async function host(dir) {
     }
     const data = fs.readFileSync(file);
     const headers = {
-      'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Content-Length': data.length,
-      'Cache-Control': 'max-age=86400'
+      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      'Content-Length': data.length,
+      'Cache-Control': 'max-age=86400',
     };
     state.served++;
     if (state.cut && state.served > state.after) {
-      state.cut({ req, res, name: path.basename(name), data, headers, held: state.held });
+      state.cut({
+        req,
+        res,
+        name: path.basename(name),
+        data,
+        headers,
+        held: state.held,
+      });
       return;
     }
     res.writeHead(200, headers).end(data);
@@ -88,12 +102,15 @@ async function host(dir) {
       for (const r of state.held.splice(0)) r.destroy();
       Object.assign(state, { dir: dir2, cut, after, served: 0 });
     },
-    get served() { return state.served; },
-    close: () => new Promise((resolve) => {
-      for (const r of state.held.splice(0)) r.destroy();
-      server.closeAllConnections();
-      server.close(resolve);
-    })
+    get served() {
+      return state.served;
+    },
+    close: () =>
+      new Promise((resolve) => {
+        for (const r of state.held.splice(0)) r.destroy();
+        server.closeAllConnections();
+        server.close(resolve);
+      }),
   };
 }
 
@@ -134,47 +151,59 @@ async function load(page, go) {
   return builds['index.html'];
 }
 
-const waiting = (page) => page.evaluate(() => navigator.serviceWorker.getRegistration()
-  .then((r) => !!r && !!r.waiting));
+const waiting = (page) =>
+  page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => !!r && !!r.waiting));
 const cacheNames = (page) => page.evaluate(() => caches.keys());
 
 // Ways an update is cut short: after sw.js and two of the new build's
 // files, or with the new worker beside the old build's files (a host that
 // is halfway through its own update).
 const cuts = [
-  { what: 'the connection is dropped', after: 3, cut: (x) => x.req.socket.destroy() },
   {
-    what: 'a file breaks off halfway', after: 3,
+    what: 'the connection is dropped',
+    after: 3,
+    cut: (x) => x.req.socket.destroy(),
+  },
+  {
+    what: 'a file breaks off halfway',
+    after: 3,
     cut: (x) => {
       x.res.writeHead(200, x.headers);
       x.res.write(x.data.subarray(0, x.data.length >> 1), () => x.req.socket.destroy());
-    }
+    },
   },
   {
-    what: 'the host stalls halfway through a file', after: 3, stalls: true,
+    what: 'the host stalls halfway through a file',
+    after: 3,
+    stalls: true,
     cut: (x) => {
       x.res.writeHead(200, x.headers);
       x.res.write(x.data.subarray(0, x.data.length >> 1));
       x.held.push(x.req.socket);
-    }
+    },
   },
   {
-    what: 'the host still has the old build\'s files beside the new worker', after: 0,
+    what: "the host still has the old build's files beside the new worker",
+    after: 0,
     cut: (x) => {
       const file = x.name === 'sw.js' ? x.data : fs.readFileSync(path.join(env.a, x.name));
       x.res.writeHead(200, Object.assign({}, x.headers, { 'Content-Length': file.length })).end(file);
-    }
-  }
+    },
+  },
 ];
 
 for (const c of cuts) {
   const name = `an update cut short (${c.what}) leaves the old build whole, and the new one loads once it is whole`;
   test(name, { timeout: 60000 * s.factor }, async () => {
     const server = await host(env.a);
-    const context = await env.browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const context = await env.browser.newContext({
+      viewport: { width: 1280, height: 900 },
+    });
     const page = await context.newPage();
     const errors = [];
-    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    page.on('console', (m) => {
+      if (m.type() === 'error') errors.push(m.text());
+    });
     page.on('pageerror', (e) => errors.push(String(e)));
     try {
       assert.equal(await load(page, () => page.goto(server.url)), 'A', 'the first visit');
@@ -189,8 +218,11 @@ for (const c of cuts) {
       }
       // A cut that ends the update fails it; a stalled one holds it open.
       if (!c.stalls) {
-        await s.waitFor(page, () => navigator.serviceWorker.getRegistration().then((r) => !r.installing),
-                        'the update to end');
+        await s.waitFor(
+          page,
+          () => navigator.serviceWorker.getRegistration().then((r) => !r.installing),
+          'the update to end',
+        );
       }
       assert.equal(await waiting(page), false, 'no part of build B waits to be served');
       assert.equal(await load(page, () => page.reload()), 'A', 'a load while the update is cut short');
@@ -225,11 +257,15 @@ for (const c of cuts) {
 
 // A browser context with the page's errors kept, on a host of build A.
 async function visit(server) {
-  const context = await env.browser.newContext({ viewport: { width: 1280, height: 900 } });
+  const context = await env.browser.newContext({
+    viewport: { width: 1280, height: 900 },
+  });
   const errors = [];
   const open = async () => {
     const page = await context.newPage();
-    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    page.on('console', (m) => {
+      if (m.type() === 'error') errors.push(m.text());
+    });
     page.on('pageerror', (e) => errors.push(String(e)));
     assert.equal(await load(page, () => page.goto(server.url)), 'A', 'a visit to build A');
     await s.waitFor(page, () => navigator.serviceWorker.controller !== null, 'build A to be installed');
@@ -261,7 +297,7 @@ test('while a second window runs the old build, loads stay with it whole and off
     };
     assert.equal(await load(first, take), 'B', 'the new version, taken');
     assert.equal(await offered(second), true, 'the second window still offers the new version');
-    assert.equal(await load(second, () => second.reload()), 'B', 'the second window\'s next load');
+    assert.equal(await load(second, () => second.reload()), 'B', "the second window's next load");
     assert.equal(await offered(second), false, 'nothing is offered once the new version runs');
     assert.deepEqual(await cacheNames(second), ['vibrelo-' + env.idB], 'only build B is kept');
     assert.deepEqual(v.errors, []);
@@ -295,7 +331,10 @@ test('the app offers PNG icons of 192 and 512 px and a maskable one, and Chromiu
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     await cdp.detach();
     // The test's browser context is a private one, which never installs.
-    assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
+    assert.deepEqual(
+      installabilityErrors.filter((e) => e.errorId !== 'in-incognito'),
+      [],
+    );
 
     // A mask keeps at least the circle of 80 % of the side about the centre:
     // outside it only the background may show, opaque to the edges.
@@ -303,19 +342,23 @@ test('the app offers PNG icons of 192 and 512 px and a maskable one, and Chromiu
       const img = new Image();
       img.src = src;
       await img.decode();
-      const n = img.naturalWidth, canvas = document.createElement('canvas');
+      const n = img.naturalWidth,
+        canvas = document.createElement('canvas');
       canvas.width = canvas.height = n;
       const g = canvas.getContext('2d');
       g.drawImage(img, 0, 0);
       const d = g.getImageData(0, 0, n, n).data;
       const background = [d[0], d[1], d[2]];
-      let clear = 0, outside = 0, inside = 0;
+      let clear = 0,
+        outside = 0,
+        inside = 0;
       for (let y = 0; y < n; y++) {
         for (let x = 0; x < n; x++) {
           const i = (y * n + x) * 4;
           if (d[i + 3] !== 255) clear++;
-          const differs = Math.abs(d[i] - background[0]) + Math.abs(d[i + 1] - background[1]) +
-                          Math.abs(d[i + 2] - background[2]) > 6;
+          const differs =
+            Math.abs(d[i] - background[0]) + Math.abs(d[i + 1] - background[1]) + Math.abs(d[i + 2] - background[2]) >
+            6;
           if (!differs) continue;
           if (Math.hypot(x + 0.5 - n / 2, y + 0.5 - n / 2) > 0.4 * n) outside++;
           else inside++;
@@ -326,10 +369,13 @@ test('the app offers PNG icons of 192 and 512 px and a maskable one, and Chromiu
     assert.equal(icon.clear, 0, 'the maskable icon is opaque');
     assert.equal(icon.outside, 0, 'nothing but the background outside the circle a mask keeps');
     // The picture fills the circle: its card alone covers over a quarter of the icon.
-    assert.ok(icon.inside > icon.n * icon.n / 4, `the picture inside the circle: ${icon.inside} pixels`);
+    assert.ok(icon.inside > (icon.n * icon.n) / 4, `the picture inside the circle: ${icon.inside} pixels`);
     const bg = manifest.background_color;
-    assert.deepEqual(icon.background, [1, 3, 5].map((i) => parseInt(bg.slice(i, i + 2), 16)),
-                     'the maskable icon\'s background is the app\'s');
+    assert.deepEqual(
+      icon.background,
+      [1, 3, 5].map((i) => parseInt(bg.slice(i, i + 2), 16)),
+      "the maskable icon's background is the app's",
+    );
     assert.deepEqual(v.errors, []);
   } finally {
     await v.context.close();

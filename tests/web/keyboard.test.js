@@ -27,16 +27,23 @@ async function shown(page, title) {
 }
 
 async function aboutShown(page) {
-  return page.locator('.vib-dialog:not([hidden])', { hasText: 'The Vibrelo developers' }).count().then((n) => n > 0);
+  return page
+    .locator('.vib-dialog:not([hidden])', { hasText: 'The Vibrelo developers' })
+    .count()
+    .then((n) => n > 0);
 }
 
 async function weightBox(page) {
   return page.evaluate(() => {
     const c = [...document.querySelectorAll('.vib-dialog:not([hidden]) canvas')][0];
     const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    let first = -1, last = -1;
+    let first = -1,
+      last = -1;
     for (let i = 0; i < d.length; i += 4) {
-      if (d[i] === 255 && d[i + 1] === 0 && d[i + 2] === 0) { if (first < 0) first = i / 4; last = i / 4; }
+      if (d[i] === 255 && d[i + 1] === 0 && d[i + 2] === 0) {
+        if (first < 0) first = i / 4;
+        last = i / 4;
+      }
     }
     return [first, last];
   });
@@ -45,8 +52,13 @@ async function weightBox(page) {
 test('a whole run by the keyboard alone', async () => {
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
-    for (const [closing, what] of [[['Escape'], 'Esc'], [['Alt+c'], 'Alt+C'], [['Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Enter'], 'Tab past the X bars and OK to Cancel, Enter'],
-                                   [['Enter'], 'Enter (OK)'], [['Alt+o'], 'Alt+O']]) {
+    for (const [closing, what] of [
+      [['Escape'], 'Esc'],
+      [['Alt+c'], 'Alt+C'],
+      [['Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'Enter'], 'Tab past the X bars and OK to Cancel, Enter'],
+      [['Enter'], 'Enter (OK)'],
+      [['Alt+o'], 'Alt+O'],
+    ]) {
       await keys(page, 'F6');
       assert.ok(await shown(page, PARMS), `F6 before ${what}`);
       await keys(page, ...closing);
@@ -104,10 +116,12 @@ test('a whole run by the keyboard alone', async () => {
   }
 });
 
-test('F5 and F6 are the program\'s, not the browser\'s', async () => {
+test("F5 and F6 are the program's, not the browser's", async () => {
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
-    await page.evaluate(() => { window.notReloaded = true; });
+    await page.evaluate(() => {
+      window.notReloaded = true;
+    });
     await keys(page, 'F5', 'F5', 'F6');
     assert.equal(await page.evaluate(() => window.notReloaded), true, 'F5 did not reload the page');
     assert.equal(await page.locator('.vib-dialog:not([hidden])').count(), 3, 'two animations and the parameters');
@@ -120,7 +134,7 @@ test('F5 and F6 are the program\'s, not the browser\'s', async () => {
 test('the About box blocks the other windows; timers go on', async () => {
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
-    await keys(page, 'F5', 'Enter');  // play
+    await keys(page, 'F5', 'Enter'); // play
     await page.getByRole('menuitem', { name: 'File' }).click();
     await page.getByRole('menuitem', { name: 'About' }).click();
     await s.settle(page);
@@ -155,16 +169,19 @@ test('the ended notice after each way out, and a new start', async () => {
   try {
     const ways = [
       ['F3', async () => keys(page, 'F3')],
-      ['File, Exit', async () => {
-        await page.getByRole('menuitem', { name: 'File' }).click();
-        await page.getByRole('menuitem', { name: 'Exit' }).click();
-      }],
-      ['the close box', async () => page.locator('.vib-frame .vib-close').click()]
+      [
+        'File, Exit',
+        async () => {
+          await page.getByRole('menuitem', { name: 'File' }).click();
+          await page.getByRole('menuitem', { name: 'Exit' }).click();
+        },
+      ],
+      ['the close box', async () => page.locator('.vib-frame .vib-close').click()],
     ];
     for (const [what, end] of ways) {
       await end();
       await s.waitFor(page, s.shows.ended, `the end after ${what}`);
-      assert.equal((await page.locator('#notice-text').textContent()), 'Vibrelo has ended.');
+      assert.equal(await page.locator('#notice-text').textContent(), 'Vibrelo has ended.');
       assert.equal(await page.locator('.vib-window').count(), 0, `no window is left after ${what}`);
       await page.getByRole('button', { name: 'Start Vibrelo again' }).click();
       await s.waitFor(page, s.shows.running, 'a new start');
@@ -185,11 +202,20 @@ test('a focused scroll bar answers its keys; Tab goes on to the buttons', async 
     await keys(page, 'F6');
     // A click on the bar's left arrow gives it the focus (and a line); the
     // keys then move it.
-    const period = page.getByRole('slider', { name: 'X Axis Period', exact: true });
+    const period = page.getByRole('slider', {
+      name: 'X Axis Period',
+      exact: true,
+    });
     await period.locator('.vib-left').click();
     await s.settle(page);
     await plot(['--x', '49,-,-,-'], 'the left arrow');
-    for (const [key, pos] of [['Home', 0], ['End', 100], ['Home', 0], ['ArrowRight', 1], ['ArrowLeft', 0]]) {
+    for (const [key, pos] of [
+      ['Home', 0],
+      ['End', 100],
+      ['Home', 0],
+      ['ArrowRight', 1],
+      ['ArrowLeft', 0],
+    ]) {
       await keys(page, key);
       assert.equal(await s.barPosition(period), pos, key);
       await plot(['--x', `${pos},-,-,-`], key);
@@ -227,7 +253,7 @@ test('an open menu takes the arrows, Enter and Esc', async () => {
     assert.equal(await page.getByRole('menuitem', { name: 'File' }).getAttribute('aria-expanded'), 'true');
     await keys(page, 'Escape');
     assert.equal(await page.getByRole('menuitem', { name: 'File' }).getAttribute('aria-expanded'), 'false');
-    assert.ok(!(await page.evaluate(s.shows.ended)), 'Esc in the menu is the menu\'s');
+    assert.ok(!(await page.evaluate(s.shows.ended)), "Esc in the menu is the menu's");
     // The separator is passed over: Exit, then About.
     await keys(page, 'Alt+f', 'ArrowDown', 'Enter');
     assert.ok(await aboutShown(page), 'Alt+F, Down, Enter: About');
@@ -235,6 +261,54 @@ test('an open menu takes the arrows, Enter and Esc', async () => {
     assert.ok(!(await aboutShown(page)));
     await keys(page, 'Alt+f', 'ArrowDown', 'ArrowDown', 'Enter');
     await s.waitFor(page, s.shows.ended, 'Exit, after going round the menu');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('one Right key on a focused bar changes only what it moved in the page', async (t) => {
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
+  try {
+    await keys(page, 'F6');
+    const period = page.getByRole('slider', {
+      name: 'X Axis Period',
+      exact: true,
+    });
+    await period.locator('.vib-left').click();
+    await s.settle(page);
+    await page.evaluate(() => {
+      window.seen = [];
+      window.observer = new MutationObserver((list) => {
+        for (const m of list) {
+          const e = m.target.nodeType === 1 ? m.target : m.target.parentElement;
+          window.seen.push({
+            what: m.type + (m.attributeName ? ' ' + m.attributeName : ''),
+            where: e.closest('[data-hwnd]') ? e.closest('[data-hwnd]').className : e.id || e.tagName,
+          });
+        }
+      });
+      window.observer.observe(document.documentElement, {
+        subtree: true,
+        attributes: true,
+        childList: true,
+        characterData: true,
+      });
+    });
+    await keys(page, 'ArrowRight');
+    const seen = await page.evaluate(() => {
+      window.observer.disconnect();
+      window.observer.takeRecords();
+      return window.seen;
+    });
+    assert.equal(await s.barPosition(period), 50);
+    t.diagnostic(`${seen.length} mutations of the page for one Right key`);
+    // The bar, the read-outs and the desktop's busy mark change; no other
+    // window and nothing the key left alone is written again.
+    const unexpected = seen.filter(
+      (m) => !/vib-scroll|vib-text|vib-spoken|vib-thumb/.test(m.where) && m.where !== 'desktop',
+    );
+    assert.deepEqual(unexpected, [], 'mutations outside what the key moved');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

@@ -24,7 +24,9 @@ test('from a folder opened as file://', async () => {
 });
 
 test('once loaded over http, it loads again without a network', async () => {
-  const { context, page, errors } = await s.open(env.browser, env.server.url, { clock: false });
+  const { context, page, errors } = await s.open(env.browser, env.server.url, {
+    clock: false,
+  });
   try {
     await s.waitFor(page, () => navigator.serviceWorker.controller !== null, 'the service worker to take the page');
     await context.setOffline(true);
@@ -40,11 +42,22 @@ test('once loaded over http, it loads again without a network', async () => {
       const urls = new Set([location.href]);
       for (const e of document.querySelectorAll('link[href], script[src]')) urls.add(e.href || e.src);
       const manifest = document.querySelector('link[rel="manifest"]').href;
-      const icons = await fetch(manifest).then((r) => r.json()).then((m) => m.icons, () => []);
+      const icons = await fetch(manifest)
+        .then((r) => r.json())
+        .then(
+          (m) => m.icons,
+          () => [],
+        );
       for (const icon of icons) urls.add(new URL(icon.src, manifest).href);
       const failed = [];
       for (const url of urls) {
-        if (!(await fetch(url).then((r) => r.ok, () => false))) failed.push(url);
+        if (
+          !(await fetch(url).then(
+            (r) => r.ok,
+            () => false,
+          ))
+        )
+          failed.push(url);
       }
       return failed;
     });
@@ -53,8 +66,11 @@ test('once loaded over http, it loads again without a network', async () => {
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     await cdp.detach();
     // The test's browser context is a private one, which never installs.
-    assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), [],
-                     'offline, Chromium finds nothing in the page that keeps it from installing as an app');
+    assert.deepEqual(
+      installabilityErrors.filter((e) => e.errorId !== 'in-incognito'),
+      [],
+      'offline, Chromium finds nothing in the page that keeps it from installing as an app',
+    );
     assert.deepEqual(errors, []);
   } finally {
     env.server.offline(false);
@@ -62,7 +78,7 @@ test('once loaded over http, it loads again without a network', async () => {
   }
 });
 
-test('the manifest makes it an app with the project\'s icon', async () => {
+test("the manifest makes it an app with the project's icon", async () => {
   const manifest = JSON.parse(fs.readFileSync(path.join(s.buildDir, 'manifest.webmanifest'), 'utf8'));
   assert.equal(manifest.name, 'Vibrelo');
   assert.equal(manifest.display, 'standalone');
@@ -70,12 +86,15 @@ test('the manifest makes it an app with the project\'s icon', async () => {
 });
 
 async function message(page) {
-  await s.waitFor(page, () => !document.getElementById('notice').hidden, 'the page\'s message');
+  await s.waitFor(page, () => !document.getElementById('notice').hidden, "the page's message");
   return page.locator('#notice-text').textContent();
 }
 
 test('a folder without its program or its start says so', async () => {
-  for (const [missing, says] of [['vibrelo.js', /vibrelo\.js is missing/], ['start.js', /start\.js is missing/]]) {
+  for (const [missing, says] of [
+    ['vibrelo.js', /vibrelo\.js is missing/],
+    ['start.js', /start\.js is missing/],
+  ]) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vibrelo-page-'));
     for (const f of ['index.html', 'start.js', 'vibrelo.css', 'vibrelo.js']) {
       if (f !== missing) fs.copyFileSync(path.join(s.buildDir, f), path.join(dir, f));
@@ -97,7 +116,9 @@ test('a folder without its program or its start says so', async () => {
 test('a browser without WebAssembly says so', async () => {
   const context = await env.browser.newContext();
   try {
-    await context.addInitScript(() => { delete window.WebAssembly; });
+    await context.addInitScript(() => {
+      delete window.WebAssembly;
+    });
     const page = await context.newPage();
     await page.goto(env.server.url);
     assert.match(await message(page), /cannot run WebAssembly/);

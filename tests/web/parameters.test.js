@@ -59,7 +59,9 @@ test('the X period bar: arrows, page areas and the slider, then Cancel', async (
     const thumb = await period.locator('.vib-thumb').boundingBox();
     await page.mouse.move(thumb.x + thumb.width / 2, thumb.y + thumb.height / 2);
     await page.mouse.down();
-    await page.mouse.move(groove.x - 40, thumb.y + thumb.height / 2, { steps: 4 });
+    await page.mouse.move(groove.x - 40, thumb.y + thumb.height / 2, {
+      steps: 4,
+    });
     await page.mouse.up();
     await s.settle(page);
     assert.equal(await s.barPosition(period), 0);
@@ -80,21 +82,30 @@ test('the X period bar: arrows, page areas and the slider, then Cancel', async (
   }
 });
 
-test('the dialogs are placed as on the desktop, from the page\'s lower left corner', async () => {
-  const { context, page, errors } = await s.open(env.browser, env.server.url, { width: 1200, height: 800 });
+test("the dialogs are placed as on the desktop, from the page's lower left corner", async () => {
+  const { context, page, errors } = await s.open(env.browser, env.server.url, {
+    width: 1200,
+    height: 800,
+  });
   try {
     // Template positions and sizes in dialog units: x, y of the lower left
     // corner from the screen's, then width and height.
-    for (const [key, title, [x, y, cx, cy]] of [['F6', 'Damped Oscillation Parameters', [61, 51, 214, 164]],
-                                                ['F5', 'Oscillation Animation', [93, 68, 155, 142]]]) {
+    for (const [key, title, [x, y, cx, cy]] of [
+      ['F6', 'Damped Oscillation Parameters', [61, 51, 214, 164]],
+      ['F5', 'Oscillation Animation', [93, 68, 155, 142]],
+    ]) {
       await page.keyboard.press(key);
       await s.settle(page);
       const body = await s.windowNamed(page, title).locator('.vib-body').boundingBox();
       // Units to pixels from the dialog's own size; each is truncated once.
-      const perX = body.width / cx, perY = body.height / cy;
+      const perX = body.width / cx,
+        perY = body.height / cy;
       assert.ok(Math.abs(body.x - x * perX) <= 1 + perX, `${title}: left ${body.x}, expected about ${x * perX}`);
       const fromBottom = 800 - (body.y + body.height);
-      assert.ok(Math.abs(fromBottom - y * perY) <= 1 + perY, `${title}: ${fromBottom} above the bottom, expected about ${y * perY}`);
+      assert.ok(
+        Math.abs(fromBottom - y * perY) <= 1 + perY,
+        `${title}: ${fromBottom} above the bottom, expected about ${y * perY}`,
+      );
     }
     assert.deepEqual(errors, []);
   } finally {
@@ -151,6 +162,36 @@ test('an arrow held down repeats after 400 ms, every 50 ms, until it comes up', 
     await s.settle(page);
     assert.equal(await s.barPosition(phase), 4, 'no more once the button is up');
     await plotIs(page, ['--x', '-,-,-,4'], 'after the held arrow');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the groove held down pages toward the pointer until the thumb is under it', async () => {
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
+  try {
+    await openParms(page);
+    const period = await bar(page, 'X Axis Period');
+    const groove = await period.locator('.vib-track').boundingBox();
+    const x = groove.x + groove.width * 0.8,
+      y = groove.y + groove.height / 2;
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await s.settle(page);
+    const first = await s.barPosition(period);
+    assert.ok(first > 50, `a page at once: ${first}`);
+    await s.runFor(page, 3000);
+    await s.settle(page);
+    const held = await s.barPosition(period);
+    assert.ok(held > first && held < 100, `more pages, short of the end: ${held}`);
+    const thumb = await period.locator('.vib-thumb').boundingBox();
+    assert.ok(thumb.x <= x + 1 && x <= thumb.x + thumb.width + 1, 'the thumb under the pointer');
+    await page.mouse.up();
+    await s.runFor(page, 1000);
+    await s.settle(page);
+    assert.equal(await s.barPosition(period), held, 'no more once the button is up');
+    await plotIs(page, ['--x', `${held},-,-,-`], 'after the held groove');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

@@ -13,7 +13,8 @@ const env = s.shared();
 // Drags the frame's grip (`e`, `s` or `se`) by (dx, dy) CSS pixels.
 async function dragGrip(page, edge, dx, dy) {
   const box = await page.locator(`.vib-frame > .vib-grip-${edge}`).boundingBox();
-  const x = box.x + box.width / 2, y = box.y + box.height / 2;
+  const x = box.x + box.width / 2,
+    y = box.y + box.height / 2;
   await page.mouse.move(x, y);
   await page.mouse.down();
   await page.mouse.move(x + dx / 2, y + dy / 2);
@@ -28,12 +29,18 @@ test('the first plot, and the plot after resizes by the corner and the border', 
     const client = '.vib-frame .vib-client';
     s.assertSamePicture(await s.canvasRgb(page, client), s.plotref(640, 480), 'at 640 x 480');
     assert.match(await page.locator('.vib-frame .vib-title').textContent(), s.mainTitle);
-    assert.deepEqual(await page.locator('.vib-frame .vib-menubar > .vib-menuitem').allInnerTexts(),
-                     ['File', 'F5=Animate', 'F6=Parms']);
+    assert.deepEqual(await page.locator('.vib-frame .vib-menubar > .vib-menuitem').allInnerTexts(), [
+      'File',
+      'F5=Animate',
+      'F6=Parms',
+    ]);
 
     // Each size is the core's: the frame takes the client size it gives.
-    for (const [edge, dx, dy, w, h] of [['se', 160, 120, 800, 600], ['e', -340, 0, 460, 600],
-                                        ['s', 0, -390, 460, 210]]) {
+    for (const [edge, dx, dy, w, h] of [
+      ['se', 160, 120, 800, 600],
+      ['e', -340, 0, 460, 600],
+      ['s', 0, -390, 460, 210],
+    ]) {
       await dragGrip(page, edge, dx, dy);
       s.assertSamePicture(await s.canvasRgb(page, client), s.plotref(w, h), `after the ${edge} grip, at ${w} x ${h}`);
       const shown = await page.locator(client).boundingBox();
@@ -46,11 +53,17 @@ test('the first plot, and the plot after resizes by the corner and the border', 
 });
 
 test('a frame sized to nothing or past the page keeps working', async () => {
-  const { context, page, errors } = await s.open(env.browser, env.server.url, { width: 900, height: 700 });
+  const { context, page, errors } = await s.open(env.browser, env.server.url, {
+    width: 900,
+    height: 700,
+  });
   try {
     const client = '.vib-frame .vib-client';
     await dragGrip(page, 'se', -700, -600);
-    const none = await page.evaluate((sel) => [document.querySelector(sel).width, document.querySelector(sel).height], client);
+    const none = await page.evaluate(
+      (sel) => [document.querySelector(sel).width, document.querySelector(sel).height],
+      client,
+    );
     assert.deepEqual(none, [0, 0], 'a client of no pixels');
     await dragGrip(page, 'se', 1400, 1200);
     const big = await s.canvasRgb(page, client);
@@ -65,7 +78,9 @@ test('a frame sized to nothing or past the page keeps working', async () => {
 });
 
 test('at a device scale of 2 the canvas has device pixels, one to one', async () => {
-  const { context, page, errors } = await s.open(env.browser, env.server.url, { deviceScaleFactor: 2 });
+  const { context, page, errors } = await s.open(env.browser, env.server.url, {
+    deviceScaleFactor: 2,
+  });
   try {
     const client = '.vib-frame .vib-client';
     // The first size is the shell's, in CSS pixels: 640 x 480 of them.
@@ -101,15 +116,20 @@ test('a window dragged by its title bar goes where it is put and keeps working',
 });
 
 test('the maximise button fills the page with the plot, and gives the size back', async () => {
-  const { context, page, errors } = await s.open(env.browser, env.server.url, { width: 1000, height: 700 });
+  const { context, page, errors } = await s.open(env.browser, env.server.url, {
+    width: 1000,
+    height: 700,
+  });
   try {
     const client = '.vib-frame .vib-client';
     await page.getByRole('button', { name: 'Maximise' }).click();
     await s.settle(page);
     const frame = await page.locator('.vib-frame').boundingBox();
     assert.deepEqual([frame.x, frame.y], [0, 0]);
-    assert.ok(frame.width <= 1000 && frame.width > 990 && frame.height <= 700 && frame.height > 640,
-              `the frame fills the page: ${frame.width} x ${frame.height}`);
+    assert.ok(
+      frame.width <= 1000 && frame.width > 990 && frame.height <= 700 && frame.height > 640,
+      `the frame fills the page: ${frame.width} x ${frame.height}`,
+    );
     const big = await s.canvasRgb(page, client);
     s.assertSamePicture(big, s.plotref(big.w, big.h), 'maximised');
     await page.getByRole('button', { name: 'Restore' }).click();

@@ -13,10 +13,16 @@ const s = require('./support');
   const server = await s.serve();
   const browser = await s.launch();
   try {
-    const { page } = await s.open(browser, server.url, { width: 1100, height: 760 });
+    const { page } = await s.open(browser, server.url, {
+      width: 1100,
+      height: 760,
+    });
     await page.keyboard.press('F6');
     await s.settle(page);
-    const period = page.getByRole('slider', { name: 'X Axis Period', exact: true });
+    const period = page.getByRole('slider', {
+      name: 'X Axis Period',
+      exact: true,
+    });
     for (let i = 0; i < 8; i++) {
       await period.locator('.vib-right').click();
       await s.settle(page);
@@ -30,7 +36,9 @@ const s = require('./support');
     const title = await s.windowNamed(page, 'Oscillation Animation').locator('.vib-titlebar').boundingBox();
     await page.mouse.move(title.x + 60, title.y + title.height / 2);
     await page.mouse.down();
-    await page.mouse.move(title.x + 560, title.y + title.height / 2 + 60, { steps: 5 });
+    await page.mouse.move(title.x + 560, title.y + title.height / 2 + 60, {
+      steps: 5,
+    });
     await page.mouse.up();
     await page.screenshot({ path: out });
     console.log(out);

@@ -16,15 +16,18 @@ const { before, after } = require('node:test');
 
 // The main window's title ends in its suffix, from its one home (kTitle,
 // mainwnd/mainwnd.h); the page puts the program's name before it.
-const titleSuffix = fs.readFileSync(path.join(__dirname, '..', '..', 'mainwnd', 'mainwnd.h'), 'utf8')
+const titleSuffix = fs
+  .readFileSync(path.join(__dirname, '..', '..', 'mainwnd', 'mainwnd.h'), 'utf8')
   .match(/kTitle = "([^"]*)"/)[1];
 const mainTitle = new RegExp(titleSuffix.replace(/[.*+?^${}()|[\]\\]/g, '\\$&') + '$');
 
 const buildDir = path.resolve(process.env.VIBRELO_WEB_BUILD || path.join(__dirname, '..', '..', 'build', 'web'));
 
 // Waits scale with the machine: a loaded or small one gets longer.
-const factor = Math.max(1, Number(process.env.VIBRELO_WAIT_FACTOR || 0) ||
-                        Math.ceil(os.loadavg()[0] / Math.max(os.cpus().length, 1) * 2) || 1);
+const factor = Math.max(
+  1,
+  Number(process.env.VIBRELO_WAIT_FACTOR || 0) || Math.ceil((os.loadavg()[0] / Math.max(os.cpus().length, 1)) * 2) || 1,
+);
 
 function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -36,8 +39,12 @@ function chromiumPath() {
 }
 
 const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json', '.json': 'application/json'
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
+  '.json': 'application/json',
 };
 
 // A static server of the build folder on 127.0.0.1; `offline()` makes it
@@ -61,15 +68,23 @@ async function serve(dir = buildDir) {
         res.writeHead(404).end();
         return;
       }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      res.writeHead(200, {
+        'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      });
       res.end(data);
     });
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
-    offline(on) { refusing = on; },
-    close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(resolve); })
+    offline(on) {
+      refusing = on;
+    },
+    close: () =>
+      new Promise((resolve) => {
+        server.closeAllConnections();
+        server.close(resolve);
+      }),
   };
 }
 
@@ -77,7 +92,11 @@ async function launch() {
   const args = ['--disable-gpu', '--font-render-hinting=none'];
   // Chromium refuses its sandbox to root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    args,
+  });
 }
 
 // What the page shows, as predicates for waitFor and page.evaluate. The
@@ -85,15 +104,19 @@ async function launch() {
 const shows = {
   // The program waits for the user, its main window's plot shown.
   running: () => {
-    const desktop = document.getElementById('desktop'), client = document.querySelector('.vib-frame .vib-client');
-    return document.getElementById('notice').hidden && !desktop.hasAttribute('aria-busy') && !!client && client.width > 0;
+    const desktop = document.getElementById('desktop'),
+      client = document.querySelector('.vib-frame .vib-client');
+    return (
+      document.getElementById('notice').hidden && !desktop.hasAttribute('aria-busy') && !!client && client.width > 0
+    );
   },
   // The page's notice that the program has ended.
-  ended: () => !document.getElementById('notice').hidden &&
+  ended: () =>
+    !document.getElementById('notice').hidden &&
     document.getElementById('notice-text').textContent === 'Vibrelo has ended.',
   // The program has handled every input: it waits for the user, or it has ended.
-  settled: () => !document.getElementById('desktop').hasAttribute('aria-busy') ||
-    !document.getElementById('notice').hidden
+  settled: () =>
+    !document.getElementById('desktop').hasAttribute('aria-busy') || !document.getElementById('notice').hidden,
 };
 
 // The errors each opened page has reported, for a wait that times out to
@@ -104,11 +127,22 @@ const errorsOf = new WeakMap();
 // the user; every console error and page error is kept, and the test checks
 // there were none.
 // `touch`: a phone's or tablet's screen, whose pointer is a finger.
-async function open(browser, url, { width = 1280, height = 900, deviceScaleFactor = 1, clock = true, touch = false } = {}) {
-  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor, hasTouch: touch, isMobile: touch });
+async function open(
+  browser,
+  url,
+  { width = 1280, height = 900, deviceScaleFactor = 1, clock = true, touch = false } = {},
+) {
+  const context = await browser.newContext({
+    viewport: { width, height },
+    deviceScaleFactor,
+    hasTouch: touch,
+    isMobile: touch,
+  });
   const page = await context.newPage();
   const errors = [];
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+  });
   page.on('pageerror', (e) => errors.push(String(e)));
   errorsOf.set(page, errors);
   // The page's clock is the test's: it stands still, and timers run only
@@ -124,7 +158,8 @@ async function open(browser, url, { width = 1280, height = 900, deviceScaleFacto
 // looked for (a callback sets the program's next timer). It takes the place
 // of the page's performance.now, setTimeout and clearTimeout.
 function pinnedClock() {
-  let now = 0, last = 0;
+  let now = 0,
+    last = 0;
   const timers = new Map();
   performance.now = () => now;
   window.setTimeout = (f, ms) => {
@@ -132,7 +167,9 @@ function pinnedClock() {
     timers.set(id, { at: now + Math.max(Number(ms) || 0, 0), f });
     return id;
   };
-  window.clearTimeout = (id) => { timers.delete(id); };
+  window.clearTimeout = (id) => {
+    timers.delete(id);
+  };
   window.testClock = {
     // late: the clock jumps first and what fell due fires afterwards, as in
     // a tab whose timers the browser holds back.
@@ -149,7 +186,7 @@ function pinnedClock() {
         t.f();
       }
       now = end;
-    }
+    },
   };
 }
 
@@ -160,8 +197,10 @@ function pinnedClock() {
 async function runFor(page, ms, late = false) {
   let timer;
   const held = new Promise((resolve, reject) => {
-    timer = setTimeout(() => reject(new Error(`the program did not wait again within ${ms} ms of its clock`)),
-                       10000 * factor);
+    timer = setTimeout(
+      () => reject(new Error(`the program did not wait again within ${ms} ms of its clock`)),
+      10000 * factor,
+    );
   });
   try {
     await Promise.race([page.evaluate(([n, l]) => window.testClock.advance(n, l), [ms, late]), held]);
@@ -176,7 +215,9 @@ async function waitFor(page, predicate, what, arg) {
     if (await page.evaluate(predicate, arg)) return;
     if (Date.now() > deadline) {
       const errors = errorsOf.get(page) || [];
-      throw new Error(`timed out waiting for ${what}${errors.length ? `; the page reported: ${errors.join('; ')}` : ''}`);
+      throw new Error(
+        `timed out waiting for ${what}${errors.length ? `; the page reported: ${errors.join('; ')}` : ''}`,
+      );
     }
     await new Promise((r) => setTimeout(r, 20));
   }
@@ -203,12 +244,16 @@ async function canvasRgb(page, selector) {
 // The plot a client of `w` x `h` must show, from the reference renderer
 // (built into the same folder, run under node).
 function plotref(w, h, extra = []) {
-  const out = path.join(os.tmpdir(), `vibrelo-plotref-${process.pid}-${w}x${h}-${extra.join('_').replace(/[^0-9_]/g, '')}.ppm`);
+  const out = path.join(
+    os.tmpdir(),
+    `vibrelo-plotref-${process.pid}-${w}x${h}-${extra.join('_').replace(/[^0-9_]/g, '')}.ppm`,
+  );
   execFileSync('node', [path.join(buildDir, 'tests', 'vibrelo_plotref.js'), String(w), String(h), out, ...extra]);
   const ppm = fs.readFileSync(out);
   fs.unlinkSync(out);
   // "P6\nW H\n255\n" then the pixels.
-  let at = 0, fields = 0;
+  let at = 0,
+    fields = 0;
   while (fields < 4) {
     while (ppm[at] === 0x20 || ppm[at] === 0x0a) at++;
     while (ppm[at] !== 0x20 && ppm[at] !== 0x0a) at++;
@@ -221,14 +266,21 @@ function assertSamePicture(actual, expected, what) {
   assert.equal(actual.w, expected.w, `${what}: width`);
   assert.equal(actual.h, expected.h, `${what}: height`);
   if (!actual.rgb.equals(expected.rgb)) {
-    let differ = 0, first = -1;
+    let differ = 0,
+      first = -1;
     for (let i = 0; i < expected.rgb.length; i += 3) {
-      if (actual.rgb[i] !== expected.rgb[i] || actual.rgb[i + 1] !== expected.rgb[i + 1] || actual.rgb[i + 2] !== expected.rgb[i + 2]) {
+      if (
+        actual.rgb[i] !== expected.rgb[i] ||
+        actual.rgb[i + 1] !== expected.rgb[i + 1] ||
+        actual.rgb[i + 2] !== expected.rgb[i + 2]
+      ) {
         differ++;
         if (first < 0) first = i / 3;
       }
     }
-    assert.fail(`${what}: ${differ} pixels differ, the first at (${first % expected.w}, ${Math.floor(first / expected.w)})`);
+    assert.fail(
+      `${what}: ${differ} pixels differ, the first at (${first % expected.w}, ${Math.floor(first / expected.w)})`,
+    );
   }
 }
 
@@ -246,7 +298,11 @@ async function listen(page) {
         if (r.target !== region) continue;
         for (const n of r.addedNodes) if (n.textContent.trim()) window.vibHeard.push(n.textContent.trim());
       }
-    }).observe(document.body, { childList: true, characterData: true, subtree: true });
+    }).observe(document.body, {
+      childList: true,
+      characterData: true,
+      subtree: true,
+    });
   });
 }
 
@@ -261,7 +317,9 @@ async function barPosition(bar) {
 
 // The window whose title or label is `name`, as a locator.
 function windowNamed(page, name) {
-  return page.locator('.vib-window', { has: page.locator('.vib-title', { hasText: name }) });
+  return page.locator('.vib-window', {
+    has: page.locator('.vib-title', { hasText: name }),
+  });
 }
 
 // One server and one browser for all the tests of a file: started before
@@ -280,6 +338,23 @@ function shared() {
 }
 
 module.exports = {
-  assertSamePicture, barPosition, buildDir, canvasRgb, factor, heard, launch, listen, open, plotref, runFor, serve,
-  settle, shared, shows, mainTitle, titleSuffix, waitFor, windowNamed
+  assertSamePicture,
+  barPosition,
+  buildDir,
+  canvasRgb,
+  factor,
+  heard,
+  launch,
+  listen,
+  open,
+  plotref,
+  runFor,
+  serve,
+  settle,
+  shared,
+  shows,
+  mainTitle,
+  titleSuffix,
+  waitFor,
+  windowNamed,
 };

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The page's terms: the names of the page's inputs.
+// The page's terms: the names of the page's inputs and of a bar's parts.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -8,24 +8,34 @@
 
 namespace {
 
-TEST(WebPageInputs, NamesBecomeKindsAndScrollCommands) {
+TEST(WebPageInputs, NamesBecomeKindsAndBarParts) {
   using pm::web::InputKind;
   const std::pair<const char*, InputKind> kinds[] = {
-      {"menu", InputKind::Menu},     {"key", InputKind::Key},       {"click", InputKind::Click},
-      {"scroll", InputKind::Scroll}, {"resize", InputKind::Resize}, {"close", InputKind::Close},
-      {"focus", InputKind::Focus},   {"scale", InputKind::Scale},   {"Key", InputKind::Unknown},
-      {"", InputKind::Unknown},
+      {"menu", InputKind::Menu},      {"key", InputKind::Key},       {"click", InputKind::Click},
+      {"press", InputKind::Press},    {"drag", InputKind::Drag},     {"release", InputKind::Release},
+      {"wheel", InputKind::Wheel},    {"resize", InputKind::Resize}, {"close", InputKind::Close},
+      {"focus", InputKind::Focus},    {"scale", InputKind::Scale},   {"Key", InputKind::Unknown},
+      {"scroll", InputKind::Unknown}, {"", InputKind::Unknown},
   };
   for (const auto& [name, kind] : kinds) EXPECT_EQ(pm::web::InputKindNamed(name), kind) << name;
 
-  const std::pair<const char*, USHORT> commands[] = {
-      {"lineLeft", SB_LINELEFT}, {"lineRight", SB_LINERIGHT},
-      {"pageLeft", SB_PAGELEFT}, {"pageRight", SB_PAGERIGHT},
-      {"track", SB_SLIDERTRACK}, {"position", SB_SLIDERPOSITION},
-      {"end", SB_ENDSCROLL},     {"", 0},
-      {"lineleft", 0},
+  using pm::core::BarPart;
+  const std::pair<const char*, BarPart> parts[] = {
+      {"lineLeft", BarPart::LineLeft},
+      {"lineRight", BarPart::LineRight},
+      {"groove", BarPart::Groove},
+      {"thumb", BarPart::Thumb},
   };
-  for (const auto& [name, command] : commands) EXPECT_EQ(pm::web::ScrollCommandNamed(name), command) << name;
+  for (const auto& [name, part] : parts) {
+    BarPart got = BarPart::Groove;
+    EXPECT_TRUE(pm::web::BarPartNamed(name, &got)) << name;
+    EXPECT_EQ(got, part) << name;
+  }
+  for (const char* name : {"", "lineleft", "pageLeft", "Thumb"}) {
+    BarPart got = BarPart::LineRight;
+    EXPECT_FALSE(pm::web::BarPartNamed(name, &got)) << name;
+    EXPECT_EQ(got, BarPart::LineRight) << name << ": left as it was";
+  }
 }
 
 }  // namespace

@@ -1,150 +1,294 @@
 // SPDX-License-Identifier: MIT
-// The controls inside the windows: the canvas a window is painted on,
-// buttons, check boxes, texts, group boxes and the scroll bar.
+// The child windows, one class for each kind: the canvas a window is painted
+// on, push buttons, check boxes, texts, group boxes and the scroll bar. Each
+// holds the elements it made and mirrors the core's state in them.
 
-// "~" marks the mnemonic: the letter after it is underlined, and returned
-// in lower case ('' when there is none).
-VibPage.setMnemonic = (e, text) => {
-  e.textContent = '';
-  const i = text.indexOf('~');
-  if (i < 0 || i + 1 >= text.length) {
-    e.textContent = text;
-    return '';
-  }
-  e.append(text.slice(0, i));
-  VibPage.element('u', null, e).textContent = text[i + 1];
-  e.append(text.slice(i + 2));
-  return text[i + 1].toLowerCase();
-};
+import { capture, cssColor, element, setAttr, showMnemonic } from './dom.js';
 
-VibPage.Controls = class {
-  constructor(desktop) {
-    this.desktop = desktop;
-  }
+/**
+ * A control's state as the core hands it over.
+ *
+ * @typedef {{default: boolean, checked: boolean, pos: number, first: number, last: number,
+ *   thumb: number, focusMark: boolean}} ControlState
+ */
 
-  // The element of the child window `r` in `host`.
-  create(r, host, look) {
-    const element = VibPage.element;
-    const queue = this.desktop.queue;
-    const click = () => queue.push({ kind: 'click', window: r.hwnd });
-    let e;
-    switch (r.kind) {
-      case 'painted': {
-        e = element('canvas', r.isClient ? 'vib-canvas vib-client' : 'vib-canvas', host);
-        // Where the surface does not reach (not yet painted, or no memory for
-        // it), the window shows the colour the core erases it to; a client
-        // gives it to the whole of its frame's body.
-        e.style.background = VibPage.cssColor(look.background);
-        if (r.isClient) host.style.background = e.style.background;
-        e.width = 0;
-        e.height = 0;
-        e.setAttribute('role', 'img');
-        e.tabIndex = -1;
-        r.ctx = e.getContext('2d');
-        break;
-      }
-      case 'button':
-        e = element('button', 'vib-button', host);
-        e.type = 'button';
-        e.addEventListener('click', click);
-        break;
-      case 'checkbox':
-        e = element('div', 'vib-check', host);
-        e.setAttribute('role', 'checkbox');
-        e.setAttribute('aria-checked', 'false');
-        element('span', 'vib-box', e);
-        r.label = element('span', 'vib-label', e);
-        e.addEventListener('click', click);
-        break;
-      case 'text': {
-        e = element('div', 'vib-text', host);
-        const flex = { left: 'flex-start', center: 'center', right: 'flex-end', top: 'flex-start', bottom: 'flex-end' };
-        e.style.textAlign = look.align;
-        e.style.justifyContent = flex[look.align];
-        e.style.alignItems = flex[look.verticalAlign];
-        break;
-      }
-      case 'group':
-        e = element('div', 'vib-group', host);
-        r.label = element('span', 'vib-legend', e);
-        break;
-      case 'scrollbar':
-        r.scroll = new VibPage.ScrollBar(r.hwnd, host, queue);
-        e = r.scroll.el;
-        break;
-      default:
-        e = element('div', 'vib-area', host);
-    }
-    return e;
+/**
+ * The number a bar stands for.
+ *
+ * @typedef {{now: number, minimum: number, maximum: number}} Range
+ */
+
+/**
+ * What a child window is made of, from the change that creates it.
+ *
+ * @typedef {{hwnd: number, kind: string, parent: number, client: boolean, background: number,
+ *   align: string, valign: string, disabled: boolean}} ChildLook
+ */
+
+/** A window inside a top-level window, or on the desktop itself. */
+export class ChildWindow {
+  /**
+   * @param {ChildLook} look
+   * @param {HTMLElement} el
+   */
+  constructor(look, el) {
+    this.hwnd = look.hwnd;
+    this.kind = look.kind;
+    this.parent = look.parent;
+    this.top = false;
+    this.isClient = look.client;
+    this.el = el;
+    this.x = 0;
+    this.y = 0;
+    this.cx = 0;
+    this.cy = 0;
+    /** @type {?HTMLElement} a read-out's words, heard and not seen */
+    this.spoken = null;
+    /** @type {?string} the text last shown, with its mnemonic */
+    this.shown = null;
+    el.dataset.hwnd = String(this.hwnd);
+    el.hidden = true;
+    if (look.disabled) el.setAttribute('aria-disabled', 'true');
   }
 
-  text(r, t) {
-    switch (r.kind) {
-      case 'button': VibPage.setMnemonic(r.el, t); break;
-      case 'checkbox':
-      case 'group': VibPage.setMnemonic(r.label, t); break;
-      case 'text': r.el.textContent = t; break;
-      default: break;
-    }
+  /** Whether the core moves the focus to it (the page's Tab never does). */
+  takesFocus() {
+    return true;
   }
 
-  // What a screen reader hears of a control beyond its name: its
-  // description, and its value in words. A bar says its value and the number
-  // it stands for; a picture is described by what it shows, read where the
-  // reader comes to it. A read-out with a value speaks it in place of its
-  // digits, from a twin that is heard and not seen: the digits change with
-  // every tick, the value only as often as a reader can follow. None of them
-  // is a live region: what is announced goes through the window's announcer
-  // (VibPage.Windows.names).
-  spoken(r, description, value, live, range) {
-    const e = r.el;
-    if (r.scroll) {
-      if (value) e.setAttribute('aria-valuetext', value);
-      else e.removeAttribute('aria-valuetext');
-      r.scroll.setRange(range);
+  /**
+   * @param {string} text
+   * @param {number} mnemonic
+   */
+  setText(text, mnemonic) {
+    const shown = mnemonic + ' ' + text;
+    if (this.shown === shown) return;
+    this.shown = shown;
+    this.showText(text, mnemonic);
+  }
+
+  /**
+   * @param {string} _text
+   * @param {number} _mnemonic
+   */
+  showText(_text, _mnemonic) {}
+
+  /** @param {ControlState} _state */
+  setState(_state) {}
+
+  /** @param {?Range} _range */
+  setRange(_range) {}
+
+  /** @param {string} _value */
+  setValueText(_value) {}
+
+  /** @param {boolean} visible */
+  show(visible) {
+    this.el.hidden = !visible;
+    if (this.spoken) this.spoken.hidden = !visible;
+  }
+
+  remove() {
+    this.el.remove();
+    if (this.spoken) this.spoken.remove();
+  }
+
+  /**
+   * What a screen reader hears of a control beyond its name: its
+   * description, and its value in words. A bar says its value and the
+   * number it stands for; a picture is described by what it shows, read
+   * where the reader comes to it. A read-out with a value speaks it in place
+   * of its digits, from a twin that is heard and not seen: the digits change
+   * with every tick, the value only as often as a reader can follow. None of
+   * them is a live region: what is announced goes through the window's
+   * announcer (TopWindow.announce).
+   *
+   * @param {string} description
+   * @param {string} value
+   * @param {boolean} live
+   * @param {?Range} range
+   */
+  speak(description, value, live, range) {
+    const e = this.el;
+    this.setValueText(value);
+    this.setRange(range);
+    const twin = this.kind === 'text' && live ? value : '';
+    if (twin && !this.spoken) {
+      this.spoken = element('div', 'vib-spoken', null);
+      this.spoken.hidden = e.hidden;
+      e.after(this.spoken);
     }
-    const twin = r.kind === 'text' && live ? value : '';
-    if (twin && !r.spoken) {
-      r.spoken = VibPage.element('div', 'vib-spoken', null);
-      r.spoken.hidden = e.hidden;
-      e.after(r.spoken);
-    }
-    if (r.spoken && r.spoken.textContent !== twin) r.spoken.textContent = twin;
+    if (this.spoken && this.spoken.textContent !== twin) this.spoken.textContent = twin;
     // The digits are seen; the value is heard, and described as they are.
-    if (twin) e.setAttribute('aria-hidden', 'true');
-    else e.removeAttribute('aria-hidden');
-    const describe = (heard, speaks) => {
-      if (!heard) return;
-      if (speaks && description) heard.setAttribute('aria-description', description);
-      else heard.removeAttribute('aria-description');
-    };
-    describe(e, !twin);
-    describe(r.spoken, !!twin);
+    setAttr(e, 'aria-hidden', twin ? 'true' : null);
+    setAttr(e, 'aria-description', !twin && description ? description : null);
+    if (this.spoken) setAttr(this.spoken, 'aria-description', twin && description ? description : null);
+  }
+}
+
+/** A painted window: a canvas of the surface's device pixels. */
+export class Canvas extends ChildWindow {
+  /**
+   * @param {ChildLook} look
+   * @param {HTMLElement} host
+   */
+  constructor(look, host) {
+    const e = /** @type {HTMLCanvasElement} */ (
+      element('canvas', look.client ? 'vib-canvas vib-client' : 'vib-canvas', host)
+    );
+    super(look, e);
+    /** @type {HTMLCanvasElement} */
+    this.canvas = e;
+    // Where the surface does not reach (not yet painted, or no memory for
+    // it), the window shows the colour the core erases it to; a client
+    // gives it to the whole of its frame's body.
+    e.style.background = cssColor(look.background);
+    if (look.client) host.style.background = e.style.background;
+    e.width = 0;
+    e.height = 0;
+    e.setAttribute('role', 'img');
+    this.ctx = e.getContext('2d');
+  }
+}
+
+/** A push button. */
+export class PushButton extends ChildWindow {
+  /**
+   * @param {ChildLook} look
+   * @param {HTMLElement} host
+   * @param {function(): void} click
+   */
+  constructor(look, host, click) {
+    const e = /** @type {HTMLButtonElement} */ (element('button', 'vib-button', host));
+    super(look, e);
+    e.type = 'button';
+    e.addEventListener('click', click);
+    this.isDefault = false;
   }
 
-  state(hwnd, isDefault, checked, pos, first, last) {
-    const r = this.desktop.windows.get(hwnd);
-    if (!r) return;
-    if (r.kind === 'button') r.el.classList.toggle('vib-default', isDefault);
-    else if (r.kind === 'checkbox') r.el.setAttribute('aria-checked', checked ? 'true' : 'false');
-    else if (r.scroll) r.scroll.set(pos, first, last);
+  showText(text, mnemonic) {
+    showMnemonic(this.el, text, mnemonic);
   }
+
+  setState(state) {
+    if (state.default === this.isDefault) return;
+    this.isDefault = state.default;
+    this.el.classList.toggle('vib-default', state.default);
+  }
+}
+
+/** A check box: its box and its label. */
+export class CheckBox extends ChildWindow {
+  /**
+   * @param {ChildLook} look
+   * @param {HTMLElement} host
+   * @param {function(): void} click
+   */
+  constructor(look, host, click) {
+    const e = element('div', 'vib-check', host);
+    super(look, e);
+    e.setAttribute('role', 'checkbox');
+    e.setAttribute('aria-checked', 'false');
+    element('span', 'vib-box', e);
+    this.label = element('span', 'vib-label', e);
+    e.addEventListener('click', click);
+  }
+
+  showText(text, mnemonic) {
+    showMnemonic(this.label, text, mnemonic);
+  }
+
+  setState(state) {
+    setAttr(this.el, 'aria-checked', state.checked ? 'true' : 'false');
+  }
+}
+
+const FLEX = {
+  left: 'flex-start',
+  center: 'center',
+  right: 'flex-end',
+  top: 'flex-start',
+  bottom: 'flex-end',
 };
 
-// A horizontal scroll bar: it reports what the user does and moves only
-// when its owner sets it. A reader knows it as a slider, which takes the
-// arrow keys in a reader's focus mode; the keys still go to the program,
-// which moves it. Its value is the number the program gave it, else its
-// position.
-VibPage.ScrollBar = class {
-  constructor(hwnd, host, queue) {
-    const element = VibPage.element;
-    this.hwnd = hwnd;
+/** A static text, aligned in its rectangle. */
+export class StaticText extends ChildWindow {
+  /**
+   * @param {ChildLook} look
+   * @param {HTMLElement} host
+   */
+  constructor(look, host) {
+    const e = element('div', 'vib-text', host);
+    super(look, e);
+    e.style.textAlign = look.align;
+    e.style.justifyContent = FLEX[look.align];
+    e.style.alignItems = FLEX[look.valign];
+  }
+
+  takesFocus() {
+    return false;
+  }
+
+  showText(text) {
+    this.el.textContent = text;
+  }
+}
+
+/** A group box: its frame and its legend. */
+export class GroupBox extends ChildWindow {
+  /**
+   * @param {ChildLook} look
+   * @param {HTMLElement} host
+   */
+  constructor(look, host) {
+    const e = element('div', 'vib-group', host);
+    super(look, e);
+    this.label = element('span', 'vib-legend', e);
+  }
+
+  takesFocus() {
+    return false;
+  }
+
+  showText(text, mnemonic) {
+    showMnemonic(this.label, text, mnemonic);
+  }
+}
+
+/** A window of a kind the page does not draw. */
+export class Area extends ChildWindow {
+  /**
+   * @param {ChildLook} look
+   * @param {HTMLElement} host
+   */
+  constructor(look, host) {
+    super(look, element('div', 'vib-area', host));
+  }
+}
+
+/**
+ * A horizontal scroll bar: it reports what the user does and moves only
+ * when its owner sets it. A reader knows it as a slider, which takes the
+ * arrow keys in a reader's focus mode; the keys still go to the program,
+ * which moves it. Its value is the number the program gave it, else its
+ * position.
+ */
+export class ScrollBar extends ChildWindow {
+  /**
+   * @param {ChildLook} look
+   * @param {HTMLElement} host
+   * @param {import('./queue.js').Queue} queue
+   */
+  constructor(look, host, queue) {
+    const e = element('div', 'vib-scroll', host);
+    super(look, e);
     this.queue = queue;
     this.pos = 0;
     this.first = 0;
     this.last = 0;
-    const e = (this.el = element('div', 'vib-scroll', host));
+    // The thumb's share of the groove, as the core has it.
+    this.share = 0;
+    /** @type {?Range} */
     this.range = null;
     e.setAttribute('role', 'slider');
     e.setAttribute('aria-orientation', 'horizontal');
@@ -154,91 +298,113 @@ VibPage.ScrollBar = class {
     const right = element('div', 'vib-arrow vib-right', e);
     left.textContent = '\u25c4';
     right.textContent = '\u25ba';
-    this.holder(left, () => 'lineLeft');
-    this.holder(right, () => 'lineRight');
-    this.holder(this.track, (x) => {
-      const t = this.thumb.getBoundingClientRect();
-      if (x < t.left) return 'pageLeft';
-      if (x >= t.right) return 'pageRight';
-      return '';
-    });
-    // The wheel chooses a position three lines on, as the desktop's does.
-    e.addEventListener('wheel', (ev) => {
-      const d = Math.abs(ev.deltaX) > Math.abs(ev.deltaY) ? ev.deltaX : ev.deltaY;
-      if (!d) return;
-      ev.preventDefault();
-      const p = Math.min(Math.max(this.pos + (d > 0 ? 3 : -3), this.first), this.last);
-      this.report('position', p);
-      this.report('end', p);
-    }, { passive: false });
-    this.thumb.addEventListener('pointerdown', (ev) => this.drag(ev));
+    this.holder(left, 'lineLeft');
+    this.holder(right, 'lineRight');
+    this.holder(this.track, 'groove');
+    this.holder(this.thumb, 'thumb');
+    // The wheel moves three lines a notch, as the desktop's does; the core
+    // stops the bar at its ends.
+    e.addEventListener(
+      'wheel',
+      (ev) => {
+        const d = Math.abs(ev.deltaX) > Math.abs(ev.deltaY) ? ev.deltaX : ev.deltaY;
+        if (!d) return;
+        ev.preventDefault();
+        this.queue.push({
+          kind: 'wheel',
+          window: this.hwnd,
+          lines: d > 0 ? 3 : -3,
+        });
+      },
+      { passive: false },
+    );
   }
 
-  report(command, position) {
-    this.queue.push({ kind: 'scroll', window: this.hwnd, command, position });
-  }
-
-  // An arrow or a page area held down repeats, as on the desktop, and the
-  // scroll ends when the button comes up.
-  holder(part, commandAt) {
+  /**
+   * A pointer held on a part of the bar is reported as it goes down, moves
+   * and comes up; the core scrolls, repeats a held arrow or groove, and
+   * tracks the thumb.
+   *
+   * @param {HTMLElement} part
+   * @param {string} name
+   */
+  holder(part, name) {
     part.addEventListener('pointerdown', (ev) => {
-      if (ev.button !== 0 || ev.target === this.thumb) return;
+      if (ev.button !== 0 || (name === 'groove' && ev.target === this.thumb)) return;
       ev.preventDefault();
+      ev.stopPropagation();
       this.el.focus({ preventScroll: true });
+      const grab = ev.clientX - this.thumb.getBoundingClientRect().left;
+      const at = (clientX) => (name === 'thumb' ? this.thumbAt(clientX - grab) : this.grooveAt(clientX));
+      const report = (kind, clientX) =>
+        this.queue.push({
+          kind,
+          window: this.hwnd,
+          part: name,
+          at: at(clientX),
+        });
+      report('press', ev.clientX);
       let x = ev.clientX;
-      const fire = () => {
-        const command = commandAt(x);
-        if (command) this.report(command, this.pos);
-      };
-      fire();
-      // Held: after 400 ms, every 50 ms.
-      let repeat = 0;
-      const delay = setTimeout(function again() {
-        fire();
-        repeat = setTimeout(again, 50);
-      }, 400);
-      VibPage.capture(part, ev, (m) => { x = m.clientX; }, () => {
-        clearTimeout(delay);
-        clearTimeout(repeat);
-        this.report('end', this.pos);
-      });
+      // Where an arrow is held does not matter; in the groove it says when
+      // the thumb has come to the pointer.
+      capture(
+        part,
+        ev,
+        (m) => {
+          x = m.clientX;
+          if (name === 'groove' || name === 'thumb') report('drag', x);
+        },
+        () => report('release', x),
+      );
     });
   }
 
-  // The thumb follows the pointer only when the owner sets the bar.
-  drag(ev) {
-    if (ev.button !== 0) return;
-    ev.preventDefault();
-    this.el.focus({ preventScroll: true });
-    const grab = ev.clientX - this.thumb.getBoundingClientRect().left;
-    let pos = this.pos;
-    const at = (clientX) => {
-      const tr = this.track.getBoundingClientRect(), span = tr.width - this.thumb.offsetWidth;
-      const f = span > 0 ? Math.min(Math.max((clientX - grab - tr.left) / span, 0), 1) : 0;
-      return Math.round(this.first + f * (this.last - this.first));
-    };
-    VibPage.capture(this.thumb, ev, (m) => {
-      const p = at(m.clientX);
-      if (p === pos) return;
-      pos = p;
-      this.report('track', pos);
-    }, () => {
-      this.report('position', pos);
-      this.report('end', pos);
-    });
+  /**
+   * Where the thumb's left edge at `clientX` stands along its travel, 0 to 1.
+   *
+   * @param {number} clientX
+   */
+  thumbAt(clientX) {
+    const tr = this.track.getBoundingClientRect(),
+      span = tr.width - this.thumb.offsetWidth;
+    return span > 0 ? Math.min(Math.max((clientX - tr.left) / span, 0), 1) : 0;
   }
 
-  set(pos, first, last) {
-    Object.assign(this, { pos, first, last });
-    // The thumb keeps a tenth of the groove; its place is the core's position.
-    const range = last - first, share = 0.1, f = range > 0 ? (pos - first) / range : 0;
-    this.thumb.style.width = share * 100 + '%';
-    this.thumb.style.left = f * (1 - share) * 100 + '%';
-    this.thumb.style.setProperty('--vib-at', String(f));  // where a wider thumb for touch stands
+  /**
+   * The pointer's place in the groove on the thumb's scale: the travel is
+   * the groove less the thumb's share.
+   *
+   * @param {number} clientX
+   */
+  grooveAt(clientX) {
+    const tr = this.track.getBoundingClientRect(),
+      span = tr.width * (1 - this.share);
+    return span > 0 ? (clientX - tr.left) / span : 0;
+  }
+
+  setState(state) {
+    this.pos = state.pos;
+    this.first = state.first;
+    this.last = state.last;
+    this.share = state.thumb;
+    // The thumb keeps its share of the groove; its place is the core's
+    // position.
+    const range = state.last - state.first,
+      share = state.thumb,
+      f = range > 0 ? (state.pos - state.first) / range : 0;
+    const s = this.thumb.style;
+    const width = share * 100 + '%',
+      left = f * (1 - share) * 100 + '%';
+    if (s.width !== width) s.width = width;
+    if (s.left !== left) s.left = left;
+    if (s.getPropertyValue('--vib-at') !== String(f)) s.setProperty('--vib-at', String(f)); // where a wider thumb for touch stands
     this.value();
   }
 
-  // The number the bar stands for, { now, minimum, maximum }, or null.
+  setValueText(value) {
+    setAttr(this.el, 'aria-valuetext', value || null);
+  }
+
   setRange(range) {
     this.range = range;
     this.value();
@@ -248,9 +414,41 @@ VibPage.ScrollBar = class {
     // Ten digits: 51 steps of 0.05 are 2.55 to a reader, not
     // 2.5500000000000003.
     const n = (v) => String(Number(v.toPrecision(10)));
-    const r = this.range || { now: this.pos, minimum: this.first, maximum: this.last };
-    this.el.setAttribute('aria-valuemin', n(r.minimum));
-    this.el.setAttribute('aria-valuemax', n(r.maximum));
-    this.el.setAttribute('aria-valuenow', n(r.now));
+    const r = this.range || {
+      now: this.pos,
+      minimum: this.first,
+      maximum: this.last,
+    };
+    setAttr(this.el, 'aria-valuemin', n(r.minimum));
+    setAttr(this.el, 'aria-valuemax', n(r.maximum));
+    setAttr(this.el, 'aria-valuenow', n(r.now));
   }
-};
+}
+
+/**
+ * The record and element of a new child window, in `host`.
+ *
+ * @param {ChildLook} look
+ * @param {HTMLElement} host
+ * @param {import('./queue.js').Queue} queue
+ * @returns {ChildWindow}
+ */
+export function createChild(look, host, queue) {
+  const click = () => queue.push({ kind: 'click', window: look.hwnd });
+  switch (look.kind) {
+    case 'painted':
+      return new Canvas(look, host);
+    case 'button':
+      return new PushButton(look, host, click);
+    case 'checkbox':
+      return new CheckBox(look, host, click);
+    case 'text':
+      return new StaticText(look, host);
+    case 'group':
+      return new GroupBox(look, host);
+    case 'scrollbar':
+      return new ScrollBar(look, host, queue);
+    default:
+      return new Area(look, host);
+  }
+}

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The keyboard: keys go to the menu while one is open, Alt with a letter to
 // the menu bar, and the rest to the program, in the browser's own names (the
-// driver makes the core's keys of them).
+// core makes its keys of them).
 
-VibPage.Keys = class {
-  // `programKeys`: the names of the keys the program takes as keys of its own.
+export class Keys {
+  /**
+   * @param {import('./page.js').Desktop} desktop
+   * @param {string[]} programKeys the names of the keys the program takes as
+   *   keys of its own
+   */
   constructor(desktop, programKeys) {
     this.desktop = desktop;
     this.programKeys = new Set(programKeys);
@@ -12,23 +16,28 @@ VibPage.Keys = class {
 
   // The keys go to the window that holds the focus; with the focus nowhere
   // (on the page itself), to the active window, else the topmost one shown.
+  /**
+   * @param {KeyboardEvent} e
+   * @returns {import('./windows.js').TopWindow|null|undefined}
+   */
   topFor(e) {
     const windows = this.desktop.windows;
     if (windows.modal) return windows.modal;
-    const t = e.target && e.target.closest ? e.target.closest('.vib-window') : null;
-    const r = t ? windows.get(Number(t.dataset.hwnd)) : null;
+    const r = windows.topHolding(e.target);
     if (r && !r.el.hidden) return r;
     const active = windows.active;
     if (active && !active.el.hidden && windows.get(active.hwnd) === active) return active;
-    let best = null;
-    for (const w of windows.shownTops()) {
-      if (!best || Number(w.el.style.zIndex) > Number(best.el.style.zIndex)) best = w;
-    }
-    return best;
+    return windows.topmost();
   }
 
+  /**
+   * @param {KeyboardEvent} e
+   * @param {boolean} up
+   */
   on(e, up) {
-    const windows = this.desktop.windows, menus = this.desktop.menus, queue = this.desktop.queue;
+    const windows = this.desktop.windows,
+      menus = this.desktop.menus,
+      queue = this.desktop.queue;
     if (!windows.all.size) return;
     // From the first key on, the focused control shows its focus, until the
     // pointer is used again.
@@ -48,6 +57,18 @@ VibPage.Keys = class {
     // not leave the window, Space does not press a button behind the core's
     // back. Shortcuts with Ctrl or Meta stay the browser's.
     if (own || e.altKey || !(e.ctrlKey || e.metaKey)) e.preventDefault();
-    queue.push({ kind: 'key', window: top.hwnd, key: e.key, code: e.code, shift: e.shiftKey, ctrl: e.ctrlKey, alt: e.altKey, up });
+    // The core makes of the name what the program hears; a key of one
+    // character (a surrogate pair is two units) types it.
+    queue.push({
+      kind: 'key',
+      window: top.hwnd,
+      key: e.key,
+      text: Array.from(e.key).length === 1 ? e.key : '',
+      keypad: e.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD,
+      shift: e.shiftKey,
+      ctrl: e.ctrlKey,
+      alt: e.altKey,
+      up,
+    });
   }
-};
+}

@@ -2,10 +2,40 @@
 // The frame's menu bar and its drop-downs, which the pointer and the keys
 // open; a command chosen goes to the program as an input.
 
-VibPage.Menus = class {
+import { element, showMnemonic } from './dom.js';
+
+/**
+ * An item of a menu bar or of a drop-down.
+ */
+export class MenuItem {
+  /**
+   * @param {import('./windows.js').TopWindow} frame
+   * @param {number} id
+   * @param {HTMLElement} el
+   * @param {string} mnemonic the letter that chooses it, in lower case ('': none)
+   * @param {boolean} sub whether it opens a drop-down
+   */
+  constructor(frame, id, el, mnemonic, sub) {
+    this.frame = frame;
+    this.id = id;
+    this.el = el;
+    this.mnemonic = mnemonic;
+    this.sub = sub;
+    this.disabled = false;
+    /** @type {MenuItem[]} a drop-down's items */
+    this.items = [];
+    /** @type {?HTMLElement} the drop-down */
+    this.drop = null;
+    this.hot = -1; // the drop-down's highlighted item
+  }
+}
+
+export class Menus {
+  /** @param {import('./page.js').Desktop} desktop */
   constructor(desktop) {
     this.desktop = desktop;
-    this.open = null;  // the menu bar item whose drop-down is open
+    /** @type {?MenuItem} the menu bar item whose drop-down is open */
+    this.open = null;
     // An open drop-down lies over the page, not in it: it follows its item
     // when the page scrolls or changes size.
     const follow = () => {
@@ -15,46 +45,59 @@ VibPage.Menus = class {
     window.addEventListener('resize', follow);
   }
 
+  /** @param {import('./windows.js').TopWindow} frame */
   addBar(frame) {
-    frame.menubar = VibPage.element('div', 'vib-menubar', frame.el);
+    frame.menubar = element('div', 'vib-menubar', frame.el);
     frame.menubar.setAttribute('role', 'menubar');
     frame.menus = [];
   }
 
-  // An item at `level` 0 sits in the bar; one at level 1 in the drop-down of
-  // the bar's last item. `look.name` is what a screen reader calls it.
-  add(frameHwnd, level, id, t, look) {
-    const element = VibPage.element;
-    const f = this.desktop.windows.get(frameHwnd);
-    if (!f || !f.menubar) return;
-    const parent = level === 0 ? null : f.menus[f.menus.length - 1];
-    if (look.separator) {
-      if (parent) element('div', 'vib-separator', parent.drop).setAttribute('role', 'separator');
+  /**
+   * The frame's menu, row by row.
+   *
+   * @param {import('./windows.js').TopWindow} frame
+   * @param {import('./windows.js').MenuRow[]} rows
+   */
+  build(frame, rows) {
+    for (const row of rows) this.add(frame, row);
+  }
+
+  /**
+   * An item at level 0 sits in the bar; one at level 1 in the drop-down of
+   * the bar's last item. Its name is what a screen reader calls it.
+   *
+   * @param {import('./windows.js').TopWindow} f
+   * @param {import('./windows.js').MenuRow} row
+   */
+  add(f, row) {
+    if (!f.menubar) return;
+    const parent = row.level === 0 ? null : f.menus[f.menus.length - 1];
+    if (row.separator) {
+      if (parent && parent.drop) element('div', 'vib-separator', parent.drop).setAttribute('role', 'separator');
       return;
     }
-    const tab = t.indexOf('\t');
-    const label = tab < 0 ? t : t.slice(0, tab);
     const item = element('div', 'vib-menuitem', parent ? parent.drop : f.menubar);
     item.setAttribute('role', 'menuitem');
     item.tabIndex = -1;
     const face = element('span', 'vib-menutext', item);
-    const m = { frame: f, id, el: item, mnemonic: VibPage.setMnemonic(face, label), sub: look.submenu, items: [] };
-    item.setAttribute('aria-label', look.name);
-    const key = tab >= 0 ? t.slice(tab + 1) : '';
-    if (key) {
+    const m = new MenuItem(f, row.id, item, showMnemonic(face, row.text, row.mnemonic), row.submenu);
+    m.disabled = row.disabled;
+    item.setAttribute('aria-label', row.name);
+    if (row.key) {
       item.append(' ');
-      element('span', 'vib-menukey', item).textContent = key;
+      element('span', 'vib-menukey', item).textContent = row.key;
     }
-    if (look.disabled) item.setAttribute('aria-disabled', 'true');
+    if (row.disabled) item.setAttribute('aria-disabled', 'true');
     if (m.sub) {
+      const frameHwnd = f.hwnd;
       // The drop-down lies beside its item, not in it, so that the item's
       // words are its own and not those of every row below it.
       item.setAttribute('aria-haspopup', 'menu');
       item.setAttribute('aria-expanded', 'false');
       m.drop = element('div', 'vib-dropdown', f.el);
-      m.drop.id = 'vib-menu-' + frameHwnd + '-' + id;
+      m.drop.id = 'vib-menu-' + frameHwnd + '-' + row.id;
       m.drop.setAttribute('role', 'menu');
-      m.drop.setAttribute('aria-label', look.name);
+      m.drop.setAttribute('aria-label', row.name);
       m.drop.hidden = true;
       // Open, it lies above every window, the dialogs its frame owns too.
       if (m.drop.showPopover) m.drop.setAttribute('popover', 'manual');
@@ -66,7 +109,7 @@ VibPage.Menus = class {
       if (m.sub) {
         if (this.open === m) this.close();
         else this.openDropdown(m);
-      } else if (!look.disabled) {
+      } else if (!m.disabled) {
         this.choose(m);
       }
     });
@@ -77,7 +120,11 @@ VibPage.Menus = class {
 
   choose(m) {
     this.close();
-    this.desktop.queue.push({ kind: 'menu', window: m.frame.hwnd, command: m.id });
+    this.desktop.queue.push({
+      kind: 'menu',
+      window: m.frame.hwnd,
+      command: m.id,
+    });
   }
 
   openDropdown(m) {
@@ -140,7 +187,7 @@ VibPage.Menus = class {
       let i = m.hot;
       for (let k = 0; k < n; k++) {
         i = (i + d + n) % n;
-        if (m.items[i].el.getAttribute('aria-disabled') !== 'true') break;
+        if (!m.items[i].disabled) break;
       }
       this.highlight(m, i);
     };
@@ -176,4 +223,4 @@ VibPage.Menus = class {
     }
     return true;
   }
-};
+}

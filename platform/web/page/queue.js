@@ -1,22 +1,26 @@
 // SPDX-License-Identifier: MIT
-// The window system in the page, one namespace for all its parts (this file
-// comes first). Nothing in it calls into the program: a handler queues an
-// input and wakes the waiting loop, no more; the program takes the inputs
-// when it resumes.
-//
-// Sizes and places arrive in device pixels, y growing downward, and are
-// shown in CSS pixels (device pixels / devicePixelRatio); canvases keep
-// their device pixels, so lines stay one device pixel thin.
-const VibPage = {};
+// The user's actions, queued for the program. Nothing in the page calls
+// into the program: a handler queues an input and wakes the waiting loop,
+// no more; the program takes the inputs when it resumes.
+
+/**
+ * An input as the driver reads it, field by field.
+ *
+ * @typedef {{kind: string, window: number, [field: string]: (string|number|boolean)}} Input
+ */
 
 // The user's actions, oldest first, as records: { kind, window, ... }.
-VibPage.Queue = class {
+export class Queue {
+  /** @param {HTMLElement} root */
   constructor(root) {
     this.root = root;
+    /** @type {Input[]} */
     this.inputs = [];
+    /** @type {?function(): void} */
     this.wake = null;
     this.wakeTimer = 0;
-    this.onWait = null;  // told each time the program waits
+    /** @type {?function(): void} told each time the program waits */
+    this.onWait = null;
     this.busy(true);
   }
 
@@ -27,11 +31,13 @@ VibPage.Queue = class {
     else this.root.removeAttribute('aria-busy');
   }
 
+  /** @param {Input} input */
   push(input) {
     const last = this.inputs[this.inputs.length - 1];
-    // A drag's moves and a border's sizes count only where they end up.
+    // A drag's moves, a border's sizes and a screen's changes count only
+    // where they end up.
     const same = last && last.kind === input.kind && last.window === input.window;
-    if (same && (input.kind === 'resize' || (input.kind === 'scroll' && input.command === 'track' && last.command === 'track'))) {
+    if (same && (input.kind === 'resize' || input.kind === 'drag' || input.kind === 'scale')) {
       this.inputs[this.inputs.length - 1] = input;
     } else {
       this.inputs.push(input);
@@ -79,4 +85,4 @@ VibPage.Queue = class {
     clearTimeout(this.wakeTimer);
     this.busy(false);
   }
-};
+}

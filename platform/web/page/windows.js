@@ -1,121 +1,280 @@
 // SPDX-License-Identifier: MIT
 // The core's windows as elements: top-level windows with their title bar,
-// buttons and borders, and the children placed inside them. How they fit
-// the page is VibPage.Fitting's (fit.js).
+// buttons and borders, and the children placed inside them, changed by the
+// batch the driver hands over at each wait. Where they go on the page, once
+// placed, is the window manager's (manager.js).
 
-VibPage.element = (tag, cls, parent) => {
-  const e = document.createElement(tag);
-  if (cls) e.className = cls;
-  if (parent) parent.appendChild(e);
-  return e;
-};
+import { Canvas, ChildWindow, createChild } from './controls.js';
+import { ANNOUNCEMENT_KEPT_MS, FONT_PX, capture, element, fontOf, setAttr, setStyle } from './dom.js';
 
-// Follows the pointer that went down on `target` until it comes up: `move`
-// for each move, `up` once at the end (also when the browser cancels it).
-VibPage.capture = (target, down, move, up) => {
-  target.setPointerCapture(down.pointerId);
-  const end = () => {
-    target.removeEventListener('pointermove', move);
-    target.removeEventListener('pointerup', end);
-    target.removeEventListener('pointercancel', end);
-    if (up) up();
-  };
-  target.addEventListener('pointermove', move);
-  target.addEventListener('pointerup', end);
-  target.addEventListener('pointercancel', end);
-};
+/**
+ * The parts of a top-level window's border.
+ *
+ * @typedef {{titleBar: boolean, closeButton: boolean, minimiseButton: boolean, maximiseButton: boolean,
+ *   sizeBorder: boolean, dialogBorder: boolean, shellSized: boolean}} FrameParts
+ */
 
-// 0xRRGGBB as CSS.
-VibPage.cssColor = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
+/**
+ * A canvas's new pixels: RGBA rows at byte `ptr` of the program's heap (0:
+ * the canvas only takes its size).
+ *
+ * @typedef {{ptr: number, x: number, y: number, cx: number, cy: number, surfaceCx: number,
+ *   surfaceCy: number}} Paint
+ */
 
-// How long an announcement stays in its live region once the window has
-// gone quiet: read by then, it would only be met again, out of date.
-VibPage.ANNOUNCEMENT_KEPT_MS = 10000;
+/**
+ * A menu row: its level (0: the bar), command, text and mnemonic, key column
+ * and the name a reader hears.
+ *
+ * @typedef {{level: number, id: number, text: string, mnemonic: number, key: string, name: string,
+ *   separator: boolean, submenu: boolean, disabled: boolean}} MenuRow
+ */
 
-VibPage.Windows = class {
+/**
+ * What changed of one window since the page last heard of it; what a new
+ * window is made of comes with "created".
+ *
+ * @typedef {{hwnd: number, created?: boolean, kind?: string, top?: boolean, parent?: number,
+ *   owner?: number, client?: boolean, frame?: FrameParts, align?: string, valign?: string,
+ *   background?: number, disabled?: boolean, menu?: MenuRow[], text?: string, mnemonic?: number,
+ *   place?: number[], textScale?: number, visible?: boolean, state?: import('./controls.js').ControlState,
+ *   paint?: Paint}} WindowChange
+ */
+
+/**
+ * What a reader hears of a window, as the core hands it over.
+ *
+ * @typedef {{hwnd: number, name: string, description: string, value: string, live: boolean,
+ *   range: ?import('./controls.js').Range, announcement: string}} SpokenTexts
+ */
+
+/**
+ * A top-level window: a frame or a dialog.
+ */
+export class TopWindow {
+  /**
+   * @param {WindowChange} change
+   * @param {HTMLElement} el
+   * @param {number} dpr
+   */
+  constructor(change, el, dpr) {
+    this.hwnd = change.hwnd;
+    this.kind = /** @type {string} */ (change.kind);
+    this.owner = change.owner || 0;
+    this.top = true;
+    this.el = el;
+    this.x = 0;
+    this.y = 0;
+    this.cx = 0;
+    this.cy = 0;
+    // The scale it was laid out at, and how far the core shrank its text to
+    // fit the screen (1: not).
+    this.dpr = dpr;
+    this.textScale = 1;
+    /** @type {?HTMLElement} */
+    this.titleBar = null;
+    /** @type {?HTMLElement} */
+    this.title = null;
+    /** @type {?HTMLButtonElement} */
+    this.maxButton = null;
+    /** @type {?HTMLElement} */
+    this.menubar = null;
+    /** @type {import('./menu.js').MenuItem[]} the menu bar's items */
+    this.menus = [];
+    /** @type {HTMLElement} */
+    this.body = el;
+    /** @type {HTMLElement} */
+    this.announcer = el;
+    // Maximised: where and how large it was before.
+    /** @type {?{left: string, top: string, cx: number, cy: number}} */
+    this.restore = null;
+    this.placed = false;
+    this.shownOnce = false;
+    // Its texts, as it opens, are what a reader reads of it on arrival.
+    this.opening = false;
+    this.alert = false;
+    // The announcements of one hand-over are gathered; the next take their
+    // place, and a quiet announcer empties.
+    this.gathering = false;
+    this.emptying = 0;
+  }
+}
+
+/** @typedef {TopWindow|ChildWindow} AnyWindow */
+
+export class Windows {
+  /** @param {import('./page.js').Desktop} desktop */
   constructor(desktop) {
     this.desktop = desktop;
+    /** @type {Map<number, AnyWindow>} */
     this.all = new Map();
     this.zTop = 10;
-    this.active = null;  // the top-level window that takes the keys
+    /** @type {?TopWindow} the top-level window that takes the keys */
+    this.active = null;
+    /** @type {?TopWindow} */
     this.modal = null;
-    this.settingFocus = false;  // the core is moving the focus: no echo
   }
 
+  /** @param {number} hwnd */
   get(hwnd) {
     return this.all.get(hwnd);
   }
 
-  // Device pixels of window `r` as CSS pixels, at the scale its top-level
-  // window was laid out for.
+  /**
+   * Device pixels of window `r` as CSS pixels, at the scale its top-level
+   * window was laid out for.
+   *
+   * @param {number} px
+   * @param {AnyWindow} r
+   */
   css(px, r) {
     return px / this.scaleOf(r) + 'px';
   }
 
+  /** @param {AnyWindow} r */
   scaleOf(r) {
     const top = r && this.topOf(r);
     return top ? top.dpr : this.desktop.dpr;
   }
 
-  // How far the dialog holding `r` is narrowed to fit the page (1: not).
-  narrowing(r) {
-    const top = r && this.topOf(r);
-    return top ? top.narrow : 1;
-  }
-
+  /**
+   * @param {AnyWindow|undefined} r
+   * @returns {TopWindow|undefined}
+   */
   topOf(r) {
-    while (r && !r.top) r = this.get(r.parent);
+    while (r && !(r instanceof TopWindow)) r = this.get(r.parent);
     return r;
   }
 
-  // The top-level windows shown, in no order.
+  /**
+   * The top-level windows shown, in no order.
+   *
+   * @returns {TopWindow[]}
+   */
   shownTops() {
-    return Array.from(this.all.values()).filter((w) => w.top && !w.el.hidden);
+    const tops = [];
+    for (const w of this.all.values()) if (w instanceof TopWindow && !w.el.hidden) tops.push(w);
+    return tops;
   }
 
-  // The window comes to the front and takes the keys; the windows it owns
-  // stay in front of it, as on the desktop.
+  /**
+   * The top-level window whose element holds `target`, if any.
+   *
+   * @param {?EventTarget} target
+   */
+  topHolding(target) {
+    if (!(target instanceof Node)) return undefined;
+    for (const w of this.all.values()) if (w instanceof TopWindow && w.el.contains(target)) return w;
+    return undefined;
+  }
+
+  /**
+   * The window comes to the front and takes the keys; the windows it owns
+   * stay in front of it, as on the desktop.
+   *
+   * @param {TopWindow|undefined} top
+   */
   raise(top) {
-    if (!top || !top.top) return;
+    if (!top) return;
     const lift = (w, depth) => {
       w.el.style.zIndex = String(++this.zTop);
       if (depth > 8) return;
-      for (const o of this.all.values()) if (o.top && o.owner === w.hwnd && o !== w) lift(o, depth + 1);
+      for (const o of this.all.values()) {
+        if (o instanceof TopWindow && o.owner === w.hwnd && o !== w) lift(o, depth + 1);
+      }
     };
     lift(top, 0);
     this.active = top;
-    for (const w of this.all.values()) if (w.top) w.el.classList.toggle('vib-active', w === top);
+    for (const w of this.all.values()) {
+      if (w instanceof TopWindow) w.el.classList.toggle('vib-active', w === top);
+    }
   }
 
-  createTop(hwnd, kind, parts, owner) {
-    const element = VibPage.element;
+  /**
+   * Applies one batch: the modal loops ended (their dialogs may go in it),
+   * the windows gone, each window's changes in creation order, the modal
+   * loops begun, the focus, the window that takes the keys, and what a
+   * reader hears.
+   *
+   * @param {import('./page.js').Batch} batch
+   * @param {Uint8Array} heap
+   */
+  apply(batch, heap) {
+    for (const hwnd of batch.modalEnded) this.setModal(hwnd, false, false);
+    for (const hwnd of batch.destroyed) this.destroy(hwnd);
+    for (const c of batch.windows) this.change(c, heap);
+    for (const m of batch.modal) this.setModal(m.dialog, m.modal, m.alert);
+    if (batch.focus !== undefined) this.focus(batch.focus);
+    if (batch.activate !== undefined) {
+      const top = this.topOf(this.get(batch.activate));
+      if (top && !top.el.hidden) {
+        this.raise(top);
+        if (!top.el.contains(document.activeElement)) this.focusTop(top);
+      }
+    }
+    for (const t of batch.texts) this.names(t);
+  }
+
+  /**
+   * @param {WindowChange} c
+   * @param {Uint8Array} heap
+   */
+  change(c, heap) {
+    if (c.created) {
+      if (c.top) this.createTop(c);
+      else this.create(c);
+    }
+    const r = this.get(c.hwnd);
+    if (!r) return;
+    if (c.menu && r instanceof TopWindow) this.desktop.menus.build(r, c.menu);
+    if (c.text !== undefined) this.text(r, c.text, c.mnemonic === undefined ? -1 : c.mnemonic);
+    if (c.disabled !== undefined) setAttr(r.el, 'aria-disabled', c.disabled ? 'true' : null);
+    if (c.state && r instanceof ChildWindow) r.setState(c.state);
+    if (c.place) {
+      // A top-level window's place comes with its text's share of the
+      // dialog font.
+      if (r instanceof TopWindow) this.scaleText(r, c.textScale === undefined ? 1 : c.textScale);
+      this.place(r, c.place[0], c.place[1], c.place[2], c.place[3]);
+    }
+    if (c.paint && r instanceof ChildWindow) this.paint(r, c.paint, heap);
+    if (c.visible !== undefined) this.show(r, c.visible);
+  }
+
+  /** @param {WindowChange} change */
+  createTop(change) {
     const queue = this.desktop.queue;
-    const frame = kind === 'frame';
+    const parts = /** @type {FrameParts} */ (change.frame);
+    const frame = change.kind === 'frame';
+    const hwnd = change.hwnd;
     const w = element('div', 'vib-window ' + (frame ? 'vib-frame' : 'vib-dialog'), this.desktop.root);
-    const r = {
-      hwnd, kind, owner, top: true, el: w, x: 0, y: 0, cx: 0, cy: 0, shellSized: parts.shellSized,
-      dpr: this.desktop.dpr, narrow: 1
-    };
+    const r = new TopWindow(change, w, this.desktop.dpr);
     this.all.set(hwnd, r);
     w.tabIndex = -1;
-    w.dataset.hwnd = hwnd;
+    w.dataset.hwnd = String(hwnd);
     w.hidden = true;
     w.setAttribute('role', frame ? 'region' : 'dialog');
     const button = (bar, cls, face, label, act) => {
-      const b = element('button', cls, bar);
-      r[cls] = b;
+      const b = /** @type {HTMLButtonElement} */ (element('button', cls, bar));
       b.type = 'button';
       b.tabIndex = -1;
       b.textContent = face;
       b.setAttribute('aria-label', label);
       b.addEventListener('click', () => act(b));
+      return b;
     };
     if (parts.titleBar) {
       const bar = element('div', 'vib-titlebar', w);
+      r.titleBar = bar;
       r.title = element('span', 'vib-title', bar);
-      if (parts.minimiseButton) button(bar, 'vib-min', '\u2013', 'Minimise', () => w.classList.toggle('vib-minimised'));
-      if (parts.maximiseButton) button(bar, 'vib-max', '\u25a1', 'Maximise', (b) => this.desktop.fitting.maximise(r, b));
-      if (parts.closeButton) button(bar, 'vib-close', '\u00d7', 'Close', () => queue.push({ kind: 'close', window: hwnd }));
+      if (parts.minimiseButton) {
+        button(bar, 'vib-min', '\u2013', 'Minimise', () => w.classList.toggle('vib-minimised'));
+      }
+      if (parts.maximiseButton) {
+        r.maxButton = button(bar, 'vib-max', '\u25a1', 'Maximise', (b) => this.desktop.manager.maximise(r, b));
+      }
+      if (parts.closeButton) {
+        button(bar, 'vib-close', '\u00d7', 'Close', () => queue.push({ kind: 'close', window: hwnd }));
+      }
       this.dragWith(bar, r);
     } else if (parts.dialogBorder) {
       w.classList.add('vib-bordered');
@@ -131,280 +290,365 @@ VibPage.Windows = class {
     w.addEventListener('pointerdown', () => this.raise(r), true);
   }
 
+  /**
+   * @param {HTMLElement} bar
+   * @param {TopWindow} r
+   */
   dragWith(bar, r) {
     bar.addEventListener('pointerdown', (e) => {
-      if (e.button !== 0 || e.target.tagName === 'BUTTON') return;
+      if (e.button !== 0 || /** @type {Element} */ (e.target).tagName === 'BUTTON') return;
       e.preventDefault();
-      const x0 = e.clientX - r.el.offsetLeft, y0 = e.clientY - r.el.offsetTop;
-      VibPage.capture(bar, e, (m) => {
+      const x0 = e.clientX - r.el.offsetLeft,
+        y0 = e.clientY - r.el.offsetTop;
+      capture(bar, e, (m) => {
         r.el.style.left = Math.max(m.clientX - x0, -r.el.offsetWidth + 40) + 'px';
         r.el.style.top = Math.max(m.clientY - y0, 0) + 'px';
       });
     });
   }
 
-  // The frame's border and corner: the size goes to the core, and the frame
-  // takes the size the core gives its client.
+  /**
+   * A new size of a top-level window's client, which the core hears of: the
+   * page shows it at once, as the core has it from then on.
+   *
+   * @param {TopWindow} r
+   * @param {number} cx
+   * @param {number} cy
+   */
+  resize(r, cx, cy) {
+    r.cx = cx;
+    r.cy = cy;
+    this.placeTop(r);
+    this.desktop.queue.push({ kind: 'resize', window: r.hwnd, cx, cy });
+  }
+
+  /**
+   * The text of a dialog the core narrowed shrinks with it.
+   *
+   * @param {TopWindow} r
+   * @param {number} share
+   */
+  scaleText(r, share) {
+    if (share === r.textScale) return;
+    r.textScale = share;
+    if (share < 1) r.el.style.setProperty('--vib-font', fontOf(FONT_PX * share));
+    else r.el.style.removeProperty('--vib-font');
+  }
+
+  /**
+   * The frame's border and corner: the size goes to the core.
+   *
+   * @param {HTMLElement} grip
+   * @param {TopWindow} r
+   * @param {string} edge
+   */
   sizeWith(grip, r, edge) {
     grip.addEventListener('pointerdown', (e) => {
       if (e.button !== 0) return;
       e.preventDefault();
-      const x0 = e.clientX, y0 = e.clientY, w0 = r.cx, h0 = r.cy, dpr = r.dpr;
-      VibPage.capture(grip, e, (m) => {
+      const x0 = e.clientX,
+        y0 = e.clientY,
+        w0 = r.cx,
+        h0 = r.cy,
+        dpr = r.dpr;
+      capture(grip, e, (m) => {
         const cx = edge === 's' ? w0 : Math.max(Math.round(w0 + (m.clientX - x0) * dpr), 0);
         const cy = edge === 'e' ? h0 : Math.max(Math.round(h0 + (m.clientY - y0) * dpr), 0);
-        this.desktop.queue.push({ kind: 'resize', window: r.hwnd, cx, cy });
+        if (cx !== r.cx || cy !== r.cy) this.resize(r, cx, cy);
       });
     });
   }
 
-  // A child window: `parent` is 0 for one on the desktop itself.
-  create(hwnd, kind, parent, look) {
-    const r = { hwnd, kind, parent, x: 0, y: 0, cx: 0, cy: 0, isClient: look.isClient };
-    this.all.set(hwnd, r);
-    const p = this.get(parent);
-    const host = p ? (p.body || p.el) : this.desktop.root;
-    const e = this.desktop.controls.create(r, host, look);
-    r.el = e;
-    e.dataset.hwnd = hwnd;
-    e.hidden = true;
-    if (kind !== 'text' && kind !== 'group') {
-      e.tabIndex = -1;  // the core moves the focus, the page's Tab never does
-      e.addEventListener('focus', () => {
-        if (!this.settingFocus) this.desktop.queue.push({ kind: 'focus', window: hwnd });
-      });
+  /**
+   * A child window: its parent is 0 for one on the desktop itself.
+   *
+   * @param {WindowChange} c
+   */
+  create(c) {
+    const p = this.get(c.parent || 0);
+    const host = p ? (p instanceof TopWindow ? p.body : p.el) : this.desktop.root;
+    const look = {
+      hwnd: c.hwnd,
+      kind: c.kind || '',
+      parent: c.parent || 0,
+      client: !!c.client,
+      background: c.background || 0,
+      align: c.align || 'left',
+      valign: c.valign || 'top',
+      disabled: !!c.disabled,
+    };
+    const r = createChild(look, host, this.desktop.queue);
+    this.all.set(c.hwnd, r);
+    if (r.takesFocus()) {
+      r.el.tabIndex = -1; // the core moves the focus, the page's Tab never does
+      // The core takes a focus it already has as no move.
+      r.el.addEventListener('focus', () => this.desktop.queue.push({ kind: 'focus', window: c.hwnd }));
     }
-    if (look.disabled) e.setAttribute('aria-disabled', 'true');
   }
 
+  /** @param {number} hwnd */
   destroy(hwnd) {
     const r = this.get(hwnd);
     if (!r) return;
     this.all.delete(hwnd);
     const hadFocus = r.el.contains(document.activeElement);
-    r.el.remove();
-    if (r.spoken) r.spoken.remove();
+    if (r instanceof ChildWindow) r.remove();
+    else r.el.remove();
     if (hadFocus) this.keepKeyboard();
     if (this.active === r) this.active = null;
-    this.desktop.menus.forgetFrame(r);
+    if (r instanceof TopWindow) this.desktop.menus.forgetFrame(r);
   }
 
-  show(hwnd, visible) {
-    const r = this.get(hwnd);
-    if (!r) return;
+  /**
+   * @param {AnyWindow} r
+   * @param {boolean} visible
+   */
+  show(r, visible) {
     const hadFocus = !visible && r.el.contains(document.activeElement);
     const wasHidden = r.el.hidden;
-    r.el.hidden = !visible;
-    if (r.spoken) r.spoken.hidden = !visible;
+    if (r instanceof ChildWindow) r.show(visible);
+    else r.el.hidden = !visible;
     if (hadFocus) this.keepKeyboard();
-    if (r.top && visible) {
+    if (r instanceof TopWindow && visible) {
       this.raise(r);
-      // The shell's first size is one of CSS pixels, so that the window opens
-      // as large at any scale; the core then has it in device pixels. The
-      // window is placed and fitted at that size, about the centre the shell
-      // chose.
-      const dpr = r.dpr;
-      if (!r.shownOnce && !r.placed && r.shellSized && dpr !== 1) {
-        const cx = Math.round(r.cx * dpr), cy = Math.round(r.cy * dpr);
-        r.x = Math.round(r.x + (r.cx - cx) / 2);
-        r.y = Math.round(r.y + (r.cy - cy) / 2);
-        r.cx = cx;
-        r.cy = cy;
-        this.desktop.queue.push({ kind: 'resize', window: hwnd, cx, cy });
-      }
       // What the window's texts say as it opens is what a reader reads of
-      // it on arrival, not news: nothing is announced until the program next
-      // waits.
+      // it on arrival, not news: nothing is announced until the program
+      // next waits.
       if (wasHidden) r.opening = true;
       const first = !r.placed;
       this.placeTop(r);
-      this.desktop.fitting.fit(r, first);
-      // The first window shown takes the keyboard, with no click needed.
+      this.desktop.manager.fit(r, first);
+      // With the page's focus nowhere on the desktop (at load), the window
+      // shown takes it, as a window manager gives the first window the
+      // keys; a window the core moves the focus into is activated by it.
       if (!this.desktop.root.contains(document.activeElement)) this.focusTop(r);
       r.shownOnce = true;
     }
   }
 
-  text(hwnd, t) {
-    const r = this.get(hwnd);
-    if (!r) return;
-    if (r.top) {
-      if (r.title) r.title.textContent = t;
-      if (t) r.el.setAttribute('aria-label', t);
+  /**
+   * @param {AnyWindow} r
+   * @param {string} t
+   * @param {number} mnemonic
+   */
+  text(r, t, mnemonic) {
+    if (r instanceof TopWindow) {
+      if (r.title && r.title.textContent !== t) r.title.textContent = t;
+      if (t) setAttr(r.el, 'aria-label', t);
       return;
     }
-    this.desktop.controls.text(r, t);
+    r.setText(t, mnemonic);
   }
 
+  /** @param {TopWindow} r */
   placeTop(r) {
-    const b = r.body, e = r.el, dpr = r.dpr;
-    b.style.width = this.css(r.cx * r.narrow, r);
-    b.style.height = this.css(r.cy, r);
+    const b = r.body,
+      e = r.el,
+      dpr = r.dpr;
+    setStyle(b, 'width', this.css(r.cx, r));
+    setStyle(b, 'height', this.css(r.cy, r));
     if (r.placed || e.hidden) return;
-    // The client lies where the core first puts it; title and menu sit above
-    // it, kept inside the page. From then on the window stays where the user
-    // leaves it, and a new size keeps its top left corner.
+    // The client lies where the core first puts it; title and menu sit
+    // above it, kept inside the page. From then on the window stays where
+    // the user leaves it, and a new size keeps its top left corner.
     e.style.left = Math.max(r.x / dpr - b.offsetLeft - e.clientLeft, 0) + 'px';
     e.style.top = Math.max(r.y / dpr - b.offsetTop - e.clientTop, 0) + 'px';
     r.placed = true;
   }
 
-  place(hwnd, x, y, cx, cy) {
-    const r = this.get(hwnd);
-    if (!r) return;
-    Object.assign(r, { x, y, cx, cy });
-    if (r.top) {
+  /**
+   * @param {AnyWindow} r
+   * @param {number} x
+   * @param {number} y
+   * @param {number} cx
+   * @param {number} cy
+   */
+  place(r, x, y, cx, cy) {
+    r.x = x;
+    r.y = y;
+    r.cx = cx;
+    r.cy = cy;
+    if (r instanceof TopWindow) {
       this.placeTop(r);
-      // A dialog laid out anew (a new scale) is fitted to the page at its
+      // A dialog laid out anew (a new screen) is kept on the page at its
       // new size.
-      if (r.kind !== 'frame' && r.shownOnce) this.desktop.fitting.fit(r);
+      if (r.kind !== 'frame' && r.shownOnce) this.desktop.manager.fit(r, false);
       return;
     }
-    if (r.ctx && (r.el.width !== cx || r.el.height !== cy)) {
+    if (r instanceof Canvas) {
+      const c = r.canvas;
       // A new size is a new surface; its paint follows before the page is
       // drawn again.
-      r.el.width = cx;
-      r.el.height = cy;
+      if (c.width !== cx || c.height !== cy) {
+        c.width = cx;
+        c.height = cy;
+      }
     }
     this.layout(r);
   }
 
-  // A child's place in its parent. In a narrowed dialog places and widths
-  // shrink with the text; a picture keeps its shape, and a control stays
-  // wide enough for a finger.
+  /**
+   * A child's place in its parent, as the core laid it out.
+   *
+   * @param {ChildWindow} r
+   */
   layout(r) {
-    const s = r.el.style, f = this.narrowing(r);
-    const x = r.x, y = r.y, cx = r.cx, cy = r.cy;
-    let w = cx * f, h = cy, top = y;
-    if (r.ctx && f < 1) {
-      h = cy * f;
-      top = y + (cy - h) / 2;
-    }
-    s.width = this.css(w, r);
-    s.height = this.css(h, r);
+    const e = r.el;
+    setStyle(e, 'width', this.css(r.cx, r));
+    setStyle(e, 'height', this.css(r.cy, r));
     if (r.isClient) return;
-    s.left = this.css(x * f, r);
-    s.top = this.css(top, r);
-    if (r.kind === 'text' || r.kind === 'checkbox') s.lineHeight = this.css(cy, r);
+    setStyle(e, 'left', this.css(r.x, r));
+    setStyle(e, 'top', this.css(r.y, r));
+    if (r.kind === 'text' || r.kind === 'checkbox') setStyle(e, 'line-height', this.css(r.cy, r));
   }
 
-  paint(hwnd, bytes, x, y, w, h, scx, scy) {
-    const r = this.get(hwnd);
-    if (!r || !r.ctx) return;
-    const c = r.el;
-    if (c.width !== scx || c.height !== scy) {
-      c.width = scx;
-      c.height = scy;
-      const f = this.narrowing(r);
-      c.style.width = this.css(scx * f, r);
-      c.style.height = this.css(f < 1 ? scy * f : scy, r);
+  /**
+   * @param {ChildWindow} r
+   * @param {Paint} p
+   * @param {Uint8Array} heap
+   */
+  paint(r, p, heap) {
+    if (!(r instanceof Canvas)) return;
+    const c = r.canvas,
+      ctx = r.ctx;
+    if (c.width !== p.surfaceCx || c.height !== p.surfaceCy) {
+      c.width = p.surfaceCx;
+      c.height = p.surfaceCy;
     }
-    if (bytes) r.ctx.putImageData(new ImageData(bytes, w, h), x, y);
+    if (p.ptr && p.cx > 0 && p.cy > 0 && ctx) {
+      const bytes = new Uint8ClampedArray(heap.buffer, p.ptr, p.cx * p.cy * 4);
+      ctx.putImageData(new ImageData(bytes, p.cx, p.cy), p.x, p.y);
+    }
   }
 
+  /** @param {number} hwnd */
   focus(hwnd) {
     const r = this.get(hwnd);
     if (!r) return;
     const top = this.topOf(r);
     if (top && !top.el.hidden) this.raise(top);
-    if (r.el.hidden) return;
-    this.settingFocus = true;
-    try {
-      r.el.focus({ preventScroll: true });
-    } finally {
-      this.settingFocus = false;
-    }
+    if (!r.el.hidden) r.el.focus({ preventScroll: true });
   }
 
-  // The page's focus on a top-level window itself, which the core does not
-  // hear of: its keys go to that window.
+  /**
+   * The page's focus on a top-level window itself, which the core does not
+   * hear of: its keys go to that window.
+   *
+   * @param {TopWindow|null|undefined} r
+   */
   focusTop(r) {
     if (r && !r.el.hidden) r.el.focus({ preventScroll: true });
   }
 
-  // The window holding the keyboard went: it passes to the topmost one left,
-  // and does not fall out of the desktop.
-  keepKeyboard() {
+  /** The topmost top-level window shown, or null. */
+  topmost() {
     let best = null;
     for (const w of this.shownTops()) {
       if (!best || Number(w.el.style.zIndex) > Number(best.el.style.zIndex)) best = w;
     }
-    this.focusTop(this.modal && !this.modal.el.hidden ? this.modal : best);
+    return best;
+  }
+
+  // The window holding the keyboard went: it passes to the topmost one
+  // left, and does not fall out of the desktop.
+  keepKeyboard() {
+    this.focusTop(this.modal && !this.modal.el.hidden ? this.modal : this.topmost());
   }
 
   // The program waits for the user: the windows it opened are open.
   waited() {
-    for (const w of this.all.values()) w.opening = false;
+    for (const w of this.all.values()) if (w instanceof TopWindow) w.opening = false;
   }
 
+  /**
+   * @param {number} hwnd
+   * @param {boolean} on
+   * @param {boolean} alert
+   */
   setModal(hwnd, on, alert) {
-    this.modal = on ? this.get(hwnd) : null;
-    for (const w of this.all.values()) {
-      if (!w.top) continue;
-      if (on && w.hwnd !== hwnd) w.el.setAttribute('inert', '');
-      else w.el.removeAttribute('inert');
-    }
     const r = this.get(hwnd);
-    if (r) {
-      if (on) r.el.setAttribute('aria-modal', 'true');
-      else r.el.removeAttribute('aria-modal');
+    this.modal = on && r instanceof TopWindow ? r : null;
+    for (const w of this.all.values()) {
+      if (!(w instanceof TopWindow)) continue;
+      setAttr(w.el, 'inert', on && w.hwnd !== hwnd ? '' : null);
+    }
+    if (r instanceof TopWindow) {
+      setAttr(r.el, 'aria-modal', on ? 'true' : null);
       r.alert = on && alert;
-      if (r.kind !== 'frame') r.el.setAttribute('role', r.alert ? 'alertdialog' : 'dialog');
+      if (r.kind !== 'frame') setAttr(r.el, 'role', r.alert ? 'alertdialog' : 'dialog');
       this.describeAlert(r);
     }
     if (on) this.desktop.menus.close();
   }
 
-  // An alert is described by its lines of text, but for the one that
-  // names it, so that a reader speaks the message as the alert opens.
+  /**
+   * An alert is described by its lines of text, but for the one that names
+   * it, so that a reader speaks the message as the alert opens.
+   *
+   * @param {TopWindow} r
+   */
   describeAlert(r) {
     if (!r.alert) {
-      r.el.removeAttribute('aria-describedby');
+      setAttr(r.el, 'aria-describedby', null);
       return;
     }
     const name = r.el.getAttribute('aria-label');
     const lines = [];
-    for (const t of r.body.querySelectorAll(':scope > .vib-text')) {
-      if (t.hidden || t.textContent.trim() === '' || t.textContent.trim() === name) continue;
-      t.id = 'vib-text-' + t.dataset.hwnd;
-      lines.push(t.id);
+    for (const t of this.all.values()) {
+      if (!(t instanceof ChildWindow) || t.parent !== r.hwnd || t.kind !== 'text') continue;
+      const words = (t.el.textContent || '').trim();
+      if (t.el.hidden || words === '' || words === name) continue;
+      t.el.id = 'vib-text-' + t.hwnd;
+      lines.push(t.el.id);
     }
-    r.el.setAttribute('aria-describedby', lines.join(' '));
+    setAttr(r.el, 'aria-describedby', lines.join(' '));
   }
 
-  // `range`: the number a bar stands for, { now, minimum, maximum }, or
-  // null; `announcement`: the words the core tells the reader now, unasked.
-  names(hwnd, name, description, value, live, range, announcement) {
-    const r = this.get(hwnd);
+  /**
+   * A window's name, description and value in words; `range`: the number a
+   * bar stands for, or null; `announcement`: the words the core tells the
+   * reader now, unasked.
+   *
+   * @param {SpokenTexts} t
+   */
+  names(t) {
+    const r = this.get(t.hwnd);
     if (!r) return;
     const e = r.el;
-    if (name) e.setAttribute('aria-label', name);
-    else if (!r.top) e.removeAttribute('aria-label');
-    if (r.top) {
-      if (description) e.setAttribute('aria-description', description);
-      else e.removeAttribute('aria-description');
+    if (t.name) setAttr(e, 'aria-label', t.name);
+    else if (!(r instanceof TopWindow)) setAttr(e, 'aria-label', null);
+    if (r instanceof TopWindow) {
+      setAttr(e, 'aria-description', t.description || null);
       this.describeAlert(r);
       return;
     }
-    this.desktop.controls.spoken(r, description, value, live, range);
-    if (announcement) this.announce(this.topOf(r), r, announcement);
+    r.speak(t.description, t.value, t.live, t.range);
+    if (t.announcement) this.announce(this.topOf(r), r, t.announcement);
   }
 
-  // One announcement in the window's live region. Those of one hand-over
-  // are heard one after the other; the next hand-over's take their place,
-  // and a quiet announcer empties, so that a reader going through the window
-  // later does not come upon old news.
+  /**
+   * One announcement in the window's live region. Those of one hand-over are
+   * heard one after the other; the next hand-over's take their place, and a
+   * quiet announcer empties, so that a reader going through the window later
+   * does not come upon old news.
+   *
+   * @param {TopWindow|undefined} top
+   * @param {ChildWindow} r
+   * @param {string} words
+   */
   announce(top, r, words) {
-    if (!top || !top.announcer || top.el.hidden || top.opening || top.el.hasAttribute('inert') || r.el.hidden) return;
+    if (!top || top.el.hidden || top.opening || top.el.hasAttribute('inert') || r.el.hidden) return;
     const a = top.announcer;
-    if (!a.gathering) {
+    if (!top.gathering) {
       a.replaceChildren();
-      a.gathering = true;
-      queueMicrotask(() => { a.gathering = false; });
+      top.gathering = true;
+      queueMicrotask(() => {
+        top.gathering = false;
+      });
     }
-    VibPage.element('div', null, a).textContent = words;
-    clearTimeout(a.emptying);
-    a.emptying = setTimeout(() => a.replaceChildren(), VibPage.ANNOUNCEMENT_KEPT_MS);
+    element('div', null, a).textContent = words;
+    clearTimeout(top.emptying);
+    top.emptying = setTimeout(() => a.replaceChildren(), ANNOUNCEMENT_KEPT_MS);
   }
 
   clear() {
@@ -413,4 +657,4 @@ VibPage.Windows = class {
     this.active = null;
     this.modal = null;
   }
-};
+}

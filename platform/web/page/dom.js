@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+// What every part of the page's window system builds with: elements, a
+// pointer followed to its release, colours, the dialog font, and writes
+// that leave an element alone when it already says the same.
+//
+// Sizes and places arrive in device pixels, y growing downward, and are
+// shown in CSS pixels (device pixels / devicePixelRatio); canvases keep
+// their device pixels, so lines stay one device pixel thin.
+
+/**
+ * @param {string} tag
+ * @param {?string} cls
+ * @param {?Element} parent
+ * @returns {HTMLElement}
+ */
+export function element(tag, cls, parent) {
+  const e = document.createElement(tag);
+  if (cls) e.className = cls;
+  if (parent) parent.appendChild(e);
+  return e;
+}
+
+/**
+ * Follows the pointer that went down on `target` until it comes up: `move`
+ * for each move, `up` once at the end (also when the browser cancels it).
+ *
+ * @param {Element} target
+ * @param {PointerEvent} down
+ * @param {function(PointerEvent): void} move
+ * @param {function(): void} [up]
+ */
+export function capture(target, down, move, up) {
+  target.setPointerCapture(down.pointerId);
+  const end = () => {
+    target.removeEventListener('pointermove', move);
+    target.removeEventListener('pointerup', end);
+    target.removeEventListener('pointercancel', end);
+    if (up) up();
+  };
+  target.addEventListener('pointermove', move);
+  target.addEventListener('pointerup', end);
+  target.addEventListener('pointercancel', end);
+}
+
+/**
+ * 0xRRGGBB as CSS.
+ *
+ * @param {number} rgb
+ */
+export function cssColor(rgb) {
+  return '#' + rgb.toString(16).padStart(6, '0');
+}
+
+/**
+ * An attribute set, or removed for null, only where it says otherwise now:
+ * what did not change is not written again.
+ *
+ * @param {Element} e
+ * @param {string} name
+ * @param {?string} value
+ */
+export function setAttr(e, name, value) {
+  if (value === null) {
+    if (e.hasAttribute(name)) e.removeAttribute(name);
+  } else if (e.getAttribute(name) !== value) {
+    e.setAttribute(name, value);
+  }
+}
+
+/**
+ * A style property written only when it changes.
+ *
+ * @param {HTMLElement} e
+ * @param {string} name
+ * @param {string} value
+ */
+export function setStyle(e, name, value) {
+  if (e.style.getPropertyValue(name) !== value) e.style.setProperty(name, value);
+}
+
+/**
+ * `text` with its mnemonic's letter, the one at `at` (-1: none), underlined;
+ * returns that letter in lower case ('' when there is none).
+ *
+ * @param {HTMLElement} e
+ * @param {string} text
+ * @param {number} at
+ */
+export function showMnemonic(e, text, at) {
+  if (at < 0 || at >= text.length) {
+    e.textContent = text;
+    return '';
+  }
+  e.textContent = '';
+  e.append(text.slice(0, at));
+  element('u', null, e).textContent = text[at];
+  e.append(text.slice(at + 1));
+  return text[at].toLowerCase();
+}
+
+/** @param {number} px */
+export function fontOf(px) {
+  return px + 'px "DejaVu Sans", "Liberation Sans", Arial, sans-serif';
+}
+export const FONT_PX = 13;
+export const FONT = fontOf(FONT_PX);
+
+// How long an announcement stays in its live region once the window has
+// gone quiet: read by then, it would only be met again, out of date.
+export const ANNOUNCEMENT_KEPT_MS = 10000;
