@@ -104,7 +104,7 @@ bool WebDriver::TakeInputs() {
         const auto phase = kind == InputKind::Press  ? core::PointerPhase::Press
                            : kind == InputKind::Drag ? core::PointerPhase::Drag
                                                      : core::PointerPhase::Release;
-        core::InputBarPointer(hwnd, part, phase, vib_input_number("at"));
+        core::InputBarPointer(hwnd, part, phase, vib_input_number("at"), vib_input_number("thumb"));
         break;
       }
       case InputKind::Wheel:

@@ -342,6 +342,7 @@ export class ScrollBar extends ChildWindow {
           window: this.hwnd,
           part: name,
           at: at(clientX),
+          thumb: this.thumbSpan(),
         });
       report('press', ev.clientX);
       let x = ev.clientX;
@@ -372,14 +373,20 @@ export class ScrollBar extends ChildWindow {
 
   /**
    * The pointer's place in the groove on the thumb's scale: the travel is
-   * the groove less the thumb's share.
+   * the groove less the thumb as it is drawn (wider on a touch screen).
    *
    * @param {number} clientX
    */
   grooveAt(clientX) {
     const tr = this.track.getBoundingClientRect(),
-      span = tr.width * (1 - this.share);
+      span = tr.width - this.thumb.offsetWidth;
     return span > 0 ? (clientX - tr.left) / span : 0;
+  }
+
+  /** The thumb's length as drawn, on the same scale. */
+  thumbSpan() {
+    const span = this.track.getBoundingClientRect().width - this.thumb.offsetWidth;
+    return span > 0 ? this.thumb.offsetWidth / span : 0;
   }
 
   setState(state) {
