@@ -62,7 +62,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 import harness  # noqa: E402
 import xlib  # noqa: E402
 
-MAIN_TITLE = re.compile(r" - Vibrelo$")
+# The main window by its title's one home (harness.TITLE_SUFFIX).
+MAIN_TITLE = re.compile(re.escape(harness.TITLE_SUFFIX) + "$")
 BARE_TITLE = re.compile(r"^bare_qt$")
 ANIM_TITLE = "^Oscillation Animation$"
 PARMS_TITLE = "^Damped Oscillation Parameters$"

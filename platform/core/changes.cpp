@@ -127,11 +127,15 @@ WindowChange ChangeOf(Window& w) {
     if (w.menu) AddMenuRows(c.menu, 0, w.menu->items, w.menu->count);
     w.handedOut = true;
   }
-  ShownText text = TextOf(w);
-  if (c.created || text != w.handedText) {
-    c.textChanged = true;
-    c.text = text;
-    w.handedText = std::move(text);
+  // Decoded only when its bytes are not those the driver was handed.
+  if (c.created || w.text != w.handedRawText) {
+    ShownText text = TextOf(w);
+    w.handedRawText = w.text;
+    if (c.created || text != w.handedText) {
+      c.textChanged = true;
+      c.text = text;
+      w.handedText = std::move(text);
+    }
   }
   const Place place = PlaceOf(w);
   if (c.created || w.placeForced || place != w.handedPlace) {
@@ -260,17 +264,23 @@ void NoteShown(Window& w) {
 void HandChanges(std::vector<AccessibleText> texts) {
   State& s = S();
   if (!s.driver) return;
+  if (s.changedWindows.empty() && s.destroyedWindows.empty() && s.modalChanges.empty() && !s.focusToTell &&
+      !s.activateDue && texts.empty())
+    return;
   Changes changes;
   changes.destroyed.swap(s.destroyedWindows);
-  std::vector<HWND> noted;
-  noted.swap(s.changedWindows);
+  std::vector<Window*> noted;
+  noted.reserve(s.changedWindows.size());
+  for (const HWND h : s.changedWindows)
+    if (Window* w = Get(h)) noted.push_back(w);
+  s.changedWindows.clear();
   // A parent is made before its children: in the order they were made, each
-  // window's parent comes before it.
-  std::erase_if(noted, [](HWND h) { return !Get(h); });
-  std::stable_sort(noted.begin(), noted.end(), [](HWND a, HWND b) { return Get(a)->born < Get(b)->born; });
-  for (const HWND h : noted) {
-    Window* w = Get(h);
-    if (!w) continue;
+  // window's parent comes before it. The windows are noted nearly in that
+  // order already, so an insertion sort has little to do.
+  for (std::size_t i = 1; i < noted.size(); ++i)
+    for (std::size_t k = i; k > 0 && noted[k - 1]->born > noted[k]->born; --k)
+      std::swap(noted[k - 1], noted[k]);
+  for (Window* w : noted) {
     w->changeNoted = false;
     WindowChange c = ChangeOf(*w);
     if (!Empty(c)) changes.windows.push_back(std::move(c));

@@ -117,6 +117,7 @@ struct Window {
   bool changeNoted = false;  // in the list of windows for the next batch
   bool placeForced = false;  // its place goes again, changed or not
   ShownText handedText;
+  std::string handedRawText;  // the code page 437 bytes it was decoded from
   Place handedPlace;
   bool handedVisible = false, handedDisabled = false;
   ControlState handedState;
