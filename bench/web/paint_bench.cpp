@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const AppHandles app = StartHeadlessProgram().app;
+  const EndsHeadlessProgram ends{app};
   const HWND client = app.client;
   pm::core::InputResized(app.frame, cx, cy);
   pm::core::PumpReady();

@@ -23,6 +23,17 @@ struct HeadlessProgram {
   AppHandles app;
 };
 
+// Ends a program started so, as AppMain ends it (its windows, which free
+// what they hold, the queue, the window system), when it goes out of scope:
+// for a tool that returns from anywhere.
+struct EndsHeadlessProgram {
+  explicit EndsHeadlessProgram(const AppHandles& started) : app(started) {}
+  EndsHeadlessProgram(const EndsHeadlessProgram&) = delete;
+  EndsHeadlessProgram& operator=(const EndsHeadlessProgram&) = delete;
+  ~EndsHeadlessProgram() { AppEnd(app); }
+  AppHandles app;
+};
+
 inline HeadlessProgram StartHeadlessProgram() {
   pm::HeadlessDriver& driver = InstallFreshHeadless();
   return HeadlessProgram{&driver, AppStart()};

@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const AppHandles app = StartHeadlessProgram().app;
+  const EndsHeadlessProgram ends{app};
   // Before the first paint: the client's model derives the terms at once.
   SetClientAxes(x, y);
   pm::core::InputResized(app.frame, static_cast<LONG>(cx), static_cast<LONG>(cy));
