@@ -3,7 +3,8 @@
 # Vibrelo in the browser: installs what is missing (scripts/deps.sh web, for
 # the tests web-test), builds the web preset and then
 #   scripts/web.sh [serve] [PORT]  installs the page into build/web-page/ and
-#                                  serves that on 127.0.0.1 (port 8000)
+#                                  serves that on 127.0.0.1 (port 8000) with
+#                                  a host's headers (scripts/serve_page.py)
 #   scripts/web.sh build           only builds
 #   scripts/web.sh test            runs the unit suite under node, the
 #                                  browser tests in Debian's chromium and
@@ -38,8 +39,9 @@ case $mode in
     page=build/web-page
     rm -rf "$page"
     cmake --install build/web --prefix "$page" >/dev/null
-    echo "Vibrelo is served at http://127.0.0.1:$port/ (Ctrl+C ends it)"
-    exec python3 -m http.server --bind 127.0.0.1 --directory "$page" "$port"
+    # With the headers a static host sends: the page's policy, nosniff and
+    # each file's type.
+    exec python3 scripts/serve_page.py "$page" "$port"
     ;;
   install)
     cmake --install build/web --prefix "${2:?web.sh install DIR}"

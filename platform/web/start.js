@@ -9,6 +9,10 @@
   const noticeText = document.getElementById('notice-text');
   const restart = document.getElementById('restart');
 
+  // The page comes with the notice that this file is missing: it is here.
+  notice.hidden = true;
+  notice.classList.remove('vib-unstarted');
+
   // The desktop is busy (aria-busy) from here until the program waits for
   // the user, and no longer once the page's notice speaks instead.
   desktop.setAttribute('aria-busy', 'true');

@@ -4,12 +4,15 @@
 Starts the command as a user would, on a free port (it builds the web
 preset first when that is out of date), then asks it for the page and for
 what only the build folder holds: the page is served as it is installed, the
-build's cache, rules and test programs answer 404.
+build's cache, rules and test programs answer 404, and every answer carries
+the headers a static host sends (the page's policy, nosniff, each file's
+type).
 
     python3 tests/serve/test_web_serve.py
 """
 
 import os
+import re
 import signal
 import socket
 import subprocess
@@ -90,11 +93,16 @@ class WebServeTest(unittest.TestCase):
 
     def get(self, path):
         """The status and body of GET path, sent as written."""
+        status, _, body = self.get_with_headers(path)
+        return status, body
+
+    def get_with_headers(self, path):
+        """The status, headers and body of GET path."""
         try:
             with urllib.request.urlopen(f"http://127.0.0.1:{self.port}{path}", timeout=scaled(10)) as reply:
-                return reply.status, reply.read()
+                return reply.status, reply.headers, reply.read()
         except urllib.error.HTTPError as error:
-            return error.code, error.read()
+            return error.code, error.headers, error.read()
 
     def test_the_page_is_served_as_installed(self):
         status, body = self.get("/")
@@ -108,6 +116,34 @@ class WebServeTest(unittest.TestCase):
                 self.assertEqual(status, 200)
                 with open(os.path.join(PAGE, name), "rb") as installed:
                     self.assertEqual(body, installed.read())
+
+    def test_every_answer_carries_a_hosts_headers(self):
+        with open(os.path.join(PAGE, "index.html"), encoding="utf-8") as page:
+            policy = re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"', page.read()).group(1)
+        for directive in ("default-src 'self'", "script-src 'self' 'wasm-unsafe-eval'", "object-src 'none'"):
+            self.assertIn(directive, policy.split("; "))
+        # The type each of the page's files is sent as, by its ending.
+        types = {
+            ".html": "text/html",
+            ".js": "text/javascript",
+            ".css": "text/css",
+            ".webmanifest": "application/manifest+json",
+            ".svg": "image/svg+xml",
+            ".png": "image/png",
+            ".wasm": "application/wasm",
+        }
+        names = sorted(os.listdir(PAGE))
+        endings = {os.path.splitext(name)[1] for name in names}
+        self.assertTrue({".html", ".js", ".css", ".webmanifest", ".svg", ".png"} <= endings, endings)
+        for path in ["/"] + ["/" + name for name in names] + ["/CMakeCache.txt"]:
+            with self.subTest(path=path):
+                status, headers, _ = self.get_with_headers(path)
+                self.assertEqual(headers.get("Content-Security-Policy"), policy)
+                self.assertEqual(headers.get("X-Content-Type-Options"), "nosniff")
+                if status == 200:
+                    ending = os.path.splitext(path)[1] or ".html"
+                    self.assertIn(ending, types, f"{path}: no type is known for it")
+                    self.assertEqual(headers.get_content_type(), types[ending])
 
     def test_the_build_folder_is_not_served(self):
         # Each exists in build/web, next to the page files the build leaves there.

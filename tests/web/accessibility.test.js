@@ -144,9 +144,11 @@ async function axeViolations(page) {
 }
 
 test('axe-core finds no violation in any window the program shows', async () => {
-  // axe waits on the page's own timers, so the page keeps the browser's clock.
+  // axe waits on the page's own timers, so the page keeps the browser's clock;
+  // it comes as a script of the test's, which the page's policy would refuse.
   const { context, page, errors } = await s.open(env.browser, env.server.url, {
     clock: false,
+    bypassCSP: true,
   });
   try {
     const states = [

@@ -127,16 +127,19 @@ const errorsOf = new WeakMap();
 // the user; every console error and page error is kept, and the test checks
 // there were none.
 // `touch`: a phone's or tablet's screen, whose pointer is a finger.
+// `bypassCSP`: scripts the test itself puts into the page (axe-core) run
+// past the page's Content Security Policy.
 async function open(
   browser,
   url,
-  { width = 1280, height = 900, deviceScaleFactor = 1, clock = true, touch = false } = {},
+  { width = 1280, height = 900, deviceScaleFactor = 1, clock = true, touch = false, bypassCSP = false } = {},
 ) {
   const context = await browser.newContext({
     viewport: { width, height },
     deviceScaleFactor,
     hasTouch: touch,
     isMobile: touch,
+    bypassCSP,
   });
   const page = await context.newPage();
   const errors = [];
