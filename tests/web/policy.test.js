@@ -65,7 +65,9 @@ const policy = /http-equiv="Content-Security-Policy" content="([^"]*)"/.exec(
 function keepViolations() {
   window.vibViolations = [];
   document.addEventListener('securitypolicyviolation', (e) => {
-    window.vibViolations.push(`${e.effectiveDirective} refused ${e.blockedURI || 'inline'} (${e.sourceFile}:${e.lineNumber})`);
+    window.vibViolations.push(
+      `${e.effectiveDirective} refused ${e.blockedURI || 'inline'} (${e.sourceFile}:${e.lineNumber})`,
+    );
   });
 }
 
