@@ -47,13 +47,14 @@ void ScrollBarWidget::setFromCore(const ControlState& state) {
   setValue(state.pos);
 }
 
-ScrollBarWidget::Travel ScrollBarWidget::travel() const {
+QRect ScrollBarWidget::partRect(QStyle::SubControl part) const {
   QStyleOptionSlider option;
   initStyleOption(&option);
-  const QRect groove =
-      style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, this);
-  const QRect thumb =
-      style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+  return style()->subControlRect(QStyle::CC_ScrollBar, &option, part, this);
+}
+
+ScrollBarWidget::Travel ScrollBarWidget::travel() const {
+  const QRect groove = partRect(QStyle::SC_ScrollBarGroove), thumb = partRect(QStyle::SC_ScrollBarSlider);
   return Travel{groove.left(), groove.width() - thumb.width(), thumb.width()};
 }
 
@@ -84,8 +85,7 @@ void ScrollBarWidget::mousePressEvent(QMouseEvent* event) {
       break;
     case QStyle::SC_ScrollBarSlider: {
       part_ = core::BarPart::Thumb;
-      const QRect thumb =
-          style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+      const QRect thumb = partRect(QStyle::SC_ScrollBarSlider);
       grab_ = at.x() - thumb.left();
       along = travelAt(thumb.left());
       break;
@@ -135,10 +135,7 @@ void ScrollBarWidget::keyReleaseEvent(QKeyEvent* event) {
 void ScrollBarWidget::paintEvent(QPaintEvent* event) {
   QScrollBar::paintEvent(event);
   if (!focusMark_) return;
-  QStyleOptionSlider option;
-  initStyleOption(&option);
-  const QRect thumb =
-      style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+  const QRect thumb = partRect(QStyle::SC_ScrollBarSlider);
   const std::vector<POINTL> dots = core::FocusMarkPixels(thumb.width(), thumb.height());
   if (dots.empty()) return;
   QPainter painter(this);

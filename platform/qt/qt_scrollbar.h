@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QScrollBar>
+#include <QStyle>
 #include <QWidget>
 
 #include "platform/core/core.h"
@@ -47,6 +48,8 @@ class ScrollBarWidget : public QScrollBar {
     int left, span, thumb;
   };
   Travel travel() const;
+  // Where the style draws `part` of the bar as it stands.
+  QRect partRect(QStyle::SubControl part) const;
 
   HWND hwnd_;
   SHORT corePos_ = 0;

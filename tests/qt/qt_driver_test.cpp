@@ -175,6 +175,19 @@ void SendMouse(QWidget* w, QEvent::Type type, QPoint at) {
   QCoreApplication::sendEvent(w, &event);
 }
 
+// Where the bar's style draws `part` of it as it stands.
+QRect BarPart(const QScrollBar* bar, QStyle::SubControl part) {
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = Qt::Horizontal;
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = option.sliderValue = bar->value();
+  option.pageStep = bar->pageStep();
+  option.singleStep = bar->singleStep();
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
 class QtDriverTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { EnsureApplication(); }
@@ -687,16 +700,8 @@ TEST_F(QtDriverTest, ScrollBarMirrorsTheCoresRangeAndPosition) {
   // groove is long enough for the style's least thumb.
   WinSetWindowPos(WinWindowFromID(dialog_, kIdBar), NULLHANDLE, 0, 0, 600, 16, SWP_SIZE);
   pm::core::FlushChanges();
-  QStyleOptionSlider option;
-  option.initFrom(bar);
-  option.orientation = Qt::Horizontal;
-  option.minimum = bar->minimum();
-  option.maximum = bar->maximum();
-  option.sliderPosition = option.sliderValue = bar->value();
-  option.pageStep = bar->pageStep();
-  const QStyle* style = bar->style();
-  const QRect groove = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
-  const QRect thumb = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+  const QRect groove = BarPart(bar, QStyle::SC_ScrollBarGroove);
+  const QRect thumb = BarPart(bar, QStyle::SC_ScrollBarSlider);
   EXPECT_NEAR(thumb.width(), groove.width() / 10.0, 2.0);
   WinSendMsg(WinWindowFromID(dialog_, kIdBar), SBM_SETSCROLLBAR, MPFROMSHORT(7), MPFROM2SHORT(1, 100));
   pm::core::FlushChanges();
@@ -711,16 +716,7 @@ TEST_F(QtDriverTest, PressesOnTheBarsPartsAreReportedAndDoNotMoveTheBar) {
   LoadControls();
   QScrollBar* bar = Item<QScrollBar>(kIdBar);
   ASSERT_NE(bar, nullptr);
-  QStyleOptionSlider option;
-  option.initFrom(bar);
-  option.orientation = Qt::Horizontal;
-  option.minimum = bar->minimum();
-  option.maximum = bar->maximum();
-  option.sliderPosition = option.sliderValue = bar->value();
-  option.pageStep = bar->pageStep();
-  option.singleStep = bar->singleStep();
-  const QRect thumb =
-      bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+  const QRect thumb = BarPart(bar, QStyle::SC_ScrollBarSlider);
   const int y = bar->height() / 2;
   const struct {
     const char* part;
