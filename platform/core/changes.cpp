@@ -234,10 +234,6 @@ void NotePainted(Window& w, LONG x0, LONG y0, LONG x1, LONG y1) {
   NoteChanged(w.hwnd);
 }
 
-void PaintedWhole(Window& w) {
-  NotePainted(w, 0, 0, w.surface.cx, w.surface.cy);
-}
-
 void NoteDestroyed(Window& w) {
   if (w.handedOut) S().destroyedWindows.push_back(w.hwnd);
 }

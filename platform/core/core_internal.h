@@ -261,7 +261,6 @@ void NotePlaced(HWND hwnd, bool forced);
 void NoteDriverSized(Window& w);
 // A paint drew into the window's surface (window pixels, y up).
 void NotePainted(Window& w, LONG x0, LONG y0, LONG x1, LONG y1);
-void PaintedWhole(Window& w);
 void NoteDestroyed(Window& w);
 void NoteModal(HWND dialog, bool modal);
 void NoteFocusMoved(HWND old, HWND now, bool fromDriver);
