@@ -44,6 +44,8 @@ test_packages=(
   dpkg-dev file lintian desktop-file-utils appstream mandoc
   # hardening-check, which judges the package's program.
   devscripts
+  # The distribution's build of the source tarball: dh with its CMake helper.
+  debhelper
   # The read-out tests compile a comma locale (de_DE) from its source with localedef.
   locales
   # The Wayland test: Qt's Wayland platform and a headless compositor.

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFuzzDir = fs::path(__FILE__).parent_path() / "fuzz";
+const fs::path kFuzzDir = VIBRELO_FUZZ_INPUTS;
 
 // Inputs of a folder, in name order; notes about them (*.md) are not inputs.
 std::vector<fs::path> InputsIn(const fs::path& dir) {

@@ -18,6 +18,8 @@ import tempfile
 import time
 import warnings
 
+import harness
+
 _MARK = "VIBRELO_A11Y_PRIVATE_BUS"
 _RUNTIME_MARK = "VIBRELO_A11Y_RUNTIME"
 _SYSTEM_PYTHON = "/usr/bin/python3"
@@ -48,10 +50,10 @@ def run_on_private_bus():
         return
     python = next((p for p in (sys.executable, _SYSTEM_PYTHON) if _has_pyatspi(p)), None)
     if python is None:
-        sys.exit("pyatspi is not installed (python3-pyatspi; scripts/deps.sh installs it)")
+        harness.skip_for("pyatspi is not installed (python3-pyatspi; scripts/deps.sh installs it)")
     dbus = shutil.which("dbus-run-session")
     if dbus is None:
-        sys.exit("dbus-run-session is not installed (dbus; scripts/deps.sh installs it)")
+        harness.skip_for("dbus-run-session is not installed (dbus; scripts/deps.sh installs it)")
     env = dict(os.environ)
     env[_MARK] = "1"
     runtime = tempfile.mkdtemp(prefix="vibrelo-a11y-")

@@ -75,6 +75,31 @@ class HarnessError(Exception):
     pass
 
 
+# A test that lacks a tool of the desktop (an X server, a compositor, the
+# accessibility bus, a screen reader, a browser) reports itself skipped with
+# ctest's skip code, as in a distribution's build root, which has none of
+# them. The project's test command installs them all and sets
+# VIBRELO_E2E_REQUIRE=1: there a missing tool is a failure.
+SKIP_CODE = 77
+REQUIRE_VARIABLE = "VIBRELO_E2E_REQUIRE"
+
+
+class MissingTool(HarnessError):
+    """A tool the test needs is not installed."""
+
+
+def tools_required():
+    return os.environ.get(REQUIRE_VARIABLE) == "1"
+
+
+def skip_for(reason):
+    """Ends the test script: skipped for `reason`, or failed where every tool is required."""
+    if tools_required():
+        sys.exit(f"{reason} ({REQUIRE_VARIABLE}=1: every tool must be there)")
+    print(f"skipped: {reason}", flush=True)
+    sys.exit(SKIP_CODE)
+
+
 # --------------------------------------------------------------- time
 
 
@@ -278,7 +303,7 @@ class XSession:
     def __init__(self, screen=SCREEN):
         for tool in ("Xvfb", "xdotool", "xprop", "import", "convert"):
             if shutil.which(tool) is None:
-                raise HarnessError(f"{tool} is not installed (scripts/deps.sh installs it)")
+                raise MissingTool(f"{tool} is not installed (scripts/deps.sh installs it)")
         self.tmpdir = tempfile.mkdtemp(prefix="vibrelo-e2e-")
         self.cookie = os.urandom(16)
         self.authority = os.path.join(self.tmpdir, "xauthority")
@@ -507,7 +532,7 @@ class WestonSession:
     def __init__(self, width=1280, height=1024, timeout=None):
         for tool in ("weston", "weston-screenshooter", "weston-debug", "convert"):
             if shutil.which(tool) is None:
-                raise HarnessError(f"{tool} is not installed (scripts/deps.sh installs it)")
+                raise MissingTool(f"{tool} is not installed (scripts/deps.sh installs it)")
         self.tmpdir = tempfile.mkdtemp(prefix="vibrelo-wayland-")
         self.runtime = os.path.join(self.tmpdir, "runtime")
         os.mkdir(self.runtime, 0o700)
@@ -886,7 +911,25 @@ def run_tests(doc, module, plotref=True, more=None):
     run_unittests(rest)
 
 
+class _Result(unittest.TextTestResult):
+    """Keeps apart the errors that only say a tool is missing."""
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.missing = []
+
+    def addError(self, test, err):
+        if isinstance(err[1], MissingTool):
+            self.missing.append(str(err[1]))
+        super().addError(test, err)
+
+
 def run_unittests(rest):
-    """Runs the __main__ module's test cases and exits with their verdict; no test run is a failure."""
-    result = unittest.main(module="__main__", argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
+    """Runs the __main__ module's test cases and exits with their verdict; no test run is a failure.
+
+    When nothing failed but for tools that are not installed, the script is skipped (skip_for)."""
+    runner = unittest.TextTestRunner(resultclass=_Result, verbosity=2)
+    result = unittest.main(module="__main__", argv=[sys.argv[0], *rest], exit=False, testRunner=runner).result
+    if result.missing and len(result.missing) == len(result.errors) and not result.failures:
+        skip_for(sorted(set(result.missing))[0])
     sys.exit(0 if result.wasSuccessful() and result.testsRun > 0 else 1)

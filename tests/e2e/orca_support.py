@@ -244,11 +244,11 @@ class ScreenReader:
     def __init__(self, session, timeout=None):
         for tool in ("orca", "speech-dispatcher"):
             if shutil.which(tool) is None:
-                raise OrcaError(f"{tool} is not installed (scripts/deps.sh installs it)")
+                raise harness.MissingTool(f"{tool} is not installed (scripts/deps.sh installs it)")
         if not os.path.exists("/usr/lib/speech-dispatcher-modules/sd_espeak-ng") and not shutil.which(
             "espeak-ng"
         ):
-            raise OrcaError("espeak-ng is not installed (scripts/deps.sh installs it)")
+            raise harness.MissingTool("espeak-ng is not installed (scripts/deps.sh installs it)")
         self.session = session
         self.dir = tempfile.mkdtemp(prefix="orca-", dir=session.tmpdir)
         self.timeout = harness.scaled(START_TIMEOUT) if timeout is None else timeout

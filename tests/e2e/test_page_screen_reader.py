@@ -419,8 +419,7 @@ def main():
         parser.error(f"{args.page} holds no index.html (scripts/web.sh build makes build/web)")
     missing = tools_missing()
     if missing:
-        print(f"skipped: {missing}")
-        sys.exit(0)
+        harness.skip_for(missing)
     orca_support.run_on_private_bus()
     globals()["ARGS"] = args
     harness.run_unittests(rest)
