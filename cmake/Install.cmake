@@ -91,7 +91,15 @@ Source: https://vibrelo.org
 Files: *
 Copyright: 2026 ${VIBRELO_HOLDER}
 License: MIT
-${VIBRELO_LICENSE_BODY}")
+${VIBRELO_LICENSE_BODY}
+Files: resources/desktop/${VIBRELO_APP_ID}.metainfo.xml
+Copyright: 2026 ${VIBRELO_HOLDER}
+License: CC0-1.0
+ The AppStream metadata is given away, as software centres ask of it.
+ .
+ On Debian systems, the complete text of the CC0 1.0 Universal licence
+ can be found in /usr/share/common-licenses/CC0-1.0.
+")
 install(FILES ${PROJECT_BINARY_DIR}/doc/copyright DESTINATION ${VIBRELO_DOC_DIR})
 
 # Debian ships manual pages and changelogs compressed; -n keeps the name and
@@ -168,13 +176,14 @@ include(CPack)
 
 # The release's source, as the commit checked out holds it:
 # cmake --build BUILD --target dist gives vibrelo-VERSION.tar.gz in BUILD.
-# Its time stamps are the commit's, so the same commit gives the same bytes.
+# Its time stamps are the commit's, so the same commit gives the same bytes;
+# folders and scripts are 0755 and files 0644, whatever git's own umask.
 find_program(VIBRELO_GIT git)
 if(VIBRELO_GIT AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
   set(VIBRELO_DIST vibrelo-${PROJECT_VERSION})
   add_custom_target(
     dist
-    COMMAND ${VIBRELO_GIT} -C ${PROJECT_SOURCE_DIR} archive --format=tar.gz --prefix=${VIBRELO_DIST}/
+    COMMAND ${VIBRELO_GIT} -C ${PROJECT_SOURCE_DIR} -c tar.umask=0022 archive --format=tar.gz --prefix=${VIBRELO_DIST}/
             --output=${PROJECT_BINARY_DIR}/${VIBRELO_DIST}.tar.gz HEAD
     COMMENT "Archiving the source of HEAD as ${VIBRELO_DIST}.tar.gz"
     VERBATIM)

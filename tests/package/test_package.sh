@@ -107,7 +107,7 @@ icon=$(desktop_key Icon)
 [[ "$(desktop_key StartupWMClass)" == vibrelo ]] || fail "StartupWMClass is not the program's WM_CLASS, vibrelo"
 [[ "$(desktop_key StartupNotify)" == true ]] || fail "the desktop entry does not ask for start-up notification"
 categories=$(desktop_key Categories)
-for category in Education Science; do
+for category in Education Physics; do
   [[ ";$categories" == *";$category;"* ]] || fail "the desktop entry is not in the $category category"
 done
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
