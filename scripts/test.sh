@@ -40,11 +40,12 @@ scripts/build.sh asan
 ctest --preset asan -j "$jobs"
 step "sanitizer build and tests"
 
-# What a packager runs: no preset, CMake's Release defaults (-O3), warnings
-# shown but not stopping the build, as a newer compiler may warn where
-# this one does not.
-scripts/build.sh plain
-step "plain build"
+# What a distribution runs: the release tarball built and tested by
+# dpkg-buildpackage with dh, no preset, dpkg-buildflags' defaults, warnings
+# shown but not stopping the build (a newer compiler may warn where this one
+# does not), and under nocheck the program without its tests.
+tests/package/test_distro_build.sh
+step "distribution build"
 
 # The benchmarks are not run here (bench/run.sh measures), but they build.
 scripts/build.sh bench
