@@ -12,7 +12,8 @@
 #
 #   tests/package/test_distro_build.sh
 #
-# Needs git, dpkg-dev and debhelper (scripts/deps.sh test).
+# Needs git, dpkg-dev and debhelper, and lintian for the source package's
+# verdict (scripts/deps.sh test).
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
@@ -143,6 +144,19 @@ grep -qE 'FuzzInputs\.SeedCorpusIsFound \.+ +Passed' "$log" || fail "the fuzzer'
 deb=$(find "$work/with-tests" -maxdepth 1 -name "vibrelo_${version}_*.deb" -print -quit)
 [[ -n "$deb" ]] || fail "dpkg-buildpackage made no vibrelo_${version}_*.deb"
 step "$summary; $e2e_skipped end-to-end tests skipped without a display"
+
+# ---- The source package, with the copyright file the build makes, as
+# lintian judges it: no warning, the metadata's licence included.
+if command -v lintian >/dev/null; then
+  step "judging the source package with lintian"
+  source=$(unpack "$work/source")
+  cp "$work/configured/doc/copyright" "$source/debian/copyright"
+  (cd "$source" && dpkg-buildpackage -S -us -uc -d) >"$source.log" 2>&1 ||
+    fail "dpkg-buildpackage -S fails: $(tail -n 30 "$source.log")"
+  lintian --fail-on error,warning "$work/source/vibrelo_${version}.dsc" >"$work/lintian.log" 2>&1 ||
+    fail "lintian on the source package: $(grep -E '^[EW]: ' "$work/lintian.log" || cat "$work/lintian.log")"
+  step "lintian: $(grep -cE '^[EWIP]: ' "$work/lintian.log" || true) tags, no error or warning"
+fi
 
 # ---- nocheck: BUILD_TESTING off, the program alone.
 step "building again with DEB_BUILD_OPTIONS=nocheck"
