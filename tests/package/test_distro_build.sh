@@ -52,6 +52,7 @@ desktop_tools=(Xvfb Xwayland weston xdotool dbus-run-session dbus-daemon orca sp
   firefox-esr WebKitWebDriver)
 farm=$work/build-root-bin
 mkdir "$farm"
+shopt -s nullglob
 for dir in /usr/local/bin /usr/bin /usr/local/sbin /usr/sbin; do
   [[ -d "$dir" ]] || continue
   for program in "$dir"/*; do
@@ -63,6 +64,7 @@ for dir in /usr/local/bin /usr/bin /usr/local/sbin /usr/sbin; do
     ln -s "$program" "$farm/$name"
   done
 done
+shopt -u nullglob
 
 # ---- The packaging a Debian developer writes for it: the least dh needs.
 unpack() {
