@@ -115,7 +115,18 @@ class CommandLineTest(unittest.TestCase):
             ("no Wayland compositor", ["-platform", "wayland"], {"WAYLAND_DISPLAY": "vibrelo-none"}, 1, r"^$",
              r"^vibrelo: cannot connect to the Wayland display vibrelo-none$"),
         ]
+        # A build root may lack Qt's Wayland platform (qt6-wayland): its case
+        # is then skipped, unless every tool is asked for.
+        _, _, listing = self.run_program(["-platform", "nosuch"], bare_environment(self.runtime))
+        wayland = re.search(r"\(available: [^)]*\bwayland\b", listing) is not None
         for name, args, env, status, out, err in cases:
+            if "wayland" in args and not wayland:
+                with self.subTest(name):
+                    reason = "Qt's Wayland platform is not installed (qt6-wayland; scripts/deps.sh installs it)"
+                    if harness.tools_required():
+                        self.fail(reason)
+                    self.skipTest(reason)
+                continue
             self.check_case(name, args, env, status, out, err)
 
 
