@@ -273,9 +273,15 @@ void InputResized(HWND topLevel, LONG cx, LONG cy) {
   if (Window* again = Get(topLevel)) NoteDriverSized(*again);
 }
 
-// Applied when reported, as a new size is.
+// Applied when reported, as a new size is. Lines are drawn as wide as the
+// new scale asks: where that width changes, every window is painted anew.
 void InputScaleChanged() {
+  const LONG pen = PenForScale(S().screenScale);
+  ScreenNow();
   RelayOutDialogs();
+  if (PenForScale(S().screenScale) == pen) return;
+  for (const Window& w : S().slots)
+    if (w.live) WinInvalidateRect(w.hwnd, nullptr, FALSE);
 }
 
 void InputCloseRequest(HWND topLevel) {
