@@ -107,12 +107,16 @@ struct Window {
   bool checked = false;
   SHORT scrollPos = 0, scrollFirst = 0, scrollLast = 0;
   // Scroll bars: the part a pointer holds, where along the thumb's travel
-  // it is, and the position a dragged thumb was tracked to.
+  // it is, the position a dragged thumb was tracked to; whether a finger
+  // holds it, whether the hold has repeated yet, and where it stood at the
+  // press.
   bool held = false;
   BarPart heldPart = BarPart::LineLeft;
   double heldAt = 0.0, heldThumb = 0.0;
   bool tracked = false;
   SHORT trackedPos = 0;
+  bool heldByTouch = false, repeated = false;
+  SHORT heldFrom = 0;
 
   // What the driver was last handed of it (changes.cpp).
   bool handedOut = false;    // told of its creation
