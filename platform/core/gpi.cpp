@@ -280,19 +280,34 @@ inline bool Inside(const Surface& s, POINTL p) {
   const std::int64_t lo = std::max<std::int64_t>(std::min(m0, m1), -on);
   const std::int64_t hi = std::min<std::int64_t>(std::max(m0, m1), limM + back);
   if (lo > hi) return;
+  // R(k) = floor((2k|dn| + |dm|) / (2|dm|)) at the first step, in 128 bits,
+  // then stepped with its remainder as DrawLine steps it.
   const std::int64_t adm = dm < 0 ? -dm : dm, adn = dn < 0 ? -dn : dn;
+  const std::int64_t twoB = 2 * adm, twoA = 2 * adn;
   const bool kUp = dm > 0;
+  const std::int64_t k0 = kUp ? lo - m0 : m0 - lo;
+  const Wide t0 = static_cast<Wide>(k0) * twoA + adm;
+  std::int64_t r = static_cast<std::int64_t>(t0 / twoB), rem = static_cast<std::int64_t>(t0 % twoB);
   const std::int64_t sgn = dn < 0 ? -1 : 1;
   for (std::int64_t m = lo; m <= hi; ++m) {
-    // R(k) = floor((2k|dn| + |dm|) / (2|dm|)), in 128 bits: few lines are
-    // this wide, and those are short.
-    const std::int64_t k = kUp ? m - m0 : m0 - m;
-    const std::int64_t r = static_cast<std::int64_t>((static_cast<Wide>(k) * 2 * adn + adm) / (2 * adm));
     const std::int64_t n = n0 + sgn * r;
     if (steep)
       square(n, m);
     else
       square(m, n);
+    if (kUp) {
+      rem += twoA;
+      if (rem >= twoB) {
+        rem -= twoB;
+        ++r;
+      }
+    } else {
+      rem -= twoA;
+      if (rem < 0) {
+        rem += twoB;
+        --r;
+      }
+    }
   }
 }
 
