@@ -5,7 +5,7 @@
 //
 // Sizes and places arrive in device pixels, y growing downward, and are
 // shown in CSS pixels (device pixels / devicePixelRatio); canvases keep
-// their device pixels, so lines stay one device pixel thin.
+// their device pixels, each line as many of them wide as the core drew it.
 
 /**
  * @param {string} tag
