@@ -21,9 +21,15 @@
 
 namespace {
 
-void BM_PlotPaint(benchmark::State& state) {
+// The paint on a screen of `scale`, whose lines are as many device pixels
+// wide from a scale of 2.
+void PlotPaint(benchmark::State& state, double scale) {
   const auto cx = static_cast<LONG>(state.range(0)), cy = static_cast<LONG>(state.range(1));
   bench::App app = bench::StartApp(cx, cy);
+  if (scale != 1.0) {
+    app.driver->screenScale = scale;
+    pm::core::InputScaleChanged();
+  }
   pm::WindowView view;
   pm::core::QueryWindow(app.client, &view);
   const std::uint32_t* pixels = view.surface->pixels.data();
@@ -47,6 +53,15 @@ void BM_PlotPaint(benchmark::State& state) {
   state.counters["plot_ns_per_column"] = (painted - cleared) * 1e9 / static_cast<double>(cx);
   state.counters["paints_per_iteration"] = paints / static_cast<double>(state.iterations());
   bench::StopApp(app);
+}
+
+void BM_PlotPaint(benchmark::State& state) {
+  PlotPaint(state, 1.0);
+}
+
+// The scale in tenths.
+void BM_PlotPaintDense(benchmark::State& state) {
+  PlotPaint(state, static_cast<double>(state.range(2)) / 10.0);
 }
 
 void BM_PlotPaintInterleaved(benchmark::State& state) {
@@ -142,6 +157,14 @@ void AllSizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_PlotPaint)->Apply(AllSizes)->Unit(benchmark::kMicrosecond);
+// A 4K monitor at scale 2 and a phone at 2.625 and 3: two and three pixel
+// lines, against the same clear.
+BENCHMARK(BM_PlotPaintDense)
+    ->ArgNames({"w", "h", "scale10"})
+    ->Args({3840, 2160, 20})
+    ->Args({1081, 1260, 26})
+    ->Args({1080, 1500, 30})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Clear)->Apply(AllSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlotOnly)->Apply(AllSizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Displacements)->Apply(GoalSizes)->Unit(benchmark::kMicrosecond);

@@ -148,18 +148,24 @@ std::vector<std::string_view> ProgramKeyNames();
 void InputVirtualKey(HWND topLevel, USHORT vk, USHORT ch, USHORT kcFlags);
 // A push button or check box was pressed by the user.
 void InputButtonClicked(HWND button);
-// A pointer on a part of a scroll bar: pressed, moved while pressed, or let
-// go. `at` is where along the thumb's travel, 0 at its left end to 1 at its
-// right: for the thumb, where its left edge would be; for the groove, the
-// pointer's place. `thumb` is the thumb's length as the driver draws it, in
-// the same measure (a style may draw it longer than its share of the
-// groove). The core scrolls a line or a page at a press, repeats it while
-// the arrow or the groove beside the thumb is held (after 400 ms, every
-// 50 ms) until the thumb is under the pointer, tracks the thumb while it is
-// dragged, and ends the scroll when the pointer lets go.
+// A pointer on a part of a scroll bar: pressed, moved while pressed, let
+// go, or taken back by the host (Cancel: a touch the browser made a scroll
+// of the page). `at` is where along the thumb's travel, 0 at its left end to
+// 1 at its right: for the thumb, where its left edge would be; for the
+// groove, the pointer's place. `thumb` is the thumb's length as the driver
+// draws it, in the same measure (a style may draw it longer than its share
+// of the groove). A mouse scrolls a line or a page at the press and repeats
+// it while the arrow or the groove beside the thumb is held (after 400 ms,
+// every 50 ms) until the thumb is under the pointer. A finger acts when it
+// lifts, one line or one page a tap, so that a swipe the host takes for a
+// scroll changes nothing; an arrow it holds repeats as the mouse's does, the
+// groove does not. Either tracks the thumb while it is dragged and ends the
+// scroll when it lets go; a cancelled drag puts the thumb back where it was.
 enum class BarPart : std::uint8_t { LineLeft, LineRight, Groove, Thumb };
-enum class PointerPhase : std::uint8_t { Press, Drag, Release };
-void InputBarPointer(HWND bar, BarPart part, PointerPhase phase, double at, double thumb);
+enum class PointerPhase : std::uint8_t { Press, Drag, Release, Cancel };
+enum class PointerKind : std::uint8_t { Mouse, Touch };
+void InputBarPointer(HWND bar, BarPart part, PointerPhase phase, double at, double thumb,
+                     PointerKind kind = PointerKind::Mouse);
 // The wheel turned over a scroll bar by `lines` (> 0: toward its right end).
 void InputWheel(HWND bar, int lines);
 // A tool (a screen reader) set the bar's position, as a choice of position.

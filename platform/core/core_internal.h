@@ -30,6 +30,9 @@ struct PresentationSpace {
   LONG dirtyX0 = 0, dirtyY0 = 0, dirtyX1 = 0, dirtyY1 = 0;
   bool dirty = false;
   bool dirtyWhole = false;  // the dirty box is the whole surface
+  // How wide a line is drawn, device pixels: wider on a dense screen, so
+  // that a line stays about a CSS pixel wide there.
+  LONG pen = 1;
 };
 
 struct WindowClass {
@@ -104,12 +107,16 @@ struct Window {
   bool checked = false;
   SHORT scrollPos = 0, scrollFirst = 0, scrollLast = 0;
   // Scroll bars: the part a pointer holds, where along the thumb's travel
-  // it is, and the position a dragged thumb was tracked to.
+  // it is, the position a dragged thumb was tracked to; whether a finger
+  // holds it, whether the hold has repeated yet, and where it stood at the
+  // press.
   bool held = false;
   BarPart heldPart = BarPart::LineLeft;
   double heldAt = 0.0, heldThumb = 0.0;
   bool tracked = false;
   SHORT trackedPos = 0;
+  bool heldByTouch = false, repeated = false;
+  SHORT heldFrom = 0;
 
   // What the driver was last handed of it (changes.cpp).
   bool handedOut = false;    // told of its creation
@@ -159,6 +166,9 @@ struct State {
   std::deque<std::uint32_t> freeSlots;     // reused oldest first
   std::vector<std::unique_ptr<WindowClass>> classes;
   std::deque<Queued> queue;
+  // The screen's scale as the core last read it (ScreenNow), which sets the
+  // width of the lines painted for it.
+  double screenScale = 1.0;
   std::vector<Timer> timers;
   std::size_t timerCursor = 0;  // round robin among pending timers
   std::vector<HWND> invalidWindows;
@@ -307,6 +317,9 @@ void RelayOutDialogs();
 // views.cpp
 // The driver's screen; without one, 1024 x 768 at scale 1.
 ScreenInfo ScreenNow();
+// The width of a line painted for a screen of `scale`: one device pixel
+// below a scale of 2, the scale rounded from there.
+LONG PenForScale(double scale);
 // Names follow windows, texts and places: a change to any of them in
 // `hwnd` makes its top-level window's names stale.
 void NamesChanged(HWND hwnd);

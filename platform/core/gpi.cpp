@@ -2,6 +2,7 @@
 // Drawing into a window's pixel surface: erase, colour, move, line and box,
 // in window coordinates (origin lower left, y up), clipped to the surface.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -252,10 +253,70 @@ inline bool Inside(const Surface& s, POINTL p) {
     MarkDirty(ps, dirtyLo, nLo, dirtyHi, nHi);
 }
 
+// A line drawn with a square pen `pen` pixels wide: the one-pixel line's
+// pixels (the same rounding as DrawLine), each the lower left of a square
+// of the pen's size, offset so that the square is centred on it (an even
+// pen reaches a pixel further up and right). Only the stretch of the line
+// whose squares can meet the surface is walked.
+[[gnu::noinline]] void DrawPenLine(PresentationSpace& ps, POINTL a, POINTL b, LONG pen) {
+  Surface* s = ps.surface;
+  if (!s || s->cx <= 0 || s->cy <= 0) return;
+  const std::int64_t back = (pen - 1) / 2, on = pen - 1 - back;
+  const auto square = [&](std::int64_t x, std::int64_t y) {
+    FillRect(ps, x - back, y - back, x + on, y + on);
+  };
+  const std::int64_t dx = static_cast<std::int64_t>(b.x) - a.x;
+  const std::int64_t dy = static_cast<std::int64_t>(b.y) - a.y;
+  if (dx == 0 || dy == 0) {
+    FillRect(ps, std::min<std::int64_t>(a.x, b.x) - back, std::min<std::int64_t>(a.y, b.y) - back,
+             std::max<std::int64_t>(a.x, b.x) + on, std::max<std::int64_t>(a.y, b.y) + on);
+    return;
+  }
+  const bool steep = (dy < 0 ? -dy : dy) >= (dx < 0 ? -dx : dx);
+  const std::int64_t m0 = steep ? a.y : a.x, m1 = steep ? b.y : b.x;
+  const std::int64_t n0 = steep ? a.x : a.y;
+  const std::int64_t dm = m1 - m0, dn = steep ? dx : dy;
+  const std::int64_t limM = steep ? s->cy - 1 : s->cx - 1;
+  const std::int64_t lo = std::max<std::int64_t>(std::min(m0, m1), -on);
+  const std::int64_t hi = std::min<std::int64_t>(std::max(m0, m1), limM + back);
+  if (lo > hi) return;
+  // R(k) = floor((2k|dn| + |dm|) / (2|dm|)) at the first step, in 128 bits,
+  // then stepped with its remainder as DrawLine steps it.
+  const std::int64_t adm = dm < 0 ? -dm : dm, adn = dn < 0 ? -dn : dn;
+  const std::int64_t twoB = 2 * adm, twoA = 2 * adn;
+  const bool kUp = dm > 0;
+  const std::int64_t k0 = kUp ? lo - m0 : m0 - lo;
+  const Wide t0 = static_cast<Wide>(k0) * twoA + adm;
+  std::int64_t r = static_cast<std::int64_t>(t0 / twoB), rem = static_cast<std::int64_t>(t0 % twoB);
+  const std::int64_t sgn = dn < 0 ? -1 : 1;
+  for (std::int64_t m = lo; m <= hi; ++m) {
+    const std::int64_t n = n0 + sgn * r;
+    if (steep)
+      square(n, m);
+    else
+      square(m, n);
+    if (kUp) {
+      rem += twoA;
+      if (rem >= twoB) {
+        rem -= twoB;
+        ++r;
+      }
+    } else {
+      rem -= twoA;
+      if (rem < 0) {
+        rem += twoB;
+        --r;
+      }
+    }
+  }
+}
+
 // Every line but a curve's segment: kept out of GpiLine, so that the
 // segments' path needs no registers saved.
 [[gnu::noinline]] void DrawAnyLine(PresentationSpace& ps, POINTL a, POINTL b) {
-  if (ps.surface && Inside(*ps.surface, a) && Inside(*ps.surface, b))
+  if (ps.pen > 1)
+    DrawPenLine(ps, a, b, ps.pen);
+  else if (ps.surface && Inside(*ps.surface, a) && Inside(*ps.surface, b))
     DrawInsideLine(ps, *ps.surface, a, b);
   else
     DrawLine(ps, a, b);
@@ -298,8 +359,15 @@ void PsInit(PresentationSpace& ps, Surface* surface, std::uint32_t background, H
   PsBegin(ps);
 }
 
-// Each paint starts from the default attributes.
+LONG PenForScale(double scale) {
+  return scale >= 2.0 && scale < 64.0 ? static_cast<LONG>(std::lround(scale)) : 1;
+}
+
+// Each paint starts from the default attributes. A window's lines take the
+// width of the screen it is painted for; a memory space's are the model's
+// one pixel.
 void PsBegin(PresentationSpace& ps) {
+  ps.pen = ps.hwnd != NULLHANDLE ? PenForScale(S().screenScale) : 1;
   ps.rgb = ColorToRgb(CLR_BLACK, ps.background);
   ps.pos = POINTL{0, 0};
   ps.dirty = false;
@@ -357,7 +425,7 @@ LONG GpiLine(HPS hps, const POINTL* point) {
   Trace(GpiCall::Line, point->x, point->y);
   const POINTL a = ps.pos, b = *point;
   ps.pos = b;
-  if (static_cast<std::int64_t>(b.x) - a.x == 1 && ps.surface && Inside(*ps.surface, a) &&
+  if (static_cast<std::int64_t>(b.x) - a.x == 1 && ps.pen == 1 && ps.surface && Inside(*ps.surface, a) &&
       Inside(*ps.surface, b))
     DrawColumnStep(ps, *ps.surface, a, b);
   else
@@ -373,10 +441,13 @@ LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG, LONG) {
     FillRect(ps, ps.pos.x, ps.pos.y, corner->x, corner->y);
   } else {
     const POINTL p = ps.pos;
-    DrawLine(ps, p, POINTL{corner->x, p.y});
-    DrawLine(ps, POINTL{corner->x, p.y}, *corner);
-    DrawLine(ps, *corner, POINTL{p.x, corner->y});
-    DrawLine(ps, POINTL{p.x, corner->y}, p);
+    const POINTL corners[] = {p, POINTL{corner->x, p.y}, *corner, POINTL{p.x, corner->y}, p};
+    for (std::size_t i = 0; i + 1 < std::size(corners); ++i) {
+      if (ps.pen > 1)
+        DrawPenLine(ps, corners[i], corners[i + 1], ps.pen);
+      else
+        DrawLine(ps, corners[i], corners[i + 1]);
+    }
   }
   return 1;
 }

@@ -201,10 +201,13 @@ USHORT HeldCommand(const Window& bar) {
 
 void RepeatHeldBar(Window& bar) {
   if (!bar.held) return;
-  if (const USHORT command = HeldCommand(bar)) InputScroll(bar.hwnd, command, bar.scrollPos);
+  if (const USHORT command = HeldCommand(bar)) {
+    bar.repeated = true;
+    InputScroll(bar.hwnd, command, bar.scrollPos);
+  }
 }
 
-void InputBarPointer(HWND hwnd, BarPart part, PointerPhase phase, double at, double thumb) {
+void InputBarPointer(HWND hwnd, BarPart part, PointerPhase phase, double at, double thumb, PointerKind kind) {
   Window* bar = Bar(hwnd);
   if (!bar) return;
   switch (phase) {
@@ -213,11 +216,21 @@ void InputBarPointer(HWND hwnd, BarPart part, PointerPhase phase, double at, dou
       bar->heldPart = part;
       bar->heldAt = at;
       bar->heldThumb = thumb;
+      bar->heldByTouch = kind == PointerKind::Touch;
+      bar->repeated = false;
+      bar->heldFrom = bar->scrollPos;
       bar->tracked = false;
       bar->trackedPos = bar->scrollPos;
       if (part == BarPart::Thumb) break;
-      RepeatHeldBar(*bar);
-      WinStartTimer(1, hwnd, kScrollRepeatTimer, kHoldDelayMs);
+      if (!bar->heldByTouch) {
+        RepeatHeldBar(*bar);
+        WinStartTimer(1, hwnd, kScrollRepeatTimer, kHoldDelayMs);
+      } else if (part != BarPart::Groove) {
+        // A finger resting on an arrow steps on, as a held stepper does; a
+        // finger resting on the groove is still deciding between a tap
+        // and a scroll of the page.
+        WinStartTimer(1, hwnd, kScrollRepeatTimer, kHoldDelayMs);
+      }
       break;
     case PointerPhase::Drag:
       if (!bar->held) break;
@@ -231,18 +244,33 @@ void InputBarPointer(HWND hwnd, BarPart part, PointerPhase phase, double at, dou
       }
       break;
     case PointerPhase::Release:
+    case PointerPhase::Cancel: {
       if (!bar->held) break;
+      const bool cancelled = phase == PointerPhase::Cancel;
       bar->held = false;
       WinStopTimer(1, hwnd, kScrollRepeatTimer);
       if (bar->heldPart == BarPart::Thumb) {
-        // A thumb pressed and let go where it was chose nothing.
+        // A thumb pressed and let go where it was chose nothing; one whose
+        // drag the host took back goes home.
         if (!bar->tracked) break;
-        InputScroll(hwnd, SB_SLIDERPOSITION, bar->trackedPos);
-        InputScroll(hwnd, SB_ENDSCROLL, bar->trackedPos);
-      } else {
-        InputScroll(hwnd, SB_ENDSCROLL, bar->scrollPos);
+        const SHORT pos = cancelled ? bar->heldFrom : bar->trackedPos;
+        InputScroll(hwnd, SB_SLIDERPOSITION, pos);
+        InputScroll(hwnd, SB_ENDSCROLL, pos);
+        break;
       }
+      // A tap gives its one line or page, toward where the finger lifted.
+      if (bar->heldByTouch && !bar->repeated && !cancelled) {
+        bar->heldAt = at;
+        if (const USHORT command = HeldCommand(*bar)) {
+          bar->repeated = true;
+          InputScroll(hwnd, command, bar->scrollPos);
+        }
+      }
+      // A finger's press that scrolled nothing has no scroll to end.
+      if (bar->heldByTouch && !bar->repeated) break;
+      InputScroll(hwnd, SB_ENDSCROLL, bar->scrollPos);
       break;
+    }
   }
 }
 
@@ -273,9 +301,15 @@ void InputResized(HWND topLevel, LONG cx, LONG cy) {
   if (Window* again = Get(topLevel)) NoteDriverSized(*again);
 }
 
-// Applied when reported, as a new size is.
+// Applied when reported, as a new size is. Lines are drawn as wide as the
+// new scale asks: where that width changes, every window is painted anew.
 void InputScaleChanged() {
+  const LONG pen = PenForScale(S().screenScale);
+  ScreenNow();
   RelayOutDialogs();
+  if (PenForScale(S().screenScale) == pen) return;
+  for (const Window& w : S().slots)
+    if (w.live) WinInvalidateRect(w.hwnd, nullptr, FALSE);
 }
 
 void InputCloseRequest(HWND topLevel) {

@@ -91,6 +91,7 @@ ScreenInfo ScreenNow() {
     screen.cy = 768;
   }
   if (!(screen.scale > 0.0)) screen.scale = 1.0;
+  S().screenScale = screen.scale;
   return screen;
 }
 

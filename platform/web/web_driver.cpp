@@ -98,13 +98,17 @@ bool WebDriver::TakeInputs() {
         break;
       case InputKind::Press:
       case InputKind::Drag:
-      case InputKind::Release: {
+      case InputKind::Release:
+      case InputKind::Cancel: {
         core::BarPart part;
         if (!BarPartNamed(Text("part"), &part)) break;
-        const auto phase = kind == InputKind::Press  ? core::PointerPhase::Press
-                           : kind == InputKind::Drag ? core::PointerPhase::Drag
-                                                     : core::PointerPhase::Release;
-        core::InputBarPointer(hwnd, part, phase, vib_input_number("at"), vib_input_number("thumb"));
+        const auto phase = kind == InputKind::Press     ? core::PointerPhase::Press
+                           : kind == InputKind::Drag    ? core::PointerPhase::Drag
+                           : kind == InputKind::Release ? core::PointerPhase::Release
+                                                        : core::PointerPhase::Cancel;
+        // A finger acts when it lifts; a mouse or a pen at once.
+        const auto pointer = Flag("touch") ? core::PointerKind::Touch : core::PointerKind::Mouse;
+        core::InputBarPointer(hwnd, part, phase, vib_input_number("at"), vib_input_number("thumb"), pointer);
         break;
       }
       case InputKind::Wheel:

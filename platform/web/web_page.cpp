@@ -7,10 +7,10 @@ namespace pm::web {
 
 InputKind InputKindNamed(std::string_view name) {
   constexpr std::pair<std::string_view, InputKind> kinds[] = {
-      {"menu", InputKind::Menu},   {"key", InputKind::Key},       {"click", InputKind::Click},
-      {"press", InputKind::Press}, {"drag", InputKind::Drag},     {"release", InputKind::Release},
-      {"wheel", InputKind::Wheel}, {"resize", InputKind::Resize}, {"scale", InputKind::Scale},
-      {"close", InputKind::Close}, {"focus", InputKind::Focus},
+      {"menu", InputKind::Menu},     {"key", InputKind::Key},     {"click", InputKind::Click},
+      {"press", InputKind::Press},   {"drag", InputKind::Drag},   {"release", InputKind::Release},
+      {"cancel", InputKind::Cancel}, {"wheel", InputKind::Wheel}, {"resize", InputKind::Resize},
+      {"scale", InputKind::Scale},   {"close", InputKind::Close}, {"focus", InputKind::Focus},
   };
   for (const auto& [n, kind] : kinds)
     if (name == n) return kind;

@@ -10,7 +10,21 @@
 namespace pm::web {
 
 // What the page reports.
-enum class InputKind { Unknown, Menu, Key, Click, Press, Drag, Release, Wheel, Resize, Scale, Close, Focus };
+enum class InputKind {
+  Unknown,
+  Menu,
+  Key,
+  Click,
+  Press,
+  Drag,
+  Release,
+  Cancel,
+  Wheel,
+  Resize,
+  Scale,
+  Close,
+  Focus
+};
 
 InputKind InputKindNamed(std::string_view name);
 

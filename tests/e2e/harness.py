@@ -817,9 +817,14 @@ class Program:
 
 
 def render_reference(plotref, width, height, directory):
-    """The plot as the program must show it in a client of the given size."""
+    """The plot as the program must show it in a client of the given size.
+
+    `plotref` is the renderer, or a list of it and the options that follow
+    the size (a screen's scale: ["vibrelo_plotref", "--scale", "2"]).
+    """
+    program, *options = plotref if isinstance(plotref, (list, tuple)) else (plotref,)
     path = os.path.join(directory, f"plotref-{width}x{height}.ppm")
-    subprocess.run([plotref, str(width), str(height), path], check=True, timeout=30)
+    subprocess.run([program, str(width), str(height), path, *options], check=True, timeout=30)
     return Image.load(path)
 
 

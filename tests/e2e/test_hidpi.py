@@ -87,8 +87,10 @@ class HiDpiTest(harness.SessionTestCase):
         self.fail_with(message, program=run.program, directory=run.session.tmpdir)
 
     def assert_shows_plot(self, run, label, expected_size):
+        # Lines as wide as the screen's scale asks, the reference's too.
+        plotref = [ARGS.plotref, "--scale", str(SCALE)]
         return super().assert_shows_plot(
-            run.main, label, ARGS.plotref, expected_size, session=run.session, program=run.program
+            run.main, label, plotref, expected_size, session=run.session, program=run.program
         )
 
     def assert_about_twice(self, scaled, plain, what):

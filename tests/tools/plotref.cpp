@@ -2,10 +2,11 @@
 // Renders the main window's plot for a client of the given size on the
 // headless driver and writes its pixels as a binary PPM: the picture the
 // real window must show. Usage:
-//   vibrelo_plotref WIDTH HEIGHT OUT.ppm [--x P,M,D,F] [--y P,M,D,F]
+//   vibrelo_plotref WIDTH HEIGHT OUT.ppm [--x P,M,D,F] [--y P,M,D,F] [--scale S]
 // where P, M, D and F are the scroll positions (0 to 100) of an axis's
 // period, mass, damping and phase, read as the parameters dialog reads them,
-// or "-" for a value left at its default.
+// or "-" for a value left at its default; S is the screen's scale (device
+// pixels per CSS pixel, 1 unless given), which sets how wide lines are.
 //   vibrelo_plotref --templates
 // prints the program's dialog templates as JSON instead: for each its id,
 // title, rectangle and items (id, class, text in UTF-8, rectangle), every
@@ -108,18 +109,25 @@ int main(int argc, char** argv) {
   // The positions given change the four edited values of the defaults.
   AxisParams x = kDefaultParams;
   AxisParams y = kDefaultParams;
+  double scale = 1.0;
   bool ok = argc >= 4 && (argc - 4) % 2 == 0;
   for (int i = 4; ok && i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--x") == 0)
+    if (std::strcmp(argv[i], "--x") == 0) {
       ok = ReadPositions(argv[i + 1], x);
-    else if (std::strcmp(argv[i], "--y") == 0)
+    } else if (std::strcmp(argv[i], "--y") == 0) {
       ok = ReadPositions(argv[i + 1], y);
-    else
+    } else if (std::strcmp(argv[i], "--scale") == 0) {
+      char* end = nullptr;
+      scale = std::strtod(argv[i + 1], &end);
+      ok = end != argv[i + 1] && *end == '\0' && scale > 0.0 && scale <= 16.0;
+    } else {
       ok = false;
+    }
   }
   if (!ok) {
     std::fprintf(stderr,
-                 "usage: %s WIDTH HEIGHT OUT.ppm [--x P,M,D,F] [--y P,M,D,F]\n       %s --templates\n",
+                 "usage: %s WIDTH HEIGHT OUT.ppm [--x P,M,D,F] [--y P,M,D,F] [--scale S]\n"
+                 "       %s --templates\n",
                  argv[0], argv[0]);
     return 2;
   }
@@ -128,8 +136,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: size out of range\n", argv[0]);
     return 2;
   }
-  const AppHandles app = StartHeadlessProgram().app;
+  const HeadlessProgram program = StartHeadlessProgram();
+  const AppHandles app = program.app;
   const EndsHeadlessProgram ends{app};
+  // A screen of another scale, as a browser reports one.
+  program.driver->screenScale = scale;
+  pm::core::InputScaleChanged();
   // Before the first paint: the client's model derives the terms at once.
   SetClientAxes(x, y);
   pm::core::InputResized(app.frame, static_cast<LONG>(cx), static_cast<LONG>(cy));

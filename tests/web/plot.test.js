@@ -83,8 +83,13 @@ test('at a device scale of 2 the canvas has device pixels, one to one', async ()
   });
   try {
     const client = '.vib-frame .vib-client';
-    // The first size is the shell's, in CSS pixels: 640 x 480 of them.
-    s.assertSamePicture(await s.canvasRgb(page, client), s.plotref(1280, 960), 'at 1280 x 960 device pixels');
+    // The first size is the shell's, in CSS pixels: 640 x 480 of them; its
+    // lines two device pixels wide, as the reference draws them at scale 2.
+    s.assertSamePicture(
+      await s.canvasRgb(page, client),
+      s.plotref(1280, 960, ['--scale', '2']),
+      'at 1280 x 960 device pixels',
+    );
     const shown = await page.locator(client).boundingBox();
     assert.deepEqual([shown.width, shown.height], [640, 480]);
     assert.deepEqual(errors, []);

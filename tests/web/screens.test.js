@@ -88,7 +88,9 @@ async function assertFits(page, where, touch) {
 async function plotIsReference(page, where) {
   const shown = await s.canvasRgb(page, client);
   assert.ok(shown.w > 0 && shown.h > 0, `${where}: a plot of some size`);
-  s.assertSamePicture(shown, s.plotref(shown.w, shown.h), where);
+  // Lines are as wide as the screen's scale asks, the reference's too.
+  const scale = await page.evaluate(() => devicePixelRatio);
+  s.assertSamePicture(shown, s.plotref(shown.w, shown.h, ['--scale', String(scale)]), where);
   return shown;
 }
 

@@ -11,11 +11,11 @@ namespace {
 TEST(WebPageInputs, NamesBecomeKindsAndBarParts) {
   using pm::web::InputKind;
   const std::pair<const char*, InputKind> kinds[] = {
-      {"menu", InputKind::Menu},      {"key", InputKind::Key},       {"click", InputKind::Click},
-      {"press", InputKind::Press},    {"drag", InputKind::Drag},     {"release", InputKind::Release},
-      {"wheel", InputKind::Wheel},    {"resize", InputKind::Resize}, {"close", InputKind::Close},
-      {"focus", InputKind::Focus},    {"scale", InputKind::Scale},   {"Key", InputKind::Unknown},
-      {"scroll", InputKind::Unknown}, {"", InputKind::Unknown},
+      {"menu", InputKind::Menu},     {"key", InputKind::Key},        {"click", InputKind::Click},
+      {"press", InputKind::Press},   {"drag", InputKind::Drag},      {"release", InputKind::Release},
+      {"cancel", InputKind::Cancel}, {"wheel", InputKind::Wheel},    {"resize", InputKind::Resize},
+      {"close", InputKind::Close},   {"focus", InputKind::Focus},    {"scale", InputKind::Scale},
+      {"Key", InputKind::Unknown},   {"scroll", InputKind::Unknown}, {"", InputKind::Unknown},
   };
   for (const auto& [name, kind] : kinds) EXPECT_EQ(pm::web::InputKindNamed(name), kind) << name;
 

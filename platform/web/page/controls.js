@@ -322,8 +322,11 @@ export class ScrollBar extends ChildWindow {
 
   /**
    * A pointer held on a part of the bar is reported as it goes down, moves
-   * and comes up; the core scrolls, repeats a held arrow or groove, and
-   * tracks the thumb.
+   * and comes up, and whether it is a finger; the core scrolls, repeats a
+   * held arrow or groove, and tracks the thumb. A finger that swipes across
+   * the bar scrolls the page (the bar lets the browser pan vertically): the
+   * browser takes the touch back, and the core hears that the press was
+   * cancelled, not let go.
    *
    * @param {HTMLElement} part
    * @param {string} name
@@ -334,6 +337,7 @@ export class ScrollBar extends ChildWindow {
       ev.preventDefault();
       ev.stopPropagation();
       this.el.focus({ preventScroll: true });
+      const touch = ev.pointerType === 'touch';
       const grab = ev.clientX - this.thumb.getBoundingClientRect().left;
       const at = (clientX) => (name === 'thumb' ? this.thumbAt(clientX - grab) : this.grooveAt(clientX));
       const report = (kind, clientX) =>
@@ -343,6 +347,7 @@ export class ScrollBar extends ChildWindow {
           part: name,
           at: at(clientX),
           thumb: this.thumbSpan(),
+          touch,
         });
       report('press', ev.clientX);
       let x = ev.clientX;
@@ -355,7 +360,7 @@ export class ScrollBar extends ChildWindow {
           x = m.clientX;
           if (name === 'groove' || name === 'thumb') report('drag', x);
         },
-        () => report('release', x),
+        (up) => report(up.type === 'pointercancel' ? 'cancel' : 'release', x),
       );
     });
   }

@@ -5,7 +5,7 @@
 //
 // Sizes and places arrive in device pixels, y growing downward, and are
 // shown in CSS pixels (device pixels / devicePixelRatio); canvases keep
-// their device pixels, so lines stay one device pixel thin.
+// their device pixels, each line as many of them wide as the core drew it.
 
 /**
  * @param {string} tag
@@ -22,20 +22,21 @@ export function element(tag, cls, parent) {
 
 /**
  * Follows the pointer that went down on `target` until it comes up: `move`
- * for each move, `up` once at the end (also when the browser cancels it).
+ * for each move, `up` once at the end (also when the browser cancels it,
+ * which the event's type tells).
  *
  * @param {Element} target
  * @param {PointerEvent} down
  * @param {function(PointerEvent): void} move
- * @param {function(): void} [up]
+ * @param {function(PointerEvent): void} [up]
  */
 export function capture(target, down, move, up) {
   target.setPointerCapture(down.pointerId);
-  const end = () => {
+  const end = (/** @type {PointerEvent} */ ev) => {
     target.removeEventListener('pointermove', move);
     target.removeEventListener('pointerup', end);
     target.removeEventListener('pointercancel', end);
-    if (up) up();
+    if (up) up(ev);
   };
   target.addEventListener('pointermove', move);
   target.addEventListener('pointerup', end);

@@ -38,7 +38,8 @@ export class Keys {
     const windows = this.desktop.windows,
       menus = this.desktop.menus,
       queue = this.desktop.queue;
-    if (!windows.all.size) return;
+    // The page's own question (Windows.askClose) answers its keys itself.
+    if (!windows.all.size || (e.target instanceof Element && e.target.closest('.vib-ask'))) return;
     // From the first key on, the focused control shows its focus, until the
     // pointer is used again.
     if (!up) this.desktop.root.classList.add('vib-keyboard');

@@ -102,6 +102,24 @@ export class TopWindow {
 
 /** @typedef {TopWindow|ChildWindow} AnyWindow */
 
+/**
+ * A finger that drags `e` (a title bar, a size grip) is the page's alone.
+ * Without this the browser still makes a scroll of the drag, which moves
+ * nothing here (touch-action) but ends in a fling, and the next tap, which
+ * stops the fling, clicks nothing.
+ *
+ * @param {HTMLElement} e
+ */
+function keepTouch(e) {
+  e.addEventListener(
+    'touchmove',
+    (ev) => {
+      if (ev.cancelable) ev.preventDefault();
+    },
+    { passive: false },
+  );
+}
+
 export class Windows {
   /** @param {import('./page.js').Desktop} desktop */
   constructor(desktop) {
@@ -113,6 +131,13 @@ export class Windows {
     this.active = null;
     /** @type {?TopWindow} */
     this.modal = null;
+    /**
+     * The page's question before the program ends, made when first asked.
+     *
+     * @type {?{ask: HTMLElement, text: HTMLElement, yes: HTMLButtonElement, no: HTMLButtonElement,
+     *   answer: function(boolean): void}}
+     */
+    this.asking = null;
   }
 
   /** @param {number} hwnd */
@@ -273,7 +298,18 @@ export class Windows {
         r.maxButton = button(bar, 'vib-max', '\u25a1', 'Maximise', (b) => this.desktop.manager.maximise(r, b));
       }
       if (parts.closeButton) {
-        button(bar, 'vib-close', '\u00d7', 'Close', () => queue.push({ kind: 'close', window: hwnd }));
+        // A finger's tap on the main window's close box, a small target
+        // beside another, asks first: what the user set would be lost. A
+        // mouse's click, or the keys' (no pointer), closes at once.
+        let pointer = '';
+        const close = () => queue.push({ kind: 'close', window: hwnd });
+        const b = button(bar, 'vib-close', '\u00d7', 'Close', () => {
+          const touch = pointer === 'touch';
+          pointer = '';
+          if (frame && touch) this.askClose(r, close);
+          else close();
+        });
+        b.addEventListener('pointerdown', (e) => (pointer = e.pointerType));
       }
       this.dragWith(bar, r);
     } else if (parts.dialogBorder) {
@@ -305,6 +341,59 @@ export class Windows {
         r.el.style.top = Math.max(m.clientY - y0, 0) + 'px';
       });
     });
+    keepTouch(bar);
+  }
+
+  /**
+   * Asks whether the program is to end, in the page's own words, before a
+   * tap on the main window's close box ends it. No time runs out: the
+   * question stays until it is answered; "Keep open" has the focus, Escape
+   * answers it too, and a reader hears the question as it comes.
+   *
+   * @param {TopWindow} r
+   * @param {function(): void} close
+   */
+  askClose(r, close) {
+    if (!this.asking) {
+      const ask = element('div', 'vib-ask', this.desktop.root);
+      ask.hidden = true;
+      ask.setAttribute('role', 'alertdialog');
+      const text = element('p', null, ask);
+      text.id = 'vib-ask-text';
+      text.setAttribute('aria-live', 'assertive');
+      ask.setAttribute('aria-labelledby', text.id);
+      const row = element('div', 'vib-ask-buttons', ask);
+      const yes = /** @type {HTMLButtonElement} */ (element('button', null, row));
+      const no = /** @type {HTMLButtonElement} */ (element('button', null, row));
+      yes.type = no.type = 'button';
+      yes.textContent = 'Close';
+      no.textContent = 'Keep open';
+      this.asking = { ask, text, yes, no, answer: (/** @type {boolean} */ _end) => {} };
+      const asking = this.asking;
+      yes.addEventListener('click', () => asking.answer(true));
+      no.addEventListener('click', () => asking.answer(false));
+      ask.addEventListener('keydown', (e) => {
+        if (e.key === 'Escape') {
+          e.preventDefault();
+          asking.answer(false);
+        } else if (e.key === 'Tab') {
+          // The two answers take turns; the keys do not leave the question.
+          e.preventDefault();
+          (document.activeElement === yes ? no : yes).focus();
+        }
+      });
+    }
+    const a = this.asking;
+    if (!a.ask.hidden) return;
+    a.answer = (end) => {
+      a.ask.hidden = true;
+      a.text.textContent = '';
+      if (end) close();
+      else this.focusTop(r);
+    };
+    a.ask.hidden = false;
+    a.text.textContent = 'Close Vibrelo?';
+    a.no.focus({ preventScroll: true });
   }
 
   /**
@@ -357,6 +446,7 @@ export class Windows {
         if (cx !== r.cx || cy !== r.cy) this.resize(r, cx, cy);
       });
     });
+    keepTouch(grip);
   }
 
   /**
@@ -652,6 +742,8 @@ export class Windows {
   }
 
   clear() {
+    if (this.asking) this.asking.ask.remove();
+    this.asking = null;
     for (const w of this.all.values()) w.el.remove();
     this.all.clear();
     this.active = null;
