@@ -5,4 +5,7 @@
 
 #include "platform/pmwin.h"
 
+// Its creation parameter: null, or the AnimMoment (shared/session.h) of a
+// dialog opened again at a new start. The newest dialog is kept in the
+// session profile as open while it is.
 MRESULT AnimDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -7,6 +7,7 @@
 #include "shared/appstate.h"
 #include "shared/coordinate.h"
 #include "shared/readout.h"
+#include "shared/session.h"
 
 DorvanAnimState dorvanAnimState{};
 
@@ -42,10 +43,17 @@ void Measure(HWND hwnd) {
   st.rclWeightOld = st.rclWeight;
 }
 
+// The time and whether it plays, in the session profile: a page loaded
+// again goes on from there.
+void KeepMoment() {
+  KeepAnimMoment(AnimMoment{st.animTime, st.playing});
+}
+
 // The time, in its read-out and, with its unit, as the read-out's value.
 void ShowTime() {
   SetWindowDouble(st.animTime, st.hwndReadout);
   SetAccessibleDouble(st.animTime, "seconds", st.hwndReadout);
+  KeepMoment();
 }
 
 void Describe(HWND hwnd) {
@@ -55,12 +63,14 @@ void Describe(HWND hwnd) {
 void Start(HWND hwnd) {
   WinStartTimer(appState.hab, hwnd, ANIM_TIMER_ID, ANIM_TIMER_MS);
   st.playing = true;
+  KeepMoment();
   Describe(hwnd);
 }
 
 void Stop(HWND hwnd) {
   WinStopTimer(appState.hab, hwnd, ANIM_TIMER_ID);
   st.playing = false;
+  KeepMoment();
   Describe(hwnd);
 }
 
@@ -180,6 +190,13 @@ MRESULT DorvanAnimWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case SAM_STEP:
       Stop(hwnd);
       Tick(hwnd);
+      return nullptr;
+    case SAM_SETTIME:
+      if (const auto* time = static_cast<const double*>(PVOIDFROMMP(mp1)); time && std::isfinite(*time)) {
+        st.animTime = *time;
+        ShowTime();
+        WinInvalidateRect(hwnd, &st.rclBounds, FALSE);
+      }
       return nullptr;
     case WM_TIMER:
       // Whatever timer id the message names (AnimControlTest.TimerMessageOfAnyIdTicks).

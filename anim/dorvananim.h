@@ -15,6 +15,9 @@ inline constexpr ULONG SAM_RESET = WM_USER + 2;
 inline constexpr ULONG SAM_STOP = WM_USER + 3;
 inline constexpr ULONG SAM_START = WM_USER + 4;
 inline constexpr ULONG SAM_STEP = WM_USER + 5;
+// mp1: a const double*, the time to show, in seconds; the control neither
+// starts nor stops.
+inline constexpr ULONG SAM_SETTIME = WM_USER + 6;
 
 inline constexpr double ANIM_TIME_STEP = 0.05;   // seconds per tick
 inline constexpr double ANIM_TIME_LIMIT = 10.0;  // a tick past this stops

@@ -8,18 +8,22 @@
 #include "parms/parmsdlg.h"
 #include "resources/ids.h"
 #include "shared/appstate.h"
+#include "shared/session.h"
 
 namespace {
 
-// The client's model of the two axes, in its window words: made at the
-// defaults, their terms derived with them, when the client is created, and
-// made again should a stray WM_DESTROY have taken it from a client that
+// The client's model of the two axes, in its window words: made when the
+// client is created, at the parameters the session profile kept (`kept`)
+// or else at the defaults, their terms derived with them, and made again at
+// the defaults should a stray WM_DESTROY have taken it from a client that
 // lives on. A second WM_CREATE keeps the model it has.
-AxesModel& Model(HWND hwnd) {
+AxesModel& Model(HWND hwnd, bool kept = false) {
   auto* model = static_cast<AxesModel*>(WinQueryWindowPtr(hwnd, QWL_USER));
   if (!model) {
     model = new AxesModel{};
-    SetAxes(*model, kDefaultParams, kDefaultParams);
+    AxisParams x = kDefaultParams, y = kDefaultParams;
+    if (kept) SessionAxes(&x, &y);
+    SetAxes(*model, x, y);
     WinSetWindowPtr(hwnd, QWL_USER, model);
   }
   return *model;
@@ -58,11 +62,23 @@ void Command(HWND hwnd, USHORT id) {
 
 }  // namespace
 
+void RestoreSession(HWND client) {
+  ParmsOpening opening{};
+  if (SessionParmsOpen(&opening))
+    appState.hwndParmsDlg = WinLoadDlg(HWND_DESKTOP, client, ParmsDlgProc, 0, IDD_PARMS, &opening);
+  if (SessionAnimOpen()) {
+    AnimMoment moment{};
+    const bool known = SessionAnimMoment(&moment);
+    appState.hwndAnimDlg =
+        WinLoadDlg(HWND_DESKTOP, client, AnimDlgProc, 0, IDD_ANIMATE, known ? &moment : nullptr);
+  }
+}
+
 MRESULT DorvanWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE:
       // The client owns the model of the two axes.
-      Model(hwnd);
+      Model(hwnd, true);
       appState.hwndClient = hwnd;
       // What a screen reader says of the plot: its name, and after the tab
       // what it shows.

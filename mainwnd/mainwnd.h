@@ -18,3 +18,9 @@ inline constexpr ULONG kMainFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU |
 static_assert(kMainFrameFlags == 0x8C3F);
 
 MRESULT DorvanWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Opens again the dialogs the session profile says were open, as they were:
+// the parameters dialog with its Cancel's values and Sync X & Y, then the
+// animation dialog at its time, playing if it played. The client's model
+// has taken the kept parameters when it was made.
+void RestoreSession(HWND client);

@@ -7,6 +7,7 @@
 #include "resources/ids.h"
 #include "resources/resources.h"
 #include "shared/appstate.h"
+#include "shared/session.h"
 
 AppHandles AppStart() {
   PmSetModuleResources(ProgramResources());
@@ -19,11 +20,14 @@ AppHandles AppStart() {
   ULONG flags = kMainFrameFlags;
   app.frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kClientClass, kTitle, 0, 0, ID_MAINWND,
                                  &app.client);
+  RestoreSession(app.client);
   return app;
 }
 
 void AppEnd(const AppHandles& app) {
   WinDestroyWindow(app.frame);
+  // The run ends here, not in a reload: the next one starts as new.
+  ForgetSession();
   WinDestroyMsgQueue(app.hmq);
   WinTerminate(appState.hab);
 }

@@ -17,10 +17,13 @@ struct AppHandles {
 // Hands the platform the program's resources, then initialises the window
 // system, creates the message queue, registers "Dorvan" and "DorvanAnim" and
 // creates the main window, shown, whose client makes the axes' model at the
-// defaults. Its first paint waits for the loop.
+// defaults, or as the session profile kept them, and opens the dialogs the
+// profile says were open (RestoreSession). Its first paint waits for the
+// loop.
 AppHandles AppStart();
 
-// Destroys the main window, then the queue, then ends the window system.
+// Destroys the main window, forgets the session profile's entries, then
+// destroys the queue and ends the window system.
 void AppEnd(const AppHandles& app);
 
 // The program: AppStart, the message loop until WM_QUIT, AppEnd; returns 0.

@@ -5,6 +5,7 @@
 #include "parms/parmbars.h"
 #include "resources/ids.h"
 #include "shared/appstate.h"
+#include "shared/session.h"
 
 ParmsRecords parmsRecords{};
 
@@ -94,6 +95,22 @@ void Copy(HWND hwnd, bool ontoY) {
   Bars(hwnd).Show(rec.editX, rec.editY);
 }
 
+bool SyncChecked(HWND hwnd) {
+  return LONGFROMMR(WinSendMsg(WinWindowFromID(hwnd, IDC_PARM_SYNC), BM_QUERYCHECK, nullptr, nullptr)) != 0;
+}
+
+// The newest dialog's opening and Sync X & Y, in the session profile while
+// it is open.
+void KeepOpen(HWND hwnd) {
+  KeepParmsOpen(ParmsOpening{rec.savedX, rec.savedY, SyncChecked(hwnd)});
+}
+
+// The newest dialog no longer open: dismissed, or gone. An earlier one's
+// going leaves the newest's entry.
+void Closed(HWND hwnd) {
+  if (hwnd == appState.hwndParmsDlg) ForgetParmsOpen();
+}
+
 }  // namespace
 
 MRESULT ParmsDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -103,11 +120,25 @@ MRESULT ParmsDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       const AxesModel opening = axes ? *axes : AxesModel{};
       rec.savedX = rec.editX = opening.x;
       rec.savedY = rec.editY = opening.y;
+      // Opened again at a new start in the same place (RestoreSession): it
+      // shows the model, which took the kept values, and its Cancel puts
+      // back the opening it had.
+      if (const auto* kept = static_cast<const ParmsOpening*>(PVOIDFROMMP(mp2))) {
+        rec.savedX = kept->x;
+        rec.savedY = kept->y;
+        WinSendMsg(WinWindowFromID(hwnd, IDC_PARM_SYNC), BM_SETCHECK, MPFROMSHORT(kept->sync ? 1 : 0),
+                   nullptr);
+      }
       Bars(hwnd).SetAll(rec.editX, rec.editY);
       Bars(hwnd).Show(rec.editX, rec.editY);
+      KeepOpen(hwnd);
       return nullptr;
     }
+    case WM_CONTROL:
+      if (SHORT1FROMMP(mp1) == IDC_PARM_SYNC && hwnd == appState.hwndParmsDlg) KeepOpen(hwnd);
+      return WinDefDlgProc(hwnd, msg, mp1, mp2);
     case WM_DESTROY:
+      Closed(hwnd);
       delete static_cast<ParamBars*>(WinQueryWindowPtr(hwnd, QWL_USER));
       WinSetWindowPtr(hwnd, QWL_USER, nullptr);
       return WinDefDlgProc(hwnd, msg, mp1, mp2);
@@ -131,14 +162,20 @@ MRESULT ParmsDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           Bars(hwnd).ReadMoved(rec.editX, rec.editY);
           Apply();
           WinDismissDlg(hwnd, 1);
+          Closed(hwnd);
           return nullptr;
         case IDC_PARM_CANCEL:
           WinSendMsg(appState.hwndAnimDlg, SAM_STOP, nullptr, nullptr);
           SetClientAxes(rec.savedX, rec.savedY);
           WinDismissDlg(hwnd, 0);
+          Closed(hwnd);
           return nullptr;
-        default:
-          return WinDefDlgProc(hwnd, msg, mp1, mp2);
+        default: {
+          // DID_CANCEL among them (Esc, the close box): dismissed unchanged.
+          const MRESULT r = WinDefDlgProc(hwnd, msg, mp1, mp2);
+          if (!WinIsWindowVisible(hwnd)) Closed(hwnd);
+          return r;
+        }
       }
     default:
       return WinDefDlgProc(hwnd, msg, mp1, mp2);

@@ -6,6 +6,9 @@
 #include "model/oscillator.h"
 #include "platform/pmwin.h"
 
+// Its creation parameter: null, or the ParmsOpening (shared/session.h) of a
+// dialog opened again at a new start. The newest dialog keeps its opening
+// and Sync X & Y in the session profile while it is open.
 MRESULT ParmsDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // The records every parameters dialog shares, on purpose: the latest

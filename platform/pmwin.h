@@ -399,3 +399,25 @@ BOOL GpiSetColor(HPS hps, LONG color);
 BOOL GpiMove(HPS hps, const POINTL* point);
 LONG GpiLine(HPS hps, const POINTL* point);
 LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG hRound, LONG vRound);
+
+// ----------------------------------------------------------- profiles
+// A profile keeps entries of bytes, each named by an application and a key.
+// The session profile holds what a program keeps of itself for its next
+// start in the same place: in a web page, the browser tab's (it survives a
+// reload and goes when the tab closes); on the desktop and in tests, the
+// run's alone, so every run starts as new. What is read back was kept
+// outside the program: it checks an entry before it believes it.
+using HINI = std::uint32_t;
+inline constexpr HINI HINI_SESSIONPROFILE = 0xFFFFFFFCu;
+// Names are 1 to PRF_MAXNAME printable ASCII characters, no '/'; an entry
+// holds at most PRF_MAXDATA bytes.
+inline constexpr ULONG PRF_MAXNAME = 64;
+inline constexpr ULONG PRF_MAXDATA = 4096;
+// Keeps `size` bytes of `data` as the entry `key` of `app`. Null data
+// deletes the entry, a null key (and data) every entry of `app`. FALSE for
+// another profile, a name or size out of bounds, or without a window system.
+BOOL PrfWriteProfileData(HINI hini, PCSZ app, PCSZ key, const void* data, ULONG size);
+// Copies the entry `key` of `app` into `buffer`, which holds `*size` bytes,
+// and sets `*size` to its length. FALSE, and `*size` 0, without such an
+// entry or when it does not fit.
+BOOL PrfQueryProfileData(HINI hini, PCSZ app, PCSZ key, PVOID buffer, ULONG* size);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "shared/appstate.h"
 
+#include "shared/session.h"
+
 AppState appState{};
 
 void ResetAppState() {
@@ -23,5 +25,6 @@ void SetClientAxes(const AxisParams& x, const AxisParams& y) {
   AxesModel* model = Model();
   if (!model) return;
   SetAxes(*model, x, y);
+  KeepSessionAxes(x, y);
   WinInvalidateRect(appState.hwndClient, nullptr, FALSE);
 }

@@ -26,5 +26,6 @@ void ResetAppState();
 const AxesModel* ClientAxes();
 
 // Sets both axes of the client's model, which derives their terms at once,
-// and has the plot drawn anew. Without a client, nothing.
+// keeps them in the session profile and has the plot drawn anew. Without a
+// client, nothing.
 void SetClientAxes(const AxisParams& x, const AxisParams& y);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,28 @@ class Driver {
   virtual void WaitForEvents(std::uint64_t until) = 0;
   // WinTerminate: the run is over.
   virtual void Shutdown() = 0;
+
+  // The session profile's entries by name ("app/key"; pmwin.h). The driver
+  // holds them for as long as it lives; one whose place outlives the run (a
+  // page's tab) loads them at its start (KeepSessionEntry) and stores each
+  // change (SessionEntryChanged). Null bytes: the entry is gone.
+  const std::map<std::string, std::string>& SessionEntries() const { return session_; }
+  void SetSessionEntry(const std::string& name, const std::string* bytes) {
+    KeepSessionEntry(name, bytes);
+    SessionEntryChanged(name, bytes);
+  }
+
+ protected:
+  void KeepSessionEntry(const std::string& name, const std::string* bytes) {
+    if (bytes)
+      session_[name] = *bytes;
+    else
+      session_.erase(name);
+  }
+  virtual void SessionEntryChanged(const std::string& /*name*/, const std::string* /*bytes*/) {}
+
+ private:
+  std::map<std::string, std::string> session_;
 };
 
 }  // namespace pm

@@ -49,6 +49,51 @@ mergeInto(LibraryManager.library, {
   vib_shutdown: function () {
     Module.page.shutdown();
   },
+  // The session profile lives in the tab's session storage, which outlives
+  // a reload and goes with the tab; where the browser keeps none (storage
+  // turned off or full), in the page alone, for this load. Entries are
+  // ASCII: names of printable characters, bytes as hexadecimal digits, so a
+  // length in characters is one in bytes too.
+  vib_session_load: function (to, size) {
+    const prefix = 'pm.session/';
+    let text = '';
+    const add = (key, value) => {
+      if (
+        typeof key === 'string' &&
+        key.startsWith(prefix) &&
+        /^[\x21-\x7e]+$/.test(key) &&
+        typeof value === 'string' &&
+        /^[0-9a-f]*$/.test(value)
+      )
+        text += key.slice(prefix.length) + '\t' + value + '\n';
+    };
+    try {
+      const storage = window.sessionStorage;
+      for (let i = 0; i < storage.length; i++) add(storage.key(i), storage.getItem(storage.key(i)));
+    } catch {
+      text = '';
+    }
+    if (Module.vibSession) Module.vibSession.forEach((value, key) => add(key, value));
+    if (size > 0) stringToUTF8(text, to, size);
+    return text.length;
+  },
+  vib_session_write: function (name, hex) {
+    const key = 'pm.session/' + UTF8ToString(name);
+    const value = hex ? UTF8ToString(hex) : null;
+    if (Module.vibSession) {
+      if (value === null) Module.vibSession.delete(key);
+      else Module.vibSession.set(key, value);
+      return;
+    }
+    try {
+      if (value === null) window.sessionStorage.removeItem(key);
+      else window.sessionStorage.setItem(key, value);
+    } catch {
+      // From here on this load keeps the profile itself.
+      Module.vibSession = new Map();
+      if (value !== null) Module.vibSession.set(key, value);
+    }
+  },
   vib_ended: function (code) {
     Module.page.shutdown();
     if (Module.onEnded) Module.onEnded(code);

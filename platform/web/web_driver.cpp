@@ -6,6 +6,7 @@
 
 #include "platform/core/core.h"
 #include "platform/web/web_page.h"
+#include "platform/web/web_session.h"
 
 // The page's side, in library_vibrelo.js. Sizes and places are device
 // pixels, y growing downward.
@@ -29,6 +30,12 @@ int vib_take_input();
 double vib_input_number(const char* field);
 void vib_input_text(const char* field, char* to, int size);
 void vib_shutdown();
+// The session profile in the tab's session storage: every entry as lines of
+// name, tab, hexadecimal bytes, into `to` of `size` bytes; returns the
+// text's length (call with size 0 to learn it). A write with null bytes
+// removes the entry.
+int vib_session_load(char* to, int size);
+void vib_session_write(const char* name, const char* hex);
 }
 
 namespace pm::web {
@@ -54,6 +61,25 @@ WebDriver::WebDriver() {
   std::string names;
   for (const std::string_view name : core::ProgramKeyNames()) names.append(name).push_back('\n');
   vib_init(kDialogBackground, names.c_str());
+  LoadSession();
+}
+
+// ------------------------------------------------------ session profile
+
+void WebDriver::LoadSession() {
+  const int length = vib_session_load(nullptr, 0);
+  if (length <= 0) return;
+  std::string lines(static_cast<std::size_t>(length) + 1, '\0');
+  const int got = vib_session_load(lines.data(), length + 1);
+  lines.resize(static_cast<std::size_t>(std::clamp(got, 0, length)));
+  for (const auto& [name, bytes] : ReadSessionLines(lines)) KeepSessionEntry(name, &bytes);
+}
+
+void WebDriver::SessionEntryChanged(const std::string& name, const std::string* bytes) {
+  if (bytes)
+    vib_session_write(name.c_str(), SessionHex(*bytes).c_str());
+  else
+    vib_session_write(name.c_str(), nullptr);
 }
 
 FontMetrics WebDriver::DialogFont() {

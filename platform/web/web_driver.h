@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/core/driver.h"
 #include "platform/pmwin.h"
@@ -35,9 +36,15 @@ class WebDriver final : public Driver {
   // The dialog colour, which the page's dialogs are drawn in too.
   static constexpr std::uint32_t kDialogBackground = 0xD4D0C8;
 
+ protected:
+  // Stored in the tab's session storage, which outlives a reload.
+  void SessionEntryChanged(const std::string& name, const std::string* bytes) override;
+
  private:
   // Hands every queued input of the page to the core; true if there was one.
   bool TakeInputs();
+  // The entries the tab's session storage holds, at the driver's start.
+  void LoadSession();
 
   PageBatch batch_;
 };

@@ -88,6 +88,9 @@ test("the dialogs are placed as on the desktop, from the page's lower left corne
     height: 800,
   });
   try {
+    // The program's screen is the desktop, which ends above the page's key
+    // hint where there is one.
+    const desktop = await page.locator('#desktop').boundingBox();
     // Template positions and sizes in dialog units: x, y of the lower left
     // corner from the screen's, then width and height.
     for (const [key, title, [x, y, cx, cy]] of [
@@ -101,7 +104,7 @@ test("the dialogs are placed as on the desktop, from the page's lower left corne
       const perX = body.width / cx,
         perY = body.height / cy;
       assert.ok(Math.abs(body.x - x * perX) <= 1 + perX, `${title}: left ${body.x}, expected about ${x * perX}`);
-      const fromBottom = 800 - (body.y + body.height);
+      const fromBottom = desktop.y + desktop.height - (body.y + body.height);
       assert.ok(
         Math.abs(fromBottom - y * perY) <= 1 + perY,
         `${title}: ${fromBottom} above the bottom, expected about ${y * perY}`,
