@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/core_internal.h"
 
@@ -20,11 +21,235 @@ constexpr double kFingerLogical = 24.0;
 // it off instead.
 constexpr double kNarrowest = 0.1;
 
+// The least plot worth showing, logical pixels: a few cycles across, two
+// rows of a finger up.
+constexpr double kLeastPlotCx = 120.0, kLeastPlotCy = 48.0;
+// A title bar or menu bar where the driver does not say, logical pixels.
+constexpr double kBarLogical = 24.0;
+
 bool IsBuiltIn(std::string_view cls) {
   return cls == WC_FRAME || cls == WC_BUTTON || cls == WC_STATIC || cls == WC_SCROLLBAR;
 }
 
+// A window's whole box on the screen, its title bar and border included
+// (pixels, y down from the screen's top).
+struct Box {
+  LONG left = 0, top = 0, cx = 0, cy = 0;
+};
+
+// What a window's title, menu and border add on each side.
+struct Chrome {
+  LONG side = 0, top = 0, bottom = 0;
+};
+
+Chrome FrameChrome(const ScreenInfo& s) {
+  const LONG side = s.dialogChromeCx / 2;
+  const LONG top = s.frameChromeCy > 0 ? s.frameChromeCy - side
+                                       : static_cast<LONG>(std::lround(2 * kBarLogical * s.scale)) + side;
+  return Chrome{side, top, side};
+}
+
+Chrome DialogChrome(const ScreenInfo& s) {
+  const LONG side = s.dialogChromeCx / 2;
+  const LONG top = s.dialogChromeCy > 0 ? s.dialogChromeCy - side
+                                        : static_cast<LONG>(std::lround(kBarLogical * s.scale)) + side;
+  return Chrome{side, top, side};
+}
+
+// One way of sharing the screen: the main window's box and each dialog's.
+struct Sharing {
+  Box main;
+  std::vector<Box> dialogs;
+};
+
+// Dialogs `from` on in columns against the screen's right edge, each filled
+// from the top down; a dialog taller than the screen has a column of its
+// own and runs below the screen's edge. Returns the columns' width.
+LONG PackColumns(const std::vector<Extent>& outer, std::size_t from, LONG right, LONG height,
+                 std::vector<Box>& out) {
+  LONG x = right, used = 0, column = 0, y = 0;
+  for (std::size_t i = from; i < outer.size(); ++i) {
+    const Extent& d = outer[i];
+    if (y > 0 && y + d.cy > height) {
+      x -= column;
+      used += column;
+      column = 0;
+      y = 0;
+    }
+    column = std::max(column, d.cx);
+    out[i] = Box{x - d.cx, y, d.cx, d.cy};
+    y += d.cy;
+  }
+  return used + column;
+}
+
+// Dialogs `from` on in rows of at most `width`, left to right, the rows
+// from `top` down. Returns the rows' height; with `place` false nothing is
+// placed.
+LONG PackRows(const std::vector<Extent>& outer, std::size_t from, LONG width, LONG top, bool place,
+              std::vector<Box>& out) {
+  LONG x = 0, y = top, row = 0;
+  for (std::size_t i = from; i < outer.size(); ++i) {
+    const Extent& d = outer[i];
+    if (x > 0 && x + d.cx > width) {
+      y += row;
+      row = 0;
+      x = 0;
+    }
+    if (place) out[i] = Box{x, y, d.cx, d.cy};
+    x += d.cx;
+    row = std::max(row, d.cy);
+  }
+  return y + row - top;
+}
+
 }  // namespace
+
+// The windows share the screen on a touch screen, and on any screen too
+// small for the main window's own size. There the main window takes what
+// the open dialogs leave of the screen, and they stand clear of it and of
+// each other: beside it in columns at the right (a landscape screen), below
+// it in rows (a portrait one), or the first beside it and the others below
+// it, whichever leaves the most room for a plot of the main window's own
+// shape; on a screen too small for
+// any of these the dialogs go below a plot of the least size, and the page
+// scrolls to them. With a mouse on a screen that holds it, the main window
+// keeps its own size in the middle of the screen and the dialogs their
+// places.
+TopLevelPlaces PlaceTopLevels(const ScreenInfo& screen, Extent main, const std::vector<Extent>& dialogs) {
+  TopLevelPlaces p;
+  const LONG w = screen.cx, h = screen.cy;
+  const Chrome fc = FrameChrome(screen), dc = DialogChrome(screen);
+  p.shared = screen.coarsePointer || main.cx + 2 * fc.side > w || main.cy + fc.top + fc.bottom > h;
+  if (!p.shared) {
+    const LONG x = std::max<LONG>((w - main.cx) / 2, 0), y = std::max<LONG>((h - main.cy) / 2, 0);
+    p.main = RECTL{x, y, x + main.cx, y + main.cy};
+    return p;
+  }
+  std::vector<Extent> outer;
+  for (const Extent& d : dialogs) outer.push_back(Extent{d.cx + 2 * dc.side, d.cy + dc.top + dc.bottom});
+  const std::size_t n = outer.size();
+  const LONG leastCx = std::lround(kLeastPlotCx * screen.scale) + 2 * fc.side;
+  const LONG leastCy = std::lround(kLeastPlotCy * screen.scale) + fc.top + fc.bottom;
+
+  std::vector<Sharing> ways;
+  const auto columns = [&] {
+    Sharing s{Box{}, std::vector<Box>(n)};
+    s.main = Box{0, 0, w - PackColumns(outer, 0, w, h, s.dialogs), h};
+    ways.push_back(std::move(s));
+  };
+  const auto rows = [&] {
+    Sharing s{Box{}, std::vector<Box>(n)};
+    const LONG below = PackRows(outer, 0, w, 0, false, s.dialogs);
+    PackRows(outer, 0, w, h - below, true, s.dialogs);
+    s.main = Box{0, 0, w, h - below};
+    ways.push_back(std::move(s));
+  };
+  // The first dialog beside the main window, the others below it.
+  const auto corner = [&] {
+    if (n < 2) return;
+    Sharing s{Box{}, std::vector<Box>(n)};
+    const LONG beside = outer[0].cx;
+    s.dialogs[0] = Box{w - beside, 0, beside, outer[0].cy};
+    const LONG below = PackRows(outer, 1, w - beside, 0, false, s.dialogs);
+    PackRows(outer, 1, w - beside, h - below, true, s.dialogs);
+    s.main = Box{0, 0, w - beside, h - below};
+    ways.push_back(std::move(s));
+  };
+  // Where both leave the plot the same room, a landscape screen puts the
+  // dialogs beside it, a portrait one below.
+  if (w >= h) {
+    columns();
+    rows();
+  } else {
+    rows();
+    columns();
+  }
+  corner();
+
+  const Sharing* best = nullptr;
+  double most = -1;
+  for (const Sharing& s : ways) {
+    if (s.main.cx < leastCx || s.main.cy < leastCy) continue;
+    // The room for a plot of the main window's own shape.
+    const double cx = s.main.cx - 2 * fc.side, cy = s.main.cy - fc.top - fc.bottom;
+    const double shape = static_cast<double>(main.cx) / std::max<LONG>(main.cy, 1);
+    const double room = std::min(cx, cy * shape) * std::min(cy, cx / shape);
+    if (room > most) {
+      most = room;
+      best = &s;
+    }
+  }
+  Sharing fallback{Box{}, std::vector<Box>(n)};
+  if (!best) {
+    fallback.main = Box{0, 0, w, leastCy};
+    PackRows(outer, 0, w, leastCy, true, fallback.dialogs);
+    best = &fallback;
+  }
+  // Boxes on the screen to the windows' own rectangles, y up.
+  const Box& m = best->main;
+  p.main =
+      RECTL{m.left + fc.side, h - (m.top + m.cy - fc.bottom), m.left + m.cx - fc.side, h - (m.top + fc.top)};
+  for (std::size_t i = 0; i < n; ++i) {
+    const Box& b = best->dialogs[i];
+    const LONG left = b.left + dc.side, top = h - (b.top + dc.top);
+    p.dialogs.push_back(RECTL{left, top - dialogs[i].cy, left + dialogs[i].cx, top});
+  }
+  return p;
+}
+
+namespace {
+
+// The main window: the first frame the shell sized.
+Window* MainWindow() {
+  for (const HWND top : TopLevelWindows()) {
+    Window* w = Get(top);
+    if (w && w->kind == WindowKind::Frame && (w->frameFlags & FCF_SHELLPOSITION)) return w;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Extent ShellSize(const ScreenInfo& screen) {
+  return Extent{static_cast<LONG>(std::lround(640 * screen.scale)),
+                static_cast<LONG>(std::lround(480 * screen.scale))};
+}
+
+void ArrangeTopLevels() {
+  Window* main = MainWindow();
+  if (!main) return;
+  const HWND mainHwnd = main->hwnd;
+  const ScreenInfo screen = ScreenNow();
+  std::vector<HWND> open;
+  std::vector<Extent> sizes;
+  for (const HWND top : TopLevelWindows()) {
+    const Window* d = Get(top);
+    if (!d || !d->isDialog || d->dismissed || d->modal || !d->visible) continue;
+    open.push_back(top);
+    sizes.push_back(Extent{d->rect.xRight - d->rect.xLeft, d->rect.yTop - d->rect.yBottom});
+  }
+  const TopLevelPlaces p = PlaceTopLevels(screen, ShellSize(screen), sizes);
+  if (!p.shared) return;
+  // A window moves first, then takes its size: the plot hears of its new
+  // size and is drawn anew for it.
+  const auto moveTo = [](HWND hwnd, const RECTL& r, bool frame) {
+    Window* w = Get(hwnd);
+    if (!w) return;
+    const LONG cx = w->rect.xRight - w->rect.xLeft, cy = w->rect.yTop - w->rect.yBottom;
+    const bool moved = w->rect.xLeft != r.xLeft || w->rect.yBottom != r.yBottom;
+    w->rect = RECTL{r.xLeft, r.yBottom, r.xLeft + cx, r.yBottom + cy};
+    w->arranged = true;
+    NoteChanged(hwnd);
+    if (frame)
+      ResizeFrame(*w, r.xRight - r.xLeft, r.yTop - r.yBottom);
+    else
+      ResizeWindow(*w, r.xRight - r.xLeft, r.yTop - r.yBottom);
+    if (Window* again = Get(hwnd); again && moved) NamesChanged(hwnd);
+  };
+  moveTo(mainHwnd, p.main, true);
+  for (std::size_t i = 0; i < open.size(); ++i) moveTo(open[i], p.dialogs[i], false);
+}
 
 DialogLayout LayOutDialog(const DLGTEMPLATEDEF& t) {
   const State& s = S();
