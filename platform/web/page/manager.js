@@ -141,6 +141,7 @@ export class WindowManager {
   arranged(r) {
     r.arranged = true;
     r.placed = false;
+    r.el.classList.add('vib-arranged');
     if (!r.restore) return;
     r.restore = null;
     r.el.classList.remove('vib-maximised');
