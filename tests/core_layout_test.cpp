@@ -175,14 +175,15 @@ bool Overlap(const Outer& a, const Outer& b) {
 // borders, title bars and menu bar; the dialogs as a page lays the
 // parameters and animation dialogs out on them.
 TEST(CoreSharedScreen, TheOpenDialogsStandClearOfThePlotAndOfEachOther) {
-  enum class Where { Middle, Beside, Below, Corner, Scrolled };
+  enum class Where { Middle, Beside, Below, Corner, Spilled, Scrolled, Least };
   const struct {
     const char* what;
     pm::ScreenInfo screen;
     std::vector<Extent> dialogs;
     bool shared;
-    Where where;    // the dialogs against the main window
-    bool onScreen;  // every window whole on the screen
+    Where where;      // the dialogs against the main window
+    bool onScreen;    // every window whole on the screen
+    LONG menuCx = 0;  // the main window's menu bar across
   } cases[] = {
       {"a desktop with a mouse",
        {1280, 1024, 1, false, 6, 65, 28},
@@ -204,6 +205,13 @@ TEST(CoreSharedScreen, TheOpenDialogsStandClearOfThePlotAndOfEachOther) {
        true,
        Where::Beside,
        false},
+      {"a landscape phone, both dialogs, the menu bar whole",
+       {2402, 1082, 2.625, true, 16, 155, 90},
+       {{1139, 1292}, {824, 1129}},
+       true,
+       Where::Spilled,
+       false,
+       610},
       {"a portrait tablet, both dialogs",
        {1536, 2048, 2, true, 12, 118, 68},
        {{868, 984}, {628, 852}},
@@ -234,12 +242,18 @@ TEST(CoreSharedScreen, TheOpenDialogsStandClearOfThePlotAndOfEachOther) {
        true,
        Where::Scrolled,
        false},
+      {"a touch screen too low for a dialog",
+       {360, 400, 1, true, 6, 59, 34},
+       {{354, 492}},
+       true,
+       Where::Least,
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const pm::ScreenInfo& s = c.screen;
     const pm::core::TopLevelPlaces p =
-        PlaceTopLevels(s, Extent{640 * LONG(s.scale), 480 * LONG(s.scale)}, c.dialogs);
+        PlaceTopLevels(s, Extent{640 * LONG(s.scale), 480 * LONG(s.scale)}, c.dialogs, c.menuCx);
     ASSERT_EQ(p.shared, c.shared);
     const LONG side = s.dialogChromeCx / 2;
     const RECTL& m = p.main;
@@ -292,11 +306,29 @@ TEST(CoreSharedScreen, TheOpenDialogsStandClearOfThePlotAndOfEachOther) {
         EXPECT_GE(boxes[2].top, boxes[0].bottom);
         EXPECT_LE(boxes[2].right, boxes[1].left);
         break;
+      case Where::Spilled:
+        // No room for both beside a plot its menu bar fits over: the one
+        // opened last beside it, the other below that one, past the
+        // screen's edge.
+        EXPECT_GE(boxes[2].left, boxes[0].right);
+        EXPECT_GE(boxes[0].right - boxes[0].left, c.menuCx);
+        EXPECT_GE(boxes[1].top, boxes[2].bottom);
+        EXPECT_EQ(boxes[1].right, boxes[2].right);
+        break;
       case Where::Scrolled:
-        // No room for both below the least plot: they follow it below the
-        // screen's edge, where the page scrolls.
+        // No room for both below the plot: the one opened last below it,
+        // the other below that one, past the screen's edge, where the page
+        // scrolls.
         EXPECT_EQ(boxes[0].right, s.cx);
-        EXPECT_GT(boxes.back().bottom, s.cy);
+        EXPECT_EQ(boxes[2].bottom, s.cy);
+        EXPECT_GE(boxes[1].top, boxes[2].bottom);
+        break;
+      case Where::Least:
+        // No room even for one: the plot of the least size, the dialog
+        // below it past the screen's edge.
+        EXPECT_EQ(boxes[0].right, s.cx);
+        EXPECT_EQ(m.yTop - m.yBottom, 48 * s.scale);
+        EXPECT_GT(boxes[1].bottom, s.cy);
         break;
     }
   }

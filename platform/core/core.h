@@ -247,7 +247,10 @@ struct TopLevelPlaces {
   RECTL main{};                // its client
   std::vector<RECTL> dialogs;  // their bodies, in the order given
 };
-TopLevelPlaces PlaceTopLevels(const ScreenInfo& screen, Extent main, const std::vector<Extent>& dialogs);
+// `dialogs` in the order they opened; `menuCx`: how wide the main window's
+// menu bar is, which it keeps whole.
+TopLevelPlaces PlaceTopLevels(const ScreenInfo& screen, Extent main, const std::vector<Extent>& dialogs,
+                              LONG menuCx = 0);
 
 // The surface word (0xFFRRGGBB) of a colour index in the default colour
 // table; CLR_BACKGROUND is `background` (0xRRGGBB), made opaque.

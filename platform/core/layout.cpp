@@ -26,6 +26,8 @@ constexpr double kNarrowest = 0.1;
 constexpr double kLeastPlotCx = 120.0, kLeastPlotCy = 48.0;
 // A title bar or menu bar where the driver does not say, logical pixels.
 constexpr double kBarLogical = 24.0;
+// What a menu bar item adds to its text across, logical pixels.
+constexpr double kMenuItemSides = 28.0;
 
 bool IsBuiltIn(std::string_view cls) {
   return cls == WC_FRAME || cls == WC_BUTTON || cls == WC_STATIC || cls == WC_SCROLLBAR;
@@ -103,35 +105,12 @@ LONG PackRows(const std::vector<Extent>& outer, std::size_t from, LONG width, LO
   return y + row - top;
 }
 
-}  // namespace
-
-// The windows share the screen on a touch screen, and on any screen too
-// small for the main window's own size. There the main window takes what
-// the open dialogs leave of the screen, and they stand clear of it and of
-// each other: beside it in columns at the right (a landscape screen), below
-// it in rows (a portrait one), or the first beside it and the others below
-// it, whichever leaves the most room for a plot of the main window's own
-// shape; on a screen too small for
-// any of these the dialogs go below a plot of the least size, and the page
-// scrolls to them. With a mouse on a screen that holds it, the main window
-// keeps its own size in the middle of the screen and the dialogs their
-// places.
-TopLevelPlaces PlaceTopLevels(const ScreenInfo& screen, Extent main, const std::vector<Extent>& dialogs) {
-  TopLevelPlaces p;
-  const LONG w = screen.cx, h = screen.cy;
-  const Chrome fc = FrameChrome(screen), dc = DialogChrome(screen);
-  p.shared = screen.coarsePointer || main.cx + 2 * fc.side > w || main.cy + fc.top + fc.bottom > h;
-  if (!p.shared) {
-    const LONG x = std::max<LONG>((w - main.cx) / 2, 0), y = std::max<LONG>((h - main.cy) / 2, 0);
-    p.main = RECTL{x, y, x + main.cx, y + main.cy};
-    return p;
-  }
-  std::vector<Extent> outer;
-  for (const Extent& d : dialogs) outer.push_back(Extent{d.cx + 2 * dc.side, d.cy + dc.top + dc.bottom});
+// The ways the dialogs can stand clear of the main window (whole boxes):
+// in columns beside it, in rows below it, or the first beside it and the
+// others below it. Where two leave the plot the same room, a landscape
+// screen puts the dialogs beside it, a portrait one below.
+std::vector<Sharing> WaysToShare(const std::vector<Extent>& outer, LONG w, LONG h) {
   const std::size_t n = outer.size();
-  const LONG leastCx = std::lround(kLeastPlotCx * screen.scale) + 2 * fc.side;
-  const LONG leastCy = std::lround(kLeastPlotCy * screen.scale) + fc.top + fc.bottom;
-
   std::vector<Sharing> ways;
   const auto columns = [&] {
     Sharing s{Box{}, std::vector<Box>(n)};
@@ -145,19 +124,6 @@ TopLevelPlaces PlaceTopLevels(const ScreenInfo& screen, Extent main, const std::
     s.main = Box{0, 0, w, h - below};
     ways.push_back(std::move(s));
   };
-  // The first dialog beside the main window, the others below it.
-  const auto corner = [&] {
-    if (n < 2) return;
-    Sharing s{Box{}, std::vector<Box>(n)};
-    const LONG beside = outer[0].cx;
-    s.dialogs[0] = Box{w - beside, 0, beside, outer[0].cy};
-    const LONG below = PackRows(outer, 1, w - beside, 0, false, s.dialogs);
-    PackRows(outer, 1, w - beside, h - below, true, s.dialogs);
-    s.main = Box{0, 0, w - beside, h - below};
-    ways.push_back(std::move(s));
-  };
-  // Where both leave the plot the same room, a landscape screen puts the
-  // dialogs beside it, a portrait one below.
   if (w >= h) {
     columns();
     rows();
@@ -165,19 +131,86 @@ TopLevelPlaces PlaceTopLevels(const ScreenInfo& screen, Extent main, const std::
     rows();
     columns();
   }
-  corner();
+  if (n >= 2) {
+    Sharing s{Box{}, std::vector<Box>(n)};
+    const LONG beside = outer[0].cx;
+    s.dialogs[0] = Box{w - beside, 0, beside, outer[0].cy};
+    const LONG below = PackRows(outer, 1, w - beside, 0, false, s.dialogs);
+    PackRows(outer, 1, w - beside, h - below, true, s.dialogs);
+    s.main = Box{0, 0, w - beside, h - below};
+    ways.push_back(std::move(s));
+  }
+  return ways;
+}
 
+// Of `ways`, the one that leaves the most room for a plot of the main
+// window's own shape, with a main window of at least `leastCx` x `leastCy`
+// (whole boxes); null if none does.
+const Sharing* Roomiest(const std::vector<Sharing>& ways, const Chrome& fc, Extent main, LONG leastCx,
+                        LONG leastCy) {
   const Sharing* best = nullptr;
   double most = -1;
+  const double shape = static_cast<double>(main.cx) / std::max<LONG>(main.cy, 1);
   for (const Sharing& s : ways) {
     if (s.main.cx < leastCx || s.main.cy < leastCy) continue;
-    // The room for a plot of the main window's own shape.
     const double cx = s.main.cx - 2 * fc.side, cy = s.main.cy - fc.top - fc.bottom;
-    const double shape = static_cast<double>(main.cx) / std::max<LONG>(main.cy, 1);
     const double room = std::min(cx, cy * shape) * std::min(cy, cx / shape);
     if (room > most) {
       most = room;
       best = &s;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+// The windows share the screen on a touch screen, and on any screen too
+// small for the main window's own size. There the main window takes what
+// the open dialogs leave of the screen, and they stand clear of it and of
+// each other: beside it in columns at the right, below it in rows, or the
+// first beside it and the others below it, whichever leaves the most room
+// for a plot of the main window's own shape (its menu bar whole). Where
+// there is no room for them all, the dialog opened last takes its share and
+// the others follow it past the screen's edge, where the page scrolls to
+// them;
+// where there is none even for one, the dialogs go below a plot of the
+// least size. With a mouse on a screen that holds it, the main window keeps
+// its own size in the middle of the screen and the dialogs their places.
+TopLevelPlaces PlaceTopLevels(const ScreenInfo& screen, Extent main, const std::vector<Extent>& dialogs,
+                              LONG menuCx) {
+  TopLevelPlaces p;
+  const LONG w = screen.cx, h = screen.cy;
+  const Chrome fc = FrameChrome(screen), dc = DialogChrome(screen);
+  p.shared = screen.coarsePointer || main.cx + 2 * fc.side > w || main.cy + fc.top + fc.bottom > h;
+  if (!p.shared) {
+    const LONG x = std::max<LONG>((w - main.cx) / 2, 0), y = std::max<LONG>((h - main.cy) / 2, 0);
+    p.main = RECTL{x, y, x + main.cx, y + main.cy};
+    return p;
+  }
+  std::vector<Extent> outer;
+  for (const Extent& d : dialogs) outer.push_back(Extent{d.cx + 2 * dc.side, d.cy + dc.top + dc.bottom});
+  const std::size_t n = outer.size();
+  const LONG leastCx = std::max<LONG>(std::lround(kLeastPlotCx * screen.scale), menuCx) + 2 * fc.side;
+  const LONG leastCy = std::lround(kLeastPlotCy * screen.scale) + fc.top + fc.bottom;
+
+  const std::vector<Sharing> all = WaysToShare(outer, w, h);
+  const Sharing* best = Roomiest(all, fc, main, leastCx, leastCy);
+  // No room for them all: the one opened last takes its share, and the
+  // others follow it past the screen's edge, where the page scrolls to them.
+  Sharing spill{Box{}, std::vector<Box>(n)};
+  if (!best && n >= 2) {
+    const std::vector<Sharing> alone = WaysToShare({outer[n - 1]}, w, h);
+    if (const Sharing* one = Roomiest(alone, fc, main, leastCx, leastCy)) {
+      spill.main = one->main;
+      const Box& last = spill.dialogs[n - 1] = one->dialogs.front();
+      const bool beside = last.left >= spill.main.cx;
+      LONG y = last.top + last.cy;
+      for (std::size_t i = 0; i + 1 < n; ++i) {
+        spill.dialogs[i] = Box{beside ? w - outer[i].cx : 0, y, outer[i].cx, outer[i].cy};
+        y += outer[i].cy;
+      }
+      best = &spill;
     }
   }
   Sharing fallback{Box{}, std::vector<Box>(n)};
@@ -209,6 +242,20 @@ Window* MainWindow() {
   return nullptr;
 }
 
+// How wide the main window's menu bar is, about: each item's text in the
+// dialog font with room on either side.
+LONG MenuBarWidth(const Window& main, const ScreenInfo& screen) {
+  if (!main.menu) return 0;
+  const LONG avg = S().driver ? S().driver->DialogFont().avgCharWidth : 8;
+  LONG cx = 0;
+  for (std::size_t i = 0; i < main.menu->count; ++i) {
+    const std::string_view text = main.menu->items[i].text ? main.menu->items[i].text : "";
+    const auto shown = static_cast<LONG>(text.size() - std::count(text.begin(), text.end(), '~'));
+    cx += (shown + 1) * avg + std::lround(kMenuItemSides * screen.scale);
+  }
+  return cx;
+}
+
 }  // namespace
 
 Extent ShellSize(const ScreenInfo& screen) {
@@ -225,11 +272,15 @@ void ArrangeTopLevels() {
   std::vector<Extent> sizes;
   for (const HWND top : TopLevelWindows()) {
     const Window* d = Get(top);
-    if (!d || !d->isDialog || d->dismissed || d->modal || !d->visible) continue;
-    open.push_back(top);
+    if (d && d->isDialog && !d->dismissed && !d->modal && d->visible) open.push_back(top);
+  }
+  // In the order they opened.
+  std::sort(open.begin(), open.end(), [](HWND a, HWND b) { return Get(a)->born < Get(b)->born; });
+  for (const HWND top : open) {
+    const Window* d = Get(top);
     sizes.push_back(Extent{d->rect.xRight - d->rect.xLeft, d->rect.yTop - d->rect.yBottom});
   }
-  const TopLevelPlaces p = PlaceTopLevels(screen, ShellSize(screen), sizes);
+  const TopLevelPlaces p = PlaceTopLevels(screen, ShellSize(screen), sizes, MenuBarWidth(*main, screen));
   if (!p.shared) return;
   // A window moves first, then takes its size: the plot hears of its new
   // size and is drawn anew for it.

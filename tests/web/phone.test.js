@@ -57,26 +57,24 @@ function boxesNow(sel) {
 
 // The boxes of a dialog's controls and pictures, and of the dialog itself.
 function partsOf(page, name) {
-  return s
-    .windowNamed(page, name)
-    .evaluate((w) => {
-      const box = (e) => {
-        const r = e.getBoundingClientRect();
-        return {
-          what: e.getAttribute('aria-label') || e.textContent.trim() || e.className,
-          left: r.left,
-          top: r.top,
-          right: r.right,
-          bottom: r.bottom,
-        };
-      };
+  return s.windowNamed(page, name).evaluate((w) => {
+    const box = (e) => {
+      const r = e.getBoundingClientRect();
       return {
-        whole: box(w),
-        parts: [...w.querySelectorAll('.vib-body > :not(.vib-group):not(.vib-text)')]
-          .filter((e) => e.getClientRects().length)
-          .map(box),
+        what: e.getAttribute('aria-label') || e.textContent.trim() || e.className,
+        left: r.left,
+        top: r.top,
+        right: r.right,
+        bottom: r.bottom,
       };
-    });
+    };
+    return {
+      whole: box(w),
+      parts: [...w.querySelectorAll('.vib-body > :not(.vib-group):not(.vib-text)')]
+        .filter((e) => e.getClientRects().length)
+        .map(box),
+    };
+  });
 }
 
 const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;

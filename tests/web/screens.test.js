@@ -251,7 +251,10 @@ test('maximised and restored on a phone, the main window stays on the page', asy
     assert.equal(await page.locator('.vib-frame').evaluate((e) => e.classList.contains('vib-maximised')), false);
     const frame = await page.locator('.vib-frame').boundingBox(),
       dialog = await s.windowNamed(page, PARMS).boundingBox();
-    assert.ok(frame.y + frame.height <= dialog.y + 1, `the dialog below the plot: ${frame.y + frame.height} > ${dialog.y}`);
+    assert.ok(
+      frame.y + frame.height <= dialog.y + 1,
+      `the dialog below the plot: ${frame.y + frame.height} > ${dialog.y}`,
+    );
     await assertFits(page, 'with the dialog', true);
     assert.deepEqual(errors, []);
   } finally {
