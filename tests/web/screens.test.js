@@ -51,6 +51,10 @@ function layout(targets) {
         bottom: r.bottom - d.top + desktop.scrollTop,
         width: r.width,
         height: r.height,
+        // Of an element that shows text of its own: its size.
+        font: [...e.childNodes].some((n) => n.nodeType === 3 && n.textContent.trim())
+          ? parseFloat(getComputedStyle(e).fontSize)
+          : 0,
       });
     }
   }
@@ -63,7 +67,9 @@ function layout(targets) {
 }
 
 // Nothing lies beside the page or above it, and what lies below it can be
-// scrolled to; on a touch screen every target is at least 24 x 24.
+// scrolled to; on a touch screen every target is at least 24 x 24, no text
+// is under 12 CSS pixels, and the close box stands apart from its
+// neighbour.
 async function assertFits(page, where, touch) {
   const l = await page.evaluate(layout, TARGETS);
   assert.ok(l.parts.length > 0, `${where}: windows shown`);
@@ -82,6 +88,21 @@ async function assertFits(page, where, touch) {
     small.map((p) => `${p.what}: ${p.width} x ${p.height}`),
     [],
     `${where}: targets under 24 x 24`,
+  );
+  const tiny = l.parts.filter((p) => p.font > 0 && p.font < 12);
+  assert.deepEqual(
+    tiny.map((p) => `${p.what}: ${p.font} px`),
+    [],
+    `${where}: text under 12 pixels`,
+  );
+  const gaps = await page.evaluate(() =>
+    [...document.querySelectorAll('.vib-window:not([hidden]) .vib-close')]
+      .filter((c) => c.previousElementSibling && c.previousElementSibling.tagName === 'BUTTON')
+      .map((c) => c.getBoundingClientRect().left - c.previousElementSibling.getBoundingClientRect().right),
+  );
+  assert.ok(
+    gaps.every((g) => g >= 8),
+    `${where}: the close box within ${Math.min(...gaps)} px of its neighbour`,
   );
 }
 
