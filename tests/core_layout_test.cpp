@@ -95,7 +95,9 @@ TEST_F(CoreLayout, ATouchScreenSpacesRowsAndButtonsAFingerApart) {
     EXPECT_GE(Width(b), 48) << id;
     EXPECT_GE(Height(b), 48) << id;
   }
-  // A button smaller than a finger grows to one; a label does not.
+  // A button smaller than a finger grows to one; a label does not. (The
+  // screen is too low for this dialog in rows of 44.)
+  driver_->screenCy = 200;
   static constexpr DLGITEMDEF kSmall[] = {
       {WC_BUTTON, "<", 1, 4, 4, 6, 4, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
       {WC_STATIC, "x", 2, 20, 4, 6, 4, WS_VISIBLE | SS_TEXT},
@@ -113,6 +115,35 @@ TEST_F(CoreLayout, ATouchScreenSpacesRowsAndButtonsAFingerApart) {
   driver_->ChangeScale(driver_->font, driver_->screenCx, driver_->screenCy);
   EXPECT_EQ(Str(RectOf(WinWindowFromID(dlg, kIdBar))),
             Str(pm::core::DialogUnitsToPixels(4, 88, 90, 8, driver_->font)));
+}
+
+// The probe dialog is 110 units, 13.75 rows of the dialog font, tall.
+TEST_F(CoreLayout, RowsAreAFingertipApartWhereTheScreenHasRoom) {
+  driver_->coarsePointer = true;
+  const struct {
+    const char* what;
+    LONG cx, cy;
+    double scale;
+    LONG row;  // pixels
+  } cases[] = {
+      {"a landscape screen too low for rows of 44", 1280, 1024, 2.0, 48},
+      {"a landscape screen tall enough", 3840, 2160, 2.0, 88},
+      {"a portrait screen twice as tall as the dialog", 1080, 1920, 1.0, 44},
+      {"a portrait screen less than twice as tall", 1080, 1200, 1.0, 24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    driver_->screenCx = c.cx;
+    driver_->screenCy = c.cy;
+    driver_->screenScale = c.scale;
+    const HWND dlg = LoadProbeDialog();
+    const pm::FontMetrics row{driver_->font.avgCharWidth, c.row};
+    EXPECT_EQ(Str(RectOf(WinWindowFromID(dlg, kIdBar))),
+              Str(pm::core::DialogUnitsToPixels(4, 88, 90, 8, row)));
+    const RECTL apply = RectOf(WinWindowFromID(dlg, kIdApply));
+    EXPECT_GE(Height(apply), c.row);
+    WinDestroyWindow(dlg);
+  }
 }
 
 }  // namespace

@@ -303,6 +303,7 @@ struct DialogLayout {
   ScreenInfo screen;
   FontMetrics font{8, 16};  // the dialog font, as rows are laid out in it
   double narrow = 1.0;      // across, for a dialog too wide for the screen
+  LONG finger = 0;          // a touch screen's least row and button, pixels
 };
 DialogLayout LayOutDialog(const DLGTEMPLATEDEF& t);
 // The dialog's rectangle and an item's in it (pixels, y up).

@@ -17,6 +17,8 @@ namespace {
 // A finger's width in logical pixels: the least row and target on a touch
 // screen.
 constexpr double kFingerLogical = 24.0;
+// A fingertip's target where there is room: 44 logical pixels.
+constexpr double kRoomyFingerLogical = 44.0;
 // Past a tenth a dialog's text could not be read: so narrow a screen cuts
 // it off instead.
 constexpr double kNarrowest = 0.1;
@@ -308,10 +310,16 @@ DialogLayout LayOutDialog(const DLGTEMPLATEDEF& t) {
   l.screen = ScreenNow();
   l.font = s.driver ? s.driver->DialogFont() : FontMetrics{8, 16};
   // On a touch screen every dialog row, a line of the dialog font, is a
-  // finger apart.
-  if (l.screen.coarsePointer)
-    l.font.charHeight =
-        std::max<LONG>(l.font.charHeight, std::lround(std::ceil(kFingerLogical * l.screen.scale)));
+  // finger apart; a fingertip's 44 pixels where the screen has room for the
+  // dialog so: its height beside the plot on a landscape screen, half of it
+  // below the plot on a portrait one.
+  if (l.screen.coarsePointer) {
+    const double rows = t.cy / 8.0, roomy = std::ceil(kRoomyFingerLogical * l.screen.scale);
+    const double tall = rows * roomy + l.screen.dialogChromeCy;
+    const bool room = l.screen.cx >= l.screen.cy ? tall <= l.screen.cy : 2 * tall <= l.screen.cy;
+    l.finger = std::lround(room ? roomy : std::ceil(kFingerLogical * l.screen.scale));
+    l.font.charHeight = std::max<LONG>(l.font.charHeight, l.finger);
+  }
   const RECTL frame = DialogUnitsToPixels(t.x, t.y, t.cx, t.cy, l.font);
   const LONG wide = frame.xRight - frame.xLeft;
   // Too wide for the screen, it is narrowed: places, widths and its text
@@ -344,9 +352,8 @@ RECTL DialogItemRect(const DLGITEMDEF& it, const DialogLayout& l) {
   }
   // A button stays a finger wide and tall on a touch screen.
   if (l.screen.coarsePointer && cls == WC_BUTTON) {
-    const LONG finger = std::lround(std::ceil(kFingerLogical * l.screen.scale));
-    cx = std::max(cx, finger);
-    cy = std::max(cy, finger);
+    cx = std::max(cx, l.finger);
+    cy = std::max(cy, l.finger);
   }
   return RECTL{x, y, x + cx, y + cy};
 }
