@@ -267,6 +267,8 @@ TEST(CoreSharedScreen, TheOpenDialogsStandClearOfThePlotAndOfEachOther) {
        true,
        Where::Beside,
        true},
+      // A driver that does not say how tall its bars are: its client fits.
+      {"a mouse, the bars unknown", {1280, 960, 1, false, 0, 0, 0}, {{434, 335}}, false, Where::Middle, true},
       {"a small phone, both dialogs",
        {1080, 1920, 3, true, 18, 177, 102},
        {{1062, 1476}, {942, 1278}},
@@ -283,14 +285,15 @@ TEST(CoreSharedScreen, TheOpenDialogsStandClearOfThePlotAndOfEachOther) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const pm::ScreenInfo& s = c.screen;
-    const pm::core::TopLevelPlaces p =
-        PlaceTopLevels(s, Extent{640 * LONG(s.scale), 480 * LONG(s.scale)}, c.dialogs, c.menuCx);
+    const Extent own{640 * LONG(s.scale), 480 * LONG(s.scale)};
+    const pm::core::TopLevelPlaces p = PlaceTopLevels(s, own, c.dialogs, c.menuCx);
     ASSERT_EQ(p.shared, c.shared);
     const LONG side = s.dialogChromeCx / 2;
     const RECTL& m = p.main;
     if (!c.shared) {
       // Its own size in the middle, as the shell has always put it.
-      EXPECT_EQ(Str(m), Str(RECTL{320, 272, 960, 752}));
+      const LONG x = (s.cx - own.cx) / 2, y = (s.cy - own.cy) / 2;
+      EXPECT_EQ(Str(m), Str(RECTL{x, y, x + own.cx, y + own.cy}));
       EXPECT_TRUE(p.dialogs.empty());
       continue;
     }

@@ -184,7 +184,11 @@ TopLevelPlaces PlaceTopLevels(const ScreenInfo& screen, Extent main, const std::
   TopLevelPlaces p;
   const LONG w = screen.cx, h = screen.cy;
   const Chrome fc = FrameChrome(screen), dc = DialogChrome(screen);
-  p.shared = screen.coarsePointer || main.cx + 2 * fc.side > w || main.cy + fc.top + fc.bottom > h;
+  // Whether the main window fits with its title and menu bars, where the
+  // driver says how tall they are; its client alone where not, as a window
+  // manager of its own adds them.
+  const LONG chromeCy = screen.frameChromeCy > 0 ? fc.top + fc.bottom : 0;
+  p.shared = screen.coarsePointer || main.cx + 2 * fc.side > w || main.cy + chromeCy > h;
   if (!p.shared) {
     const LONG x = std::max<LONG>((w - main.cx) / 2, 0), y = std::max<LONG>((h - main.cy) / 2, 0);
     p.main = RECTL{x, y, x + main.cx, y + main.cy};
