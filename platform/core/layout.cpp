@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The one layout engine: where a dialog and its items go on the screen it is
-// on, in the driver's pixels, from its template in dialog units. The screen's
-// size, scale and pointer and the dialog font's metrics are its inputs;
-// every driver draws what it decides.
+// on, in the driver's pixels, from its template in dialog units, and where
+// the main window and the open dialogs stand when they share a touch screen
+// or one too small for the main window. The screen's size, scale, pointer
+// and bars and the dialog font's metrics are its inputs; every driver draws
+// what it decides.
 #include <algorithm>
 #include <cmath>
 #include <string_view>

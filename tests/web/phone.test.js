@@ -92,29 +92,31 @@ async function dragPeriod(page) {
   await s.settle(page);
 }
 
-// Whether the viewport holds the button named `name` whole, the page not
-// scrolled.
-async function reached(page, name) {
+// How far the page must scroll down to show the button named `name` whole
+// (CSS pixels; 0: it is in view, the page not scrolled).
+async function belowScreen(page, name) {
   const b = page.getByRole('button', { name, exact: true });
   return b.evaluate((e) => {
     const r = e.getBoundingClientRect();
-    return document.getElementById('desktop').scrollTop === 0 && r.top >= 0 && r.bottom <= innerHeight;
+    return Math.max(Math.ceil(r.bottom - innerHeight), 0) + document.getElementById('desktop').scrollTop;
   });
 }
 
 test('on touch screens the plot a drag changes stays in view beside or above the dialogs', async (t) => {
-  // width, height, device scale, and whether OK and Play are reached
-  // without scrolling: not on a phone, where the two dialogs' finger-sized
-  // rows are taller than the screen together (in landscape the parameters
-  // dialog alone is), and the one opened last follows below the page's edge
-  for (const [width, height, scale, reachable] of [
-    [360, 640, 3, false],
-    [390, 844, 3, false],
-    [412, 915, 2.625, false],
-    [915, 412, 2.625, false],
-    [768, 1024, 2, true],
-    [1024, 768, 2, true],
-    [1280, 800, 1, true],
+  // width, height, device scale, and whether OK is reached without
+  // scrolling with the parameters dialog alone (not on a landscape phone,
+  // where its finger-sized rows are taller than the screen) and OK and Play
+  // with both dialogs (not on a phone, where the two together are taller
+  // than the screen: the one opened last stands beside or below the plot,
+  // the other below it past the page's edge)
+  for (const [width, height, scale, alone, both] of [
+    [360, 640, 3, true, false],
+    [390, 844, 3, true, false],
+    [412, 915, 2.625, true, false],
+    [915, 412, 2.625, false, false],
+    [768, 1024, 2, true, true],
+    [1024, 768, 2, true, true],
+    [1280, 800, 1, true, true],
   ]) {
     const where = `${width} x ${height} at ${scale}`;
     const { context, page, errors } = await s.open(env.browser, env.server.url, {
@@ -133,6 +135,9 @@ test('on touch screens the plot a drag changes stays in view beside or above the
       t.diagnostic(`${where}: ${(seen.share * 100).toFixed(1)} % of ${seen.changed} changed plot pixels seen`);
       assert.ok(seen.changed > 0, `${where}: the drag changed the plot`);
       assert.ok(seen.share >= 0.9, `${where}: ${(seen.share * 100).toFixed(1)} % of the changed plot seen`);
+      const below = await belowScreen(page, 'OK');
+      t.diagnostic(`${where}: OK ${below} px below the screen, the parameters dialog alone`);
+      if (alone) assert.equal(below, 0, `${where}: OK reached without scrolling`);
 
       await page.keyboard.press('F5');
       await s.settle(page);
@@ -143,10 +148,10 @@ test('on touch screens the plot a drag changes stays in view beside or above the
         ...anim.parts.filter((p) => overlaps(p, parms.whole)).map((p) => `${p.what} of the animation`),
       ];
       assert.deepEqual(covered, [], `${where}: parts one dialog covers of the other`);
-      const ok = await reached(page, 'OK'),
-        play = await reached(page, 'Play');
-      t.diagnostic(`${where}: OK ${ok ? 'reached' : 'scrolled to'}, Play ${play ? 'reached' : 'scrolled to'}`);
-      if (reachable) assert.ok(ok && play, `${where}: OK and Play reached without scrolling`);
+      const ok = await belowScreen(page, 'OK'),
+        play = await belowScreen(page, 'Play');
+      t.diagnostic(`${where}: OK ${ok} px and Play ${play} px below the screen`);
+      if (both) assert.deepEqual([ok, play], [0, 0], `${where}: OK and Play reached without scrolling`);
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
