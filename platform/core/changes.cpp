@@ -142,9 +142,11 @@ WindowChange ChangeOf(Window& w) {
     c.placeChanged = true;
     c.place = place;
     c.textScale = w.textScale;
+    c.arranged = w.arranged;
     w.handedPlace = place;
   }
   w.placeForced = false;
+  w.arranged = false;
   if (c.created || w.visible != w.handedVisible) {
     c.shownChanged = true;
     c.visible = w.handedVisible = w.visible;

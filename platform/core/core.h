@@ -233,6 +233,25 @@ std::vector<POINTL> FocusMarkPixels(LONG cx, LONG cy);
 // The one conversion of dialog units to pixels.
 RECTL DialogUnitsToPixels(SHORT x, SHORT y, SHORT cx, SHORT cy, const FontMetrics& font);
 
+// layout.cpp
+// Where the main window and the open dialogs stand on the screen. `main` is
+// the main window's own first size, each of `dialogs` a dialog's size as
+// laid out (client and body sizes, without their title bars and borders).
+struct Extent {
+  LONG cx = 0, cy = 0;
+};
+struct TopLevelPlaces {
+  // The windows share the screen; if not, the main window keeps its own
+  // size in the middle of the screen, and every dialog its place.
+  bool shared = false;
+  RECTL main{};                // its client
+  std::vector<RECTL> dialogs;  // their bodies, in the order given
+};
+// `dialogs` in the order they opened; `menuCx`: how wide the main window's
+// menu bar is, which it keeps whole.
+TopLevelPlaces PlaceTopLevels(const ScreenInfo& screen, Extent main, const std::vector<Extent>& dialogs,
+                              LONG menuCx = 0);
+
 // The surface word (0xFFRRGGBB) of a colour index in the default colour
 // table; CLR_BACKGROUND is `background` (0xRRGGBB), made opaque.
 std::uint32_t ColorToRgb(LONG color, std::uint32_t background);

@@ -123,6 +123,7 @@ struct Window {
   std::uint64_t born = 0;    // when it was made, for parents to come first
   bool changeNoted = false;  // in the list of windows for the next batch
   bool placeForced = false;  // its place goes again, changed or not
+  bool arranged = false;     // moved by the core to share the screen
   ShownText handedText;
   std::string handedRawText;  // the code page 437 bytes it was decoded from
   Place handedPlace;
@@ -302,11 +303,18 @@ struct DialogLayout {
   ScreenInfo screen;
   FontMetrics font{8, 16};  // the dialog font, as rows are laid out in it
   double narrow = 1.0;      // across, for a dialog too wide for the screen
+  LONG finger = 0;          // a touch screen's least row and button, pixels
 };
 DialogLayout LayOutDialog(const DLGTEMPLATEDEF& t);
 // The dialog's rectangle and an item's in it (pixels, y up).
 RECTL DialogFrameRect(const DLGTEMPLATEDEF& t, const DialogLayout& layout);
 RECTL DialogItemRect(const DLGITEMDEF& item, const DialogLayout& layout);
+// The main window's own first size: a client of 640 x 480 logical pixels.
+Extent ShellSize(const ScreenInfo& screen);
+// PlaceTopLevels (core.h) applied: moves the main window and the open
+// modeless dialogs to their places, when a dialog opens or closes and when
+// the screen changes.
+void ArrangeTopLevels();
 
 // dialog.cpp
 void ReclaimDismissedDialogs();

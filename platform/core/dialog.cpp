@@ -164,6 +164,8 @@ void RelayOutDialogs() {
     QueueTreePlaced(dlg);
     NamesChanged(dlg);
   }
+  // The new screen is shared anew.
+  ArrangeTopLevels();
 }
 
 // Called after every dispatched message: dismissed modeless dialogs go once

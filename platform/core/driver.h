@@ -40,6 +40,9 @@ struct ScreenInfo {
   // What a dialog's own border adds to its width, which the screen must
   // hold too.
   LONG dialogChromeCx = 0;
+  // What a main window's title, menu bar and border, and a dialog's title
+  // and border, add to their heights (0: not known, estimated).
+  LONG frameChromeCy = 0, dialogChromeCy = 0;
 };
 
 // What a window is, as a driver shows it.
@@ -137,6 +140,9 @@ struct WindowChange {
   // Given with a top-level window's place: how far its text is shrunk, a
   // dialog narrowed to fit its screen (1: not).
   double textScale = 1.0;
+  // The core moved the top-level window, so that the windows share the
+  // screen: it goes to its place even where the user had moved it.
+  bool arranged = false;
   bool shownChanged = false;
   bool visible = false;
   bool enabledChanged = false;

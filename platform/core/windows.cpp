@@ -96,7 +96,10 @@ static void DestroyTree(HWND hwnd, bool parentGoesToo) {
 }
 
 void DestroyWindowTree(HWND hwnd) {
+  const Window* w = Get(hwnd);
+  const bool shares = w && w->isDialog && !w->modal && w->visible && w->parent == HWND_DESKTOP;
   DestroyTree(hwnd, false);
+  if (shares) ArrangeTopLevels();
 }
 
 void ShowWindowRecord(Window& w, bool show) {
@@ -108,10 +111,14 @@ void ShowWindowRecord(Window& w, bool show) {
     w.style &= ~WS_VISIBLE;
   if (was == show) return;
   const HWND hwnd = w.hwnd;
+  const bool shares = w.isDialog && !w.modal && w.parent == HWND_DESKTOP;
   NoteShown(w);
   // Everything painted in the newly shown tree needs a paint.
   if (show)
     if (Window* again = Get(hwnd)) InvalidateTree(*again);
+  // A dialog that opens or closes takes its share of the screen or gives it
+  // back.
+  if (shares) ArrangeTopLevels();
 }
 
 void ResizeWindow(Window& w, LONG cx, LONG cy) {
@@ -220,13 +227,11 @@ HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, ULONG* frameFlags, PCSZ c
   std::string text = title ? title : "";
   if ((flags & FCF_TASKLIST) && s.driver) text = std::string(s.driver->ProgramTitle()) + text;
 
-  // The shell picks the frame's place; its first client area is 640 x 480
-  // of the screen's logical pixels.
+  // The shell picks the frame's place: its first client area is 640 x 480
+  // of the screen's logical pixels, or the screen of a phone or tablet.
   const pm::ScreenInfo screen = ScreenNow();
-  const LONG scx = screen.cx, scy = screen.cy;
-  const LONG cx = std::lround(640 * screen.scale), cy = std::lround(480 * screen.scale);
-  const LONG x = std::max<LONG>((scx - cx) / 2, 0), y = std::max<LONG>((scy - cy) / 2, 0);
-  const RECTL frameRect{x, y, x + cx, y + cy};
+  const RECTL frameRect = PlaceTopLevels(screen, ShellSize(screen), {}).main;
+  const LONG cx = frameRect.xRight - frameRect.xLeft, cy = frameRect.yTop - frameRect.yBottom;
   const HWND frame = CreateWindowRecord(parent, WC_FRAME, text.c_str(), frameStyle & ~WS_VISIBLE, frameRect,
                                         NULLHANDLE, static_cast<USHORT>(resourceId), flags, false, nullptr);
   Window* fw = Get(frame);

@@ -99,8 +99,9 @@ struct QtDriver::Impl {
   }
 
   // Sizes a main window so that its client has the core's size, and puts
-  // it where the core has it unless the shell places it.
-  void SizeFrame(TopLevelWidget* top, const Mirror& m, const Place& place) {
+  // it where the core has it unless the shell places it (but where the core
+  // arranged it to share the screen).
+  void SizeFrame(TopLevelWidget* top, const Mirror& m, const Place& place, bool arranged) {
     const qreal scale = DeviceScale();
     const int cx = RoundLogical(place.cx, scale);
     const int cy = RoundLogical(place.cy, scale) + top->menuHeightFor(cx);
@@ -109,17 +110,18 @@ struct QtDriver::Impl {
     } else {
       top->setFixedSize(cx, cy);
     }
-    if (!m.frame.shellSized) top->move(FloorLogical(place.x, scale), FloorLogical(place.y, scale));
+    if (!m.frame.shellSized || arranged)
+      top->move(FloorLogical(place.x, scale), FloorLogical(place.y, scale));
   }
 
-  void PlaceWindow(const Mirror& m, const Place& p, double textScale) {
+  void PlaceWindow(const Mirror& m, const Place& p, double textScale, bool arranged) {
     QWidget* w = m.widget.data();
     if (auto* painted = dynamic_cast<PaintedWidget*>(w)) painted->setCoreSize(p.cx, p.cy);
     // A frame's client fills its frame, which Qt lays out as the frame is
     // sized.
     if (m.client) return;
     if (auto* top = dynamic_cast<TopLevelWidget*>(w); top && top->isFrame()) {
-      SizeFrame(top, m, p);
+      SizeFrame(top, m, p, arranged);
       return;
     }
     const QRect g = CoveringLogicalRect(p.x, p.y, p.x + p.cx, p.y + p.cy, DeviceScale());
@@ -165,7 +167,7 @@ struct QtDriver::Impl {
     if (c.textChanged) ApplyText(w, m.kind, c.text);
     if (c.stateChanged) ApplyState(w, c.state);
     if (c.enabledChanged) w->setEnabled(!c.disabled);
-    if (c.placeChanged) PlaceWindow(m, c.place, c.textScale);
+    if (c.placeChanged) PlaceWindow(m, c.place, c.textScale, c.arranged);
     if (c.painted)
       if (auto* painted = dynamic_cast<PaintedWidget*>(w)) painted->surfaceChanged(c.surface, c.dirty);
   }

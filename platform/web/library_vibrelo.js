@@ -13,13 +13,15 @@ mergeInto(LibraryManager.library, {
     HEAP32[pCx >> 2] = m.cx;
     HEAP32[pCy >> 2] = m.cy;
   },
-  // The screen's four whole figures go in `figures`; its scale is returned.
+  // The screen's six whole figures go in `figures`; its scale is returned.
   vib_screen: function (figures) {
     const s = Module.page.screen();
     HEAP32[figures >> 2] = s.cx;
     HEAP32[(figures >> 2) + 1] = s.cy;
     HEAP32[(figures >> 2) + 2] = s.coarse ? 1 : 0;
     HEAP32[(figures >> 2) + 3] = s.chrome;
+    HEAP32[(figures >> 2) + 4] = s.frameChromeCy;
+    HEAP32[(figures >> 2) + 5] = s.dialogChromeCy;
     return s.scale;
   },
   vib_now: function () {

@@ -265,6 +265,7 @@ void PageBatch::Window(const WindowChange& c) {
     j.Close(']');
     // A place without it is of a text not shrunk.
     if (c.textScale != 1.0) j.Key("textScale").Double(c.textScale);
+    if (c.arranged) j.Key("arranged").Bool(true);
   }
   if (c.shownChanged) j.Key("visible").Bool(c.visible);
   if (c.enabledChanged) j.Key("disabled").Bool(c.disabled);

@@ -14,7 +14,9 @@ extern "C" {
 void vib_init(std::uint32_t dialogBackground, const char* programKeys);
 void vib_font_metrics(int* avgCharWidth, int* charHeight);
 // The page's size, whether its pointer is a finger, and what a dialog's
-// border adds to its width: cx, cy, coarse (0 or 1), chrome; returns the
+// border adds to its width, and what a main window's and a dialog's title,
+// menu and border add to their heights: cx, cy, coarse (0 or 1), chrome,
+// frame chrome, dialog chrome; returns the
 // device pixels per CSS pixel.
 double vib_screen(int* figures);
 double vib_now();
@@ -89,9 +91,10 @@ FontMetrics WebDriver::DialogFont() {
 }
 
 ScreenInfo WebDriver::Screen() {
-  int figures[4] = {};
+  int figures[6] = {};
   const double scale = vib_screen(figures);
-  return ScreenInfo{figures[0], figures[1], scale > 0 ? scale : 1.0, figures[2] != 0, figures[3]};
+  return ScreenInfo{figures[0], figures[1], scale > 0 ? scale : 1.0, figures[2] != 0, figures[3],
+                    figures[4], figures[5]};
 }
 
 void WebDriver::Apply(const Changes& changes) {

@@ -51,6 +51,10 @@ function layout(targets) {
         bottom: r.bottom - d.top + desktop.scrollTop,
         width: r.width,
         height: r.height,
+        // Of an element that shows text of its own: its size.
+        font: [...e.childNodes].some((n) => n.nodeType === 3 && n.textContent.trim())
+          ? parseFloat(getComputedStyle(e).fontSize)
+          : 0,
       });
     }
   }
@@ -63,7 +67,9 @@ function layout(targets) {
 }
 
 // Nothing lies beside the page or above it, and what lies below it can be
-// scrolled to; on a touch screen every target is at least 24 x 24.
+// scrolled to; on a touch screen every target is at least 24 x 24, no text
+// is under 12 CSS pixels, and the close box stands apart from its
+// neighbour.
 async function assertFits(page, where, touch) {
   const l = await page.evaluate(layout, TARGETS);
   assert.ok(l.parts.length > 0, `${where}: windows shown`);
@@ -82,6 +88,21 @@ async function assertFits(page, where, touch) {
     small.map((p) => `${p.what}: ${p.width} x ${p.height}`),
     [],
     `${where}: targets under 24 x 24`,
+  );
+  const tiny = l.parts.filter((p) => p.font > 0 && p.font < 12);
+  assert.deepEqual(
+    tiny.map((p) => `${p.what}: ${p.font} px`),
+    [],
+    `${where}: text under 12 pixels`,
+  );
+  const gaps = await page.evaluate(() =>
+    [...document.querySelectorAll('.vib-window:not([hidden]) .vib-close')]
+      .filter((c) => c.previousElementSibling && c.previousElementSibling.tagName === 'BUTTON')
+      .map((c) => c.getBoundingClientRect().left - c.previousElementSibling.getBoundingClientRect().right),
+  );
+  assert.ok(
+    gaps.every((g) => g >= 8),
+    `${where}: the close box within ${Math.min(...gaps)} px of its neighbour`,
   );
 }
 
@@ -106,17 +127,18 @@ async function openEverything(page) {
 }
 
 test('phones and tablets, with both dialogs and the File menu open', async () => {
-  // width, height, device scale, whether the main window opens maximised
-  for (const [width, height, scale, maximised] of [
-    [320, 568, 2, true],
-    [360, 640, 3, true],
-    [640, 360, 1, true],
-    [412, 915, 2.625, true],
-    [915, 412, 2.625, true],
-    [768, 1024, 2, false],
-    [1024, 768, 2, false],
-    [1366, 768, 1, false],
-    [1920, 1080, 2, false],
+  // width, height, device scale: on a touch screen the main window opens
+  // on the whole page, not maximised, for the dialogs to take their share
+  for (const [width, height, scale] of [
+    [320, 568, 2],
+    [360, 640, 3],
+    [640, 360, 1],
+    [412, 915, 2.625],
+    [915, 412, 2.625],
+    [768, 1024, 2],
+    [1024, 768, 2],
+    [1366, 768, 1],
+    [1920, 1080, 2],
   ]) {
     const where = `${width} x ${height} at scale ${scale}`;
     const { context, page, errors } = await s.open(env.browser, env.server.url, {
@@ -128,13 +150,13 @@ test('phones and tablets, with both dialogs and the File menu open', async () =>
     try {
       assert.equal(await page.evaluate(() => matchMedia('(pointer: coarse)').matches), true, `${where}: a finger`);
       const frame = page.locator('.vib-frame');
-      assert.equal(
-        await frame.evaluate((e) => e.classList.contains('vib-maximised')),
-        maximised,
-        `${where}: maximised`,
+      assert.equal(await frame.evaluate((e) => e.classList.contains('vib-maximised')), false, `${where}: maximised`);
+      const box = await frame.boundingBox();
+      assert.ok(
+        box.x === 0 && box.y === 0 && Math.abs(box.width - width) < 1 && Math.abs(box.height - height) < 1,
+        `${where}: the main window on the whole page: ${JSON.stringify(box)}`,
       );
-      const plot = await plotIsReference(page, `${where}: the first plot`);
-      if (!maximised) assert.deepEqual([plot.w, plot.h], [640 * scale, 480 * scale], `${where}: the shell's size`);
+      await plotIsReference(page, `${where}: the first plot`);
 
       // A bar works by touch alone: a tap on its right arrow moves it.
       await page.keyboard.press('F6');
@@ -225,21 +247,36 @@ test('a page that shrinks and turns while open fits again', async () => {
   }
 });
 
-test('restored on a phone, the main window stays on the page', async () => {
+test('maximised and restored on a phone, the main window stays on the page', async () => {
   const { context, page, errors } = await s.open(env.browser, env.server.url, {
     width: 360,
     height: 640,
     touch: true,
   });
   try {
+    await page.getByRole('button', { name: 'Maximise' }).tap();
+    await s.settle(page);
+    assert.equal(await page.locator('.vib-frame').evaluate((e) => e.classList.contains('vib-maximised')), true);
+    await assertFits(page, 'maximised', true);
+    await plotIsReference(page, 'the maximised plot');
     await page.getByRole('button', { name: 'Restore' }).tap();
     await s.settle(page);
     assert.equal(await page.locator('.vib-frame').evaluate((e) => e.classList.contains('vib-maximised')), false);
     await assertFits(page, 'restored', true);
     await plotIsReference(page, 'the restored plot');
+    // A dialog that opens takes its share of the screen, out of the
+    // maximised state.
     await page.getByRole('button', { name: 'Maximise' }).tap();
+    await page.keyboard.press('F6');
     await s.settle(page);
-    await assertFits(page, 'maximised again', true);
+    assert.equal(await page.locator('.vib-frame').evaluate((e) => e.classList.contains('vib-maximised')), false);
+    const frame = await page.locator('.vib-frame').boundingBox(),
+      dialog = await s.windowNamed(page, PARMS).boundingBox();
+    assert.ok(
+      frame.y + frame.height <= dialog.y + 1,
+      `the dialog below the plot: ${frame.y + frame.height} > ${dialog.y}`,
+    );
+    await assertFits(page, 'with the dialog', true);
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
@@ -294,9 +331,10 @@ test('a new device scale under the open page redraws the plot in the new device 
         assert.deepEqual([box.width, box.height], [before.width, before.height], `${where}: the same size on the page`);
         assert.deepEqual([shown.w, shown.h], [640 * to, 480 * to], `${where}: device pixels`);
       } else {
+        // A page too small for the window: the main window takes the page.
         assert.ok(
-          await page.locator('.vib-frame').evaluate((e) => e.classList.contains('vib-maximised')),
-          `${where}: a page too small for the window maximises it`,
+          box.width <= width && box.height <= height,
+          `${where}: the plot within the page: ${box.width} x ${box.height}`,
         );
       }
       await assertFits(page, where, false);

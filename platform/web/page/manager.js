@@ -82,15 +82,20 @@ export class WindowManager {
     }
     const pageW = root.clientWidth,
       pageH = root.clientHeight;
-    if (r.kind === 'frame' && (e.offsetWidth > pageW || e.offsetHeight > pageH) && r.maxButton) {
+    // A frame the core sized to share the screen is never maximised: the
+    // core gives it a size that fits the page.
+    if (r.kind === 'frame' && !r.arranged && (e.offsetWidth > pageW || e.offsetHeight > pageH) && r.maxButton) {
       this.maximise(r, r.maxButton);
       return;
     }
     const left = parseFloat(e.style.left) || 0,
       top = parseFloat(e.style.top) || 0;
     const x = Math.max(Math.min(left, pageW - e.offsetWidth), 0);
-    let y = Math.max(Math.min(top, pageH - e.offsetHeight), this.belowMenu(r, x), 0);
-    if (first && r.kind !== 'frame' && this.desktop.coarse.matches) y = this.clearTitles(r, x, y);
+    // Where the core shares the screen, a window it put below the page's
+    // edge stays there, clear of the others, and the page scrolls to it.
+    const lowest = r.arranged ? top : pageH - e.offsetHeight;
+    let y = Math.max(Math.min(top, lowest), this.belowMenu(r, x), 0);
+    if (first && !r.arranged && r.kind !== 'frame' && this.desktop.coarse.matches) y = this.clearTitles(r, x, y);
     if (x !== left) e.style.left = x + 'px';
     if (y !== top) e.style.top = y + 'px';
   }
@@ -128,6 +133,50 @@ export class WindowManager {
       }
     }
     return y;
+  }
+
+  // The core moved window `r` so that the windows share the screen: it goes
+  // where the core put it, out of a maximised state, and the page then only
+  // keeps it on the page.
+  arranged(r) {
+    r.arranged = true;
+    r.placed = false;
+    r.el.classList.add('vib-arranged');
+    if (!r.restore) return;
+    r.restore = null;
+    r.el.classList.remove('vib-maximised');
+    if (r.maxButton) r.maxButton.setAttribute('aria-label', 'Maximise');
+  }
+
+  // What a main window's title, menu bar and border and a dialog's title
+  // and border add to their heights, in CSS pixels, measured on windows
+  // made for the purpose and never shown.
+  chromeHeights() {
+    const root = this.desktop.root,
+      heights = [];
+    for (const withMenu of [true, false]) {
+      const probe = document.createElement('div');
+      probe.className = withMenu ? 'vib-window vib-frame' : 'vib-window vib-dialog';
+      probe.style.visibility = 'hidden';
+      const bar = document.createElement('div');
+      bar.className = 'vib-titlebar';
+      bar.appendChild(document.createElement('span')).className = 'vib-title';
+      bar.appendChild(document.createElement('button')).textContent = '\u00d7';
+      probe.appendChild(bar);
+      if (withMenu) {
+        const menu = probe.appendChild(document.createElement('div'));
+        menu.className = 'vib-menubar';
+        const item = menu.appendChild(document.createElement('div'));
+        item.className = 'vib-menuitem';
+        item.textContent = 'File';
+      }
+      const body = probe.appendChild(document.createElement('div'));
+      body.className = 'vib-body';
+      root.appendChild(probe);
+      heights.push(probe.offsetHeight - body.offsetHeight);
+      probe.remove();
+    }
+    return { frame: heights[0], dialog: heights[1] };
   }
 
   // Every shown window fitted to the page anew (a turn, a new size).

@@ -60,6 +60,8 @@ export class Desktop {
     this.reported = null;
     /** @type {number|undefined} a dialog border's width, CSS pixels */
     this.chromeCss = undefined;
+    /** @type {{frame: number, dialog: number}} what title, menu and border add to heights, CSS pixels */
+    this.chromeHeights = { frame: 0, dialog: 0 };
     this.watchScale();
   }
 
@@ -134,6 +136,7 @@ export class Desktop {
       const body = element('div', 'vib-body', probe);
       this.chromeCss = probe.offsetWidth - body.offsetWidth;
       probe.remove();
+      this.chromeHeights = this.manager.chromeHeights();
     }
     return {
       cx: Math.round(root.clientWidth * dpr),
@@ -141,6 +144,8 @@ export class Desktop {
       scale: dpr,
       coarse: this.coarse.matches,
       chrome: Math.ceil(this.chromeCss * dpr),
+      frameChromeCy: Math.ceil(this.chromeHeights.frame * dpr),
+      dialogChromeCy: Math.ceil(this.chromeHeights.dialog * dpr),
     };
   }
 

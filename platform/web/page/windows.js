@@ -37,7 +37,7 @@ import { ANNOUNCEMENT_KEPT_MS, FONT_PX, capture, element, fontOf, setAttr, setSt
  * @typedef {{hwnd: number, created?: boolean, kind?: string, top?: boolean, parent?: number,
  *   owner?: number, client?: boolean, frame?: FrameParts, align?: string, valign?: string,
  *   background?: number, disabled?: boolean, menu?: MenuRow[], text?: string, mnemonic?: number,
- *   place?: number[], textScale?: number, visible?: boolean, state?: import('./controls.js').ControlState,
+ *   place?: number[], textScale?: number, arranged?: boolean, visible?: boolean, state?: import('./controls.js').ControlState,
  *   paint?: Paint}} WindowChange
  */
 
@@ -89,6 +89,8 @@ export class TopWindow {
     /** @type {?{left: string, top: string, cx: number, cy: number}} */
     this.restore = null;
     this.placed = false;
+    // Sized and placed by the core, so that the windows share the screen.
+    this.arranged = false;
     this.shownOnce = false;
     // Its texts, as it opens, are what a reader reads of it on arrival.
     this.opening = false;
@@ -259,6 +261,7 @@ export class Windows {
       // A top-level window's place comes with its text's share of the
       // dialog font.
       if (r instanceof TopWindow) this.scaleText(r, c.textScale === undefined ? 1 : c.textScale);
+      if (c.arranged && r instanceof TopWindow) this.desktop.manager.arranged(r);
       this.place(r, c.place[0], c.place[1], c.place[2], c.place[3]);
     }
     if (c.paint && r instanceof ChildWindow) this.paint(r, c.paint, heap);
