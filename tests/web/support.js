@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // What the browser tests share: the page served from the web build on a
-// loopback port of its own, Debian's chromium driven through playwright-core,
-// the canvas read back, the reference plot, and waits that poll with a
+// loopback port of its own, the browser engine VIBRELO_ENGINE names (Debian's
+// chromium, the default, or firefox-esr, driven through playwright-core, or
+// WebKitGTK through webkit.js), what each engine's driver can do, the canvas
+// read back, the reference plot, and waits that poll with a
 // deadline scaled to the machine.
 'use strict';
 
@@ -11,7 +13,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
+const { chromium, firefox } = require('playwright-core');
 const { before, after } = require('node:test');
 
 // The main window's title ends in its suffix, from its one home (kTitle,
@@ -29,13 +31,58 @@ const factor = Math.max(
   Number(process.env.VIBRELO_WAIT_FACTOR || 0) || Math.ceil((os.loadavg()[0] / Math.max(os.cpus().length, 1)) * 2) || 1,
 );
 
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+// The browser engine the tests drive: chromium, firefox or webkit.
+const engine = process.env.VIBRELO_ENGINE || 'chromium';
+if (!['chromium', 'firefox', 'webkit'].includes(engine)) {
+  throw new Error(`VIBRELO_ENGINE is ${engine}: chromium, firefox or webkit`);
+}
+
+// What each engine's driver can do, for a test to skip only what a driver
+// cannot ask of its browser (never a fault of the page), with the reason.
+// Each entry is true where the engine can, else why it cannot.
+const abilities = {
+  chromium: { touch: true, devtools: true, pointerOutside: true, responseBodies: true },
+  firefox: {
+    // Playwright's Firefox over WebDriver BiDi emulates no touch screen: a
+    // context's hasTouch and isMobile are not sent to the browser, (pointer:
+    // coarse) never matches and a tap dispatches nothing.
+    touch: 'Firefox over WebDriver BiDi emulates no touch screen (no hasTouch, isMobile or tap)',
+    // Chromium's DevTools protocol: the accessibility tree as a screen
+    // reader gets it, the installability checks, a new device scale under
+    // an open page.
+    devtools: 'Firefox speaks no Chromium DevTools protocol (accessibility tree, installability, a new device scale)',
+    // WebDriver's input actions end at the viewport's edge.
+    pointerOutside: 'WebDriver BiDi moves no pointer outside the viewport',
+    // Firefox keeps no body of a response its service worker gave.
+    responseBodies: "Firefox over WebDriver BiDi gives no body of a response the page's service worker gave",
+  },
+  webkit: {
+    touch: 'WebKitGTK through WebDriver emulates no touch screen',
+    devtools: 'WebKitGTK speaks no Chromium DevTools protocol',
+    pointerOutside: 'WebDriver moves no pointer outside the viewport',
+    responseBodies: true,
+  },
+};
+const engineCan = Object.fromEntries(Object.entries(abilities[engine]).map(([k, v]) => [k, v === true]));
+// Whether the engine's driver cannot `what`; if so the test `t` is
+// skipped with the reason.
+function cannot(t, what) {
+  const v = abilities[engine][what];
+  if (v === true) return false;
+  t.skip(`${engine}: ${v}`);
+  return true;
+}
+
+// A program on PATH (or the path in `variable`), the first of `names` found.
+function onPath(variable, names, hint) {
+  if (process.env[variable]) return process.env[variable];
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const candidate = path.join(dir, 'chromium');
-    if (fs.existsSync(candidate)) return candidate;
+    for (const name of names) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
   }
-  throw new Error('chromium is not on PATH (scripts/web.sh installs it)');
+  throw new Error(`${names.join(' or ')} is not on PATH (${hint})`);
 }
 
 const types = {
@@ -88,12 +135,31 @@ async function serve(dir = buildDir) {
   };
 }
 
+// The engine's browser, as a Playwright Browser (webkit.js offers the part
+// of it the tests use).
 async function launch() {
+  if (engine === 'firefox') {
+    return firefox.launch({
+      channel: 'moz-firefox-esr',
+      executablePath: onPath('FIREFOX', ['firefox-esr', 'firefox'], 'scripts/deps.sh web-test installs firefox-esr'),
+      headless: true,
+    });
+  }
+  if (engine === 'webkit') {
+    let webkit;
+    try {
+      webkit = require('./webkit.js');
+    } catch (e) {
+      if (e.code !== 'MODULE_NOT_FOUND' || !String(e.message).includes('webkit.js')) throw e;
+      throw new Error('VIBRELO_ENGINE=webkit needs tests/web/webkit.js, the WebDriver adapter, which is missing');
+    }
+    return webkit.launch({ factor });
+  }
   const args = ['--disable-gpu', '--font-render-hinting=none'];
   // Chromium refuses its sandbox to root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return chromium.launch({
-    executablePath: chromiumPath(),
+    executablePath: onPath('CHROMIUM', ['chromium'], 'scripts/web.sh installs it'),
     headless: true,
     args,
   });
@@ -345,6 +411,9 @@ module.exports = {
   barPosition,
   buildDir,
   canvasRgb,
+  engine,
+  engineCan,
+  cannot,
   factor,
   heard,
   launch,
