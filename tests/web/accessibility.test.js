@@ -34,7 +34,7 @@ function names(nodes, role) {
 }
 
 test("the accessible names and descriptions; the only live regions are the windows' announcers", async (t) => {
-  if (s.cannot(t, 'devtools')) return;
+  if (s.skips(t, 'cdp')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await page.keyboard.press('F6');
@@ -110,7 +110,7 @@ test("the accessible names and descriptions; the only live regions are the windo
 });
 
 test('the About box is a modal alert known by its first line and described by the others', async (t) => {
-  if (s.cannot(t, 'devtools')) return;
+  if (s.skips(t, 'cdp')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await page.keyboard.press('Alt+f');
@@ -138,7 +138,7 @@ test('the About box is a modal alert known by its first line and described by th
 async function axeViolations(page) {
   // Run as the driver's own script: not every engine's driver lifts the
   // page's policy for a script element it adds (bypassCSP).
-  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.evaluate(axeSource);
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.evaluate(`(() => {\n${axeSource}\n})()`);
   return page.evaluate(async () => {
     const rules = {};
     for (const r of window.axe.getRules(['experimental'])) rules[r.ruleId] = { enabled: true };
@@ -167,7 +167,7 @@ test('axe-core finds no violation in any window the program shows', async () => 
         await s.settle(page);
       }
       assert.deepEqual(await axeViolations(page), [], what);
-      if (what === 'the File menu open' && s.engineCan.devtools) {
+      if (what === 'the File menu open' && s.engineCan.cdp) {
         // Each row is named by what it shows, its key after its text.
         assert.deepEqual(names(await tree(context, page), 'menuitem'), [
           'File',
@@ -224,7 +224,7 @@ function readout(page, bar) {
 }
 
 test('the keyboard alone reaches every bar from load; a bar says its value, the plot what it shows', async (t) => {
-  if (s.cannot(t, 'devtools')) return;
+  if (s.skips(t, 'cdp')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   const step = async (key) => {
     await page.keyboard.press(key);
@@ -372,7 +372,7 @@ test('each bar is a slider whose value is its parameter; only a bar moved with a
 });
 
 test('the plot is described where the reader comes to it, never announced', async (t) => {
-  if (s.cannot(t, 'devtools')) return;
+  if (s.skips(t, 'cdp')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await s.listen(page);
@@ -406,7 +406,7 @@ test('the plot is described where the reader comes to it, never announced', asyn
 });
 
 test('the time and whether the weight plays are heard, no more often than a reader can follow', async (t) => {
-  if (s.cannot(t, 'devtools')) return;
+  if (s.skips(t, 'cdp')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   const run = async (ms, each = ms) => {
     for (let t = 0; t < ms; t += each) {

@@ -63,7 +63,7 @@ test('once loaded over http, it loads again without a network', async () => {
     });
     assert.deepEqual(missing, [], 'every file the page refers to is there offline');
     // Only Chromium tells why it would not install the page.
-    const cdp = s.engineCan.devtools && (await context.newCDPSession(page));
+    const cdp = s.engineCan.cdp && (await context.newCDPSession(page));
     const { installabilityErrors } = cdp
       ? await cdp.send('Page.getInstallabilityErrors')
       : { installabilityErrors: [] };

@@ -104,7 +104,7 @@ async function openEverything(page) {
 }
 
 test('phones and tablets, with both dialogs and the File menu open', async (t) => {
-  if (s.cannot(t, 'touch')) return;
+  if (s.skips(t, 'touch')) return;
   // width, height, device scale, whether the main window opens maximised
   for (const [width, height, scale, maximised] of [
     [320, 568, 2, true],
@@ -191,7 +191,7 @@ async function seenResize(page, width, height) {
 }
 
 test('a page that shrinks and turns while open fits again', async (t) => {
-  if (s.cannot(t, 'touch')) return;
+  if (s.skips(t, 'touch')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url, {
     width: 1366,
     height: 768,
@@ -226,7 +226,7 @@ test('a page that shrinks and turns while open fits again', async (t) => {
 });
 
 test('restored on a phone, the main window stays on the page', async (t) => {
-  if (s.cannot(t, 'touch')) return;
+  if (s.skips(t, 'touch')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url, {
     width: 360,
     height: 640,
@@ -266,7 +266,7 @@ async function rescale(context, page, width, height, deviceScaleFactor) {
 }
 
 test('a new device scale under the open page redraws the plot in the new device pixels', async (t) => {
-  if (s.cannot(t, 'devtools')) return;
+  if (s.skips(t, 'cdp')) return;
   // from scale, to scale, and the page's CSS size after (zoom shrinks it)
   for (const [from, to, width, height] of [
     [1, 2, 1280, 900],
@@ -343,7 +343,7 @@ async function step(page, times) {
 }
 
 test('a new device scale lays the open dialogs out anew and draws the weight in the new device pixels', async (t) => {
-  if (s.cannot(t, 'devtools')) return;
+  if (s.skips(t, 'cdp')) return;
   // from scale, to scale; steps of the animation before and after the change
   for (const [from, to, before, after] of [
     [1, 2, 3, 2],
@@ -419,7 +419,7 @@ test('a dialog stays in front of the window that owns it when that window is cli
 });
 
 test('an open drop-down stays under its menu item when the page scrolls', async (t) => {
-  if (s.cannot(t, 'touch')) return;
+  if (s.skips(t, 'touch')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url, {
     width: 640,
     height: 360,
@@ -456,7 +456,8 @@ test('an open drop-down stays under its menu item when the page scrolls', async 
   }
 });
 
-test('a dialog too wide for a phone is narrowed by the core: its text shrinks, its picture keeps its shape at its shown size', async () => {
+test('a dialog too wide for a phone is narrowed by the core: its text shrinks, its picture keeps its shape at its shown size', async (t) => {
+  if (s.skips(t, 'touch')) return;
   // The animation dialog and its weight at a page wide enough, then on a
   // folded phone too narrow for it.
   const seen = [];

@@ -37,41 +37,58 @@ if (!['chromium', 'firefox', 'webkit'].includes(engine)) {
   throw new Error(`VIBRELO_ENGINE is ${engine}: chromium, firefox or webkit`);
 }
 
-// What each engine's driver can do, for a test to skip only what a driver
-// cannot ask of its browser (never a fault of the page), with the reason.
-// Each entry is true where the engine can, else why it cannot.
-const abilities = {
-  chromium: { touch: true, devtools: true, pointerOutside: true, responseBodies: true },
+// What each engine's driver cannot ask of its browser, each with the reason
+// a test skips for (never a fault of the page). WebKit's are webkit.js's own.
+const limits = {
+  chromium: {},
   firefox: {
-    // Playwright's Firefox over WebDriver BiDi emulates no touch screen: a
-    // context's hasTouch and isMobile are not sent to the browser, (pointer:
-    // coarse) never matches and a tap dispatches nothing.
+    // Playwright's Firefox over WebDriver BiDi sends a context's hasTouch and
+    // isMobile to no browser: (pointer: coarse) never matches, and a tap
+    // dispatches nothing.
     touch: 'Firefox over WebDriver BiDi emulates no touch screen (no hasTouch, isMobile or tap)',
-    // Chromium's DevTools protocol: the accessibility tree as a screen
-    // reader gets it, the installability checks, a new device scale under
-    // an open page.
-    devtools: 'Firefox speaks no Chromium DevTools protocol (accessibility tree, installability, a new device scale)',
-    // WebDriver's input actions end at the viewport's edge.
+    // The accessibility tree as a screen reader gets it, the installability
+    // checks and a new device scale under an open page.
+    cdp: 'Chrome DevTools Protocol is only in Chromium',
     pointerOutside: 'WebDriver BiDi moves no pointer outside the viewport',
-    // Firefox keeps no body of a response its service worker gave.
-    responseBodies: "Firefox over WebDriver BiDi gives no body of a response the page's service worker gave",
+    workerResponses: "Firefox over WebDriver BiDi gives no body of a response the page's service worker gave",
   },
   webkit: {
-    touch: 'WebKitGTK through WebDriver emulates no touch screen',
-    devtools: 'WebKitGTK speaks no Chromium DevTools protocol',
     pointerOutside: 'WebDriver moves no pointer outside the viewport',
-    responseBodies: true,
   },
 };
-const engineCan = Object.fromEntries(Object.entries(abilities[engine]).map(([k, v]) => [k, v === true]));
-// Whether the engine's driver cannot `what`; if so the test `t` is
-// skipped with the reason.
-function cannot(t, what) {
-  const v = abilities[engine][what];
-  if (v === true) return false;
-  t.skip(`${engine}: ${v}`);
-  return true;
+function limitsOf() {
+  if (engine !== 'webkit') return limits[engine];
+  let own = {};
+  try {
+    own = require('./webkit.js').cannot || {};
+  } catch {
+    // launch() says what is missing.
+  }
+  return { ...limits.webkit, ...own };
 }
+
+// Why the engine cannot `what` ('touch', 'cdp', 'pointerOutside',
+// 'responses', 'workerResponses', 'fractionalScale', 'windows'), headed
+// by its name; false where it can.
+function cannot(what) {
+  const why = limitsOf()[what];
+  return why ? `${engine}: ${why}` : false;
+}
+
+// Skips the test `t` where the engine cannot `what`; true if it did.
+function skips(t, what) {
+  const why = cannot(what);
+  if (why) t.skip(why);
+  return !!why;
+}
+
+// What the engine can, by name: { touch: false, cdp: true, ... }.
+const engineCan = Object.fromEntries(
+  ['touch', 'cdp', 'pointerOutside', 'responses', 'workerResponses', 'fractionalScale', 'windows'].map((what) => [
+    what,
+    !cannot(what),
+  ]),
+);
 
 // A program on PATH (or the path in `variable`), the first of `names` found.
 function onPath(variable, names, hint) {
@@ -135,17 +152,17 @@ async function serve(dir = buildDir) {
   };
 }
 
-// The engine's browser, as a Playwright Browser (webkit.js offers the part
-// of it the tests use).
-async function launch() {
-  if (engine === 'firefox') {
+// The engine's browser (`which`, the one under test unless named), as a
+// Playwright Browser (webkit.js offers the part of it the tests use).
+async function launch(which = engine) {
+  if (which === 'firefox') {
     return firefox.launch({
       channel: 'moz-firefox-esr',
       executablePath: onPath('FIREFOX', ['firefox-esr', 'firefox'], 'scripts/deps.sh web-test installs firefox-esr'),
       headless: true,
     });
   }
-  if (engine === 'webkit') {
+  if (which === 'webkit') {
     let webkit;
     try {
       webkit = require('./webkit.js');
@@ -414,6 +431,7 @@ module.exports = {
   engine,
   engineCan,
   cannot,
+  skips,
   factor,
   heard,
   launch,
