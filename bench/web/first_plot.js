@@ -5,10 +5,12 @@
 // For each engine: the median time from navigation to the first image of
 // the main window's plot and its ratio to Chromium's, and the page's own
 // part, from the moment its start.js has arrived. Each is taken in a new
-// tab and in a tab that has shown a page of the same site: Firefox spends
-// some 60 ms on a new tab's first navigation before it asks for any file
-// of any page (a page of one stylesheet and one script as well), time the
-// page cannot win back. Reports; never fails on a missed goal.
+// tab and in a tab that has shown a page of the same site: on a new tab's
+// first navigation Firefox starts a content process for the site (its site
+// isolation) and asks for the page's first file some 60 ms later, for any
+// page (a page of one stylesheet and one script as well; 15 ms with
+// fission.autostart off), time the page cannot win back. Reports; never
+// fails on a missed goal.
 //   node bench/web/first_plot.js [LOADS] [ENGINE...]
 'use strict';
 
