@@ -42,10 +42,6 @@ if (!['chromium', 'firefox', 'webkit'].includes(engine)) {
 const limits = {
   chromium: {},
   firefox: {
-    // Playwright's Firefox over WebDriver BiDi sends a context's hasTouch and
-    // isMobile to no browser: (pointer: coarse) never matches, and a tap
-    // dispatches nothing.
-    touch: 'Firefox over WebDriver BiDi emulates no touch screen (no hasTouch, isMobile or tap)',
     // The accessibility tree as a screen reader gets it, the installability
     // checks and a new device scale under an open page.
     cdp: 'Chrome DevTools Protocol is only in Chromium',
@@ -152,16 +148,77 @@ async function serve(dir = buildDir) {
   };
 }
 
+// Firefox, for a touch screen (`touch`) or not. Playwright sends a
+// context's hasTouch to no Firefox over WebDriver BiDi, so a touch screen is
+// the whole browser's: a pointer that is a finger ((pointer: coarse)), touch
+// events and scroll bars over the page, by its preferences.
+function launchFirefox(touch) {
+  return firefox.launch({
+    channel: 'moz-firefox-esr',
+    executablePath: onPath('FIREFOX', ['firefox-esr', 'firefox'], 'scripts/deps.sh web-test installs firefox-esr'),
+    headless: true,
+    firefoxUserPrefs: touch
+      ? {
+          'ui.primaryPointerCapabilities': 1, // coarse, no hover
+          'ui.allPointerCapabilities': 1,
+          'dom.w3c_touch_events.enabled': 1,
+          'dom.w3c_touch_events.legacy_apis.enabled': true,
+          'dom.maxtouchpoints.testing.value': 5,
+          // A phone's and a tablet's scroll bars lie over the page.
+          'ui.useOverlayScrollbars': 1,
+        }
+      : {},
+  });
+}
+
+// Playwright's tap in Firefox over WebDriver BiDi sends nothing: here it is
+// the standard touch pointer's press and release where the finger lands.
+if (engine === 'firefox') {
+  const input = require(path.join(path.dirname(require.resolve('playwright-core')), 'lib/server/bidi/bidiInput.js'));
+  const tap = input.RawTouchscreenImpl.prototype.tap;
+  if (/^async tap\([^)]*\) \{\s*\}$/.test(String(tap))) {
+    input.RawTouchscreenImpl.prototype.tap = async function (progress, x, y) {
+      await progress.race(
+        this._session.send('input.performActions', {
+          context: this._session.sessionId,
+          actions: [
+            {
+              type: 'pointer',
+              id: 'vib_finger',
+              parameters: { pointerType: 'touch' },
+              actions: [
+                { type: 'pointerMove', x: Math.round(x), y: Math.round(y) },
+                { type: 'pointerDown', button: 0 },
+                { type: 'pointerUp', button: 0 },
+              ],
+            },
+          ],
+        }),
+      );
+    };
+  }
+}
+
+// The touch-screen Firefox beside each Firefox the tests launched, started
+// when a test first asks for a touch screen and ended with it.
+const touchFirefox = new WeakMap();
+function touchBrowserOf(browser) {
+  if (!touchFirefox.has(browser)) {
+    const started = launchFirefox(true);
+    touchFirefox.set(browser, started);
+    const close = browser.close.bind(browser);
+    browser.close = async (...args) => {
+      await (await started).close();
+      return close(...args);
+    };
+  }
+  return touchFirefox.get(browser);
+}
+
 // The engine's browser (`which`, the one under test unless named), as a
 // Playwright Browser (webkit.js offers the part of it the tests use).
 async function launch(which = engine) {
-  if (which === 'firefox') {
-    return firefox.launch({
-      channel: 'moz-firefox-esr',
-      executablePath: onPath('FIREFOX', ['firefox-esr', 'firefox'], 'scripts/deps.sh web-test installs firefox-esr'),
-      headless: true,
-    });
-  }
+  if (which === 'firefox') return launchFirefox(false);
   if (which === 'webkit') {
     let webkit;
     try {
@@ -217,6 +274,7 @@ async function open(
   url,
   { width = 1280, height = 900, deviceScaleFactor = 1, clock = true, touch = false, bypassCSP = false } = {},
 ) {
+  if (touch && engine === 'firefox') browser = await touchBrowserOf(browser);
   const context = await browser.newContext({
     viewport: { width, height },
     deviceScaleFactor,
