@@ -250,23 +250,27 @@ test('restored on a phone, the main window stays on the page', async (t) => {
 // Sets the device scale (and the page's size in CSS pixels) of an open page,
 // as zoom or a move to another monitor does.
 async function rescale(context, page, width, height, deviceScaleFactor) {
-  // The override lasts as long as its session: the page's, until it closes.
-  // Chromium's emulation tells the page of a new scale only with a new
-  // viewport, so the page is a pixel narrower for a moment.
-  const cdp = await context.newCDPSession(page);
-  for (const w of [width - 1, width]) {
-    await cdp.send('Emulation.setDeviceMetricsOverride', {
-      width: w,
-      height,
-      deviceScaleFactor,
-      mobile: false,
-    });
+  if (!s.engineCan.cdp) {
+    await s.rescale(page, width, height, deviceScaleFactor);
+  } else {
+    // The override lasts as long as its session: the page's, until it closes.
+    // Chromium's emulation tells the page of a new scale only with a new
+    // viewport, so the page is a pixel narrower for a moment.
+    const cdp = await context.newCDPSession(page);
+    for (const w of [width - 1, width]) {
+      await cdp.send('Emulation.setDeviceMetricsOverride', {
+        width: w,
+        height,
+        deviceScaleFactor,
+        mobile: false,
+      });
+    }
   }
   await s.waitFor(page, (dpr) => devicePixelRatio === dpr, `the scale ${deviceScaleFactor}`, deviceScaleFactor);
 }
 
 test('a new device scale under the open page redraws the plot in the new device pixels', async (t) => {
-  if (s.skips(t, 'cdp')) return;
+  if (s.skips(t, 'rescale')) return;
   // from scale, to scale, and the page's CSS size after (zoom shrinks it)
   for (const [from, to, width, height] of [
     [1, 2, 1280, 900],
@@ -310,9 +314,12 @@ test('a new device scale under the open page redraws the plot in the new device 
 });
 
 // What the open dialogs show: each one's size and every part's box in it
-// (CSS pixels), and the weight's canvas.
+// (CSS pixels, to a thousandth: an engine that lays out in fractions of a
+// pixel may miss a box's edge by a float's last digits), and the weight's
+// canvas.
 async function dialogsShown(page) {
   const layout = await page.evaluate(() => {
+    const px = (v) => Math.round(v * 1000) / 1000;
     const out = {};
     for (const w of document.querySelectorAll('.vib-dialog:not([hidden])')) {
       const body = w.querySelector('.vib-body'),
@@ -322,11 +329,12 @@ async function dialogsShown(page) {
         if (!e.getClientRects().length) continue;
         const r = e.getBoundingClientRect();
         parts.push(
-          `${e.getAttribute('aria-label') || e.className} at ${r.left - b.left},${r.top - b.top} ${r.width} x ${r.height}`,
+          `${e.getAttribute('aria-label') || e.className} at ${px(r.left - b.left)},${px(r.top - b.top)} ` +
+            `${px(r.width)} x ${px(r.height)}`,
         );
       }
       out[w.getAttribute('aria-label')] = {
-        size: `${b.width} x ${b.height}`,
+        size: `${px(b.width)} x ${px(b.height)}`,
         parts,
       };
     }
@@ -343,7 +351,7 @@ async function step(page, times) {
 }
 
 test('a new device scale lays the open dialogs out anew and draws the weight in the new device pixels', async (t) => {
-  if (s.skips(t, 'cdp')) return;
+  if (s.skips(t, 'rescale')) return;
   // from scale, to scale; steps of the animation before and after the change
   for (const [from, to, before, after] of [
     [1, 2, 3, 2],

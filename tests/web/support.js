@@ -50,6 +50,7 @@ const limits = {
   },
   webkit: {
     pointerOutside: 'WebDriver moves no pointer outside the viewport',
+    rescale: 'GDK_SCALE, the scale of WebKitGTK, is set before its browser starts',
   },
 };
 function limitsOf() {
@@ -64,8 +65,9 @@ function limitsOf() {
 }
 
 // Why the engine cannot `what` ('touch', 'cdp', 'pointerOutside',
-// 'responses', 'workerResponses', 'fractionalScale', 'windows'), headed
-// by its name; false where it can.
+// 'responses', 'workerResponses', 'fractionalScale', 'windows', 'rescale':
+// a new device scale under an open page), headed by its name; false where
+// it can.
 function cannot(what) {
   const why = limitsOf()[what];
   return why ? `${engine}: ${why}` : false;
@@ -80,10 +82,9 @@ function skips(t, what) {
 
 // What the engine can, by name: { touch: false, cdp: true, ... }.
 const engineCan = Object.fromEntries(
-  ['touch', 'cdp', 'pointerOutside', 'responses', 'workerResponses', 'fractionalScale', 'windows'].map((what) => [
-    what,
-    !cannot(what),
-  ]),
+  ['touch', 'cdp', 'pointerOutside', 'responses', 'workerResponses', 'fractionalScale', 'windows', 'rescale'].map(
+    (what) => [what, !cannot(what)],
+  ),
 );
 
 // A program on PATH (or the path in `variable`), the first of `names` found.
@@ -197,6 +198,20 @@ if (engine === 'firefox') {
       );
     };
   }
+}
+
+// A new device scale, and the page's size in CSS pixels, under an open page
+// in Firefox, as zoom or a move to another monitor gives: WebDriver BiDi's
+// own viewport command, sent on the page's session (Playwright offers no
+// call for it).
+async function rescale(page, width, height, devicePixelRatio) {
+  if (engine !== 'firefox') throw new Error(`${engine}: no new device scale under an open page here`);
+  const session = page._connection.toImpl(page).delegate._session;
+  await session.send('browsingContext.setViewport', {
+    context: session.sessionId,
+    viewport: { width, height },
+    devicePixelRatio,
+  });
 }
 
 // The touch-screen Firefox beside each Firefox the tests launched, started
@@ -496,6 +511,7 @@ module.exports = {
   listen,
   open,
   plotref,
+  rescale,
   runFor,
   serve,
   settle,
