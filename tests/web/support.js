@@ -42,8 +42,8 @@ if (!['chromium', 'firefox', 'webkit'].includes(engine)) {
 const limits = {
   chromium: {},
   firefox: {
-    // The accessibility tree as a screen reader gets it, the installability
-    // checks and a new device scale under an open page.
+    // The accessibility tree as a screen reader gets it and the
+    // installability checks.
     cdp: 'Chrome DevTools Protocol is only in Chromium',
     pointerOutside: 'WebDriver BiDi moves no pointer outside the viewport',
     workerResponses: "Firefox over WebDriver BiDi gives no body of a response the page's service worker gave",
