@@ -20,7 +20,9 @@ const screens = [
   { scale: 1, parms: [434, 335], anim: [316, 294], menuRow: 19 },
   // Laid out in device pixels, the parameters dialog is 671 of them tall.
   { scale: 2, parms: [434, 335.5], anim: [316, 294], menuRow: 19 },
-];
+  // A line of 22.5 device pixels is 23 of them.
+  { scale: 1.5, parms: [434, 342], anim: [316, 300], menuRow: 19 },
+].filter((screen) => Number.isInteger(screen.scale) || s.engineCan.fractionalScale);
 
 test(`dialogs and the menu row as large in ${s.engine} as in Chromium`, async () => {
   for (const want of screens) {
