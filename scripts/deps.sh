@@ -60,11 +60,15 @@ web_packages=(
   librsvg2-bin
 )
 
-# The browser tests, on top of the web set: chromium, driven through
-# playwright-core, which npm fetches over https, and the font the page's
-# text is compared in.
+# The browser tests, on top of the web set, in each engine: chromium and
+# firefox-esr, driven through playwright-core, which npm fetches over https;
+# WebKitGTK's WebDriver (it brings MiniBrowser; on Debian 13 the name is a
+# transition to webkitgtk-webdriver) with the virtual X server it draws on;
+# and the font the page names first, which its text is compared in.
 web_test_packages=(
   chromium npm ca-certificates fonts-dejavu-core
+  firefox-esr
+  webkit2gtk-driver xvfb xauth
 )
 
 # The fresh-machine test, on top of the test set: a minimal Debian root.

@@ -7,8 +7,9 @@
 #                                  a host's headers (scripts/serve_page.py)
 #   scripts/web.sh build           only builds
 #   scripts/web.sh test            runs the unit suite under node, the
-#                                  browser tests in Debian's chromium and
-#                                  Orca reading the page there
+#                                  browser tests in Chromium, Firefox and
+#                                  WebKit side by side, and Orca reading
+#                                  the page in Chromium
 #   scripts/web.sh install DIR     puts the page in DIR, ready for any host
 set -euo pipefail
 
@@ -19,7 +20,7 @@ mode=${1:-serve}
 # on PATH that is not Debian's would not look there.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-# What the page's build needs, and for the tests also chromium and npm.
+# What the page's build needs, and for the tests also the browsers and npm.
 if [[ $mode == test ]]; then
   scripts/deps.sh web-test
 else
@@ -52,13 +53,37 @@ case $mode in
     # playwright-core only: it drives the system's chromium and downloads
     # no browser of its own.
     (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-    # Each test file runs its own chromium: half the cores' worth at once,
-    # where node can be told (Debian 12's node 18 cannot).
+    # The suite in each engine at once, each with its share of the cores
+    # (a test file runs its own browser), where node can be told (Debian
+    # 12's node 18 cannot). Each engine's report goes to its own log and is
+    # shown, each line headed by the engine, where that engine failed.
+    engines=(chromium firefox webkit)
     concurrency=()
     if node --help | grep -q -- --test-concurrency; then
-      concurrency=(--test-concurrency="$((jobs > 1 ? jobs / 2 : 1))")
+      concurrency=(--test-concurrency="$((jobs > ${#engines[@]} ? jobs / ${#engines[@]} : 1))")
     fi
-    (cd tests/web && VIBRELO_WEB_BUILD="$PWD/../../build/web" node --test "${concurrency[@]}")
+    logs=build/web/browser-tests
+    mkdir -p "$logs"
+    declare -A pid_of=()
+    for engine in "${engines[@]}"; do
+      (cd tests/web && VIBRELO_ENGINE=$engine VIBRELO_WEB_BUILD="$PWD/../../build/web" \
+        node --test --test-reporter=tap "${concurrency[@]}") >"$logs/$engine.log" 2>&1 &
+      pid_of[$engine]=$!
+    done
+    failed=()
+    for engine in "${engines[@]}"; do
+      if ! wait "${pid_of[$engine]}"; then
+        failed+=("$engine")
+        sed "s/^/[$engine] /" "$logs/$engine.log"
+      fi
+    done
+    for engine in "${engines[@]}"; do
+      echo "browser tests in $engine: $(grep -E '^# (pass|fail|skipped) ' "$logs/$engine.log" | sed 's/^# //' | paste -sd, -) ($logs/$engine.log)"
+    done
+    if ((${#failed[@]})); then
+      echo "browser tests failed in: ${failed[*]}" >&2
+      exit 1
+    fi
     # What Orca speaks in the page, in a Chromium window beside it, under
     # the interpreter the desktop's end-to-end tests run with. Where Orca or
     # chromium is not installed (the web-test set brings no Orca), it says

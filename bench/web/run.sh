@@ -3,8 +3,8 @@
 # The browser build measured: the plot paint at 1920 x 1080 natively and as
 # WebAssembly under node, side by side in one run (rounds taken in turn);
 # then, in headless Chromium, navigation to the first plot, the page's
-# compressed size and play to the 200th tick. Reports; never fails on a
-# missed goal.
+# compressed size and play to the 200th tick; then the first plot in each
+# browser engine, side by side. Reports; never fails on a missed goal.
 #   bench/web/run.sh [ROUNDS]
 set -euo pipefail
 
@@ -40,3 +40,8 @@ awk -v n="$best_native" -v w="$best_wasm" -v m="$median" \
 
 echo "== headless Chromium"
 node bench/web/browser_bench.js
+
+# The first plot in each engine side by side, cold loads taken in turn, and
+# each engine's ratio to Chromium's.
+echo "== first plot in Chromium, Firefox and WebKit"
+node bench/web/first_plot.js 3

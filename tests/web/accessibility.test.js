@@ -11,7 +11,7 @@ const { test } = require('node:test');
 const assert = require('node:assert/strict');
 const s = require('./support');
 
-const axeScript = require.resolve('axe-core/axe.min.js');
+const axeSource = require('node:fs').readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
 const env = s.shared();
 
@@ -33,7 +33,8 @@ function names(nodes, role) {
   return nodes.filter((n) => n.role === role).map((n) => n.name);
 }
 
-test("the accessible names and descriptions; the only live regions are the windows' announcers", async () => {
+test("the accessible names and descriptions; the only live regions are the windows' announcers", async (t) => {
+  if (s.skips(t, 'cdp')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await page.keyboard.press('F6');
@@ -108,7 +109,8 @@ test("the accessible names and descriptions; the only live regions are the windo
   }
 });
 
-test('the About box is a modal alert known by its first line and described by the others', async () => {
+test('the About box is a modal alert known by its first line and described by the others', async (t) => {
+  if (s.skips(t, 'cdp')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await page.keyboard.press('Alt+f');
@@ -134,7 +136,9 @@ test('the About box is a modal alert known by its first line and described by th
 // axe-core's findings on the page as it stands, its experimental rules
 // included: "rule: element, element" for each rule broken.
 async function axeViolations(page) {
-  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.addScriptTag({ path: axeScript });
+  // Run as the driver's own script: not every engine's driver lifts the
+  // page's policy for a script element it adds (bypassCSP).
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.evaluate(`(() => {\n${axeSource}\n})()`);
   return page.evaluate(async () => {
     const rules = {};
     for (const r of window.axe.getRules(['experimental'])) rules[r.ruleId] = { enabled: true };
@@ -163,7 +167,7 @@ test('axe-core finds no violation in any window the program shows', async () => 
         await s.settle(page);
       }
       assert.deepEqual(await axeViolations(page), [], what);
-      if (what === 'the File menu open') {
+      if (what === 'the File menu open' && s.engineCan.cdp) {
         // Each row is named by what it shows, its key after its text.
         assert.deepEqual(names(await tree(context, page), 'menuitem'), [
           'File',
@@ -219,7 +223,8 @@ function readout(page, bar) {
   }, bar);
 }
 
-test('the keyboard alone reaches every bar from load; a bar says its value, the plot what it shows', async () => {
+test('the keyboard alone reaches every bar from load; a bar says its value, the plot what it shows', async (t) => {
+  if (s.skips(t, 'cdp')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   const step = async (key) => {
     await page.keyboard.press(key);
@@ -366,7 +371,8 @@ test('each bar is a slider whose value is its parameter; only a bar moved with a
   }
 });
 
-test('the plot is described where the reader comes to it, never announced', async () => {
+test('the plot is described where the reader comes to it, never announced', async (t) => {
+  if (s.skips(t, 'cdp')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await s.listen(page);
@@ -399,7 +405,8 @@ test('the plot is described where the reader comes to it, never announced', asyn
   }
 });
 
-test('the time and whether the weight plays are heard, no more often than a reader can follow', async () => {
+test('the time and whether the weight plays are heard, no more often than a reader can follow', async (t) => {
+  if (s.skips(t, 'cdp')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   const run = async (ms, each = ms) => {
     for (let t = 0; t < ms; t += each) {

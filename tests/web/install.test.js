@@ -194,7 +194,8 @@ const cuts = [
 
 for (const c of cuts) {
   const name = `an update cut short (${c.what}) leaves the old build whole, and the new one loads once it is whole`;
-  test(name, { timeout: 60000 * s.factor }, async () => {
+  test(name, { timeout: 60000 * s.factor }, async (t) => {
+    if (s.skips(t, 'responses') || s.skips(t, 'workerResponses')) return;
     const server = await host(env.a);
     const context = await env.browser.newContext({
       viewport: { width: 1280, height: 900 },
@@ -276,7 +277,8 @@ async function visit(server) {
 
 const offered = (page) => page.locator('#update').isVisible();
 
-test('while a second window runs the old build, loads stay with it whole and offer the new one', async () => {
+test('while a second window runs the old build, loads stay with it whole and offer the new one', async (t) => {
+  if (s.skips(t, 'responses') || s.skips(t, 'workerResponses')) return;
   const server = await host(env.a);
   const v = await visit(server);
   try {
@@ -307,7 +309,8 @@ test('while a second window runs the old build, loads stay with it whole and off
   }
 });
 
-test('the app offers PNG icons of 192 and 512 px and a maskable one, and Chromium can install it', async () => {
+test('the app offers PNG icons of 192 and 512 px and a maskable one, and Chromium can install it', async (t) => {
+  if (s.skips(t, 'responses')) return;
   const manifest = JSON.parse(env.files['manifest.webmanifest'].a);
   const pngs = manifest.icons.filter((icon) => icon.type === 'image/png');
   for (const icon of pngs) {
@@ -325,11 +328,14 @@ test('the app offers PNG icons of 192 and 512 px and a maskable one, and Chromiu
   const v = await visit(server);
   try {
     const page = await v.open();
-    const cdp = await v.context.newCDPSession(page);
-    const { errors } = await cdp.send('Page.getAppManifest');
+    // Only Chromium tells why it would not install the page.
+    const cdp = s.engineCan.cdp && (await v.context.newCDPSession(page));
+    const { errors } = cdp ? await cdp.send('Page.getAppManifest') : { errors: [] };
     assert.deepEqual(errors, [], 'Chromium reads the manifest without fault');
-    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
-    await cdp.detach();
+    const { installabilityErrors } = cdp
+      ? await cdp.send('Page.getInstallabilityErrors')
+      : { installabilityErrors: [] };
+    if (cdp) await cdp.detach();
     // The test's browser context is a private one, which never installs.
     assert.deepEqual(
       installabilityErrors.filter((e) => e.errorId !== 'in-incognito'),

@@ -62,9 +62,12 @@ test('once loaded over http, it loads again without a network', async () => {
       return failed;
     });
     assert.deepEqual(missing, [], 'every file the page refers to is there offline');
-    const cdp = await context.newCDPSession(page);
-    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
-    await cdp.detach();
+    // Only Chromium tells why it would not install the page.
+    const cdp = s.engineCan.cdp && (await context.newCDPSession(page));
+    const { installabilityErrors } = cdp
+      ? await cdp.send('Page.getInstallabilityErrors')
+      : { installabilityErrors: [] };
+    if (cdp) await cdp.detach();
     // The test's browser context is a private one, which never installs.
     assert.deepEqual(
       installabilityErrors.filter((e) => e.errorId !== 'in-incognito'),

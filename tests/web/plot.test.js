@@ -52,7 +52,8 @@ test('the first plot, and the plot after resizes by the corner and the border', 
   }
 });
 
-test('a frame sized to nothing or past the page keeps working', async () => {
+test('a frame sized to nothing or past the page keeps working', async (t) => {
+  if (s.skips(t, 'pointerOutside')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url, {
     width: 900,
     height: 700,

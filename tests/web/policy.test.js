@@ -61,7 +61,8 @@ const policy = /http-equiv="Content-Security-Policy" content="([^"]*)"/.exec(
 )[1];
 
 // Every refusal the policy makes in the page, as the page's own event
-// reports it (console errors are kept beside).
+// reports it in every engine (console errors are kept beside, where the
+// engine's driver passes them on).
 function keepViolations() {
   window.vibViolations = [];
   document.addEventListener('securitypolicyviolation', (e) => {
@@ -122,6 +123,15 @@ test('nothing is refused, served by a host and from file://', async () => {
       await s.waitFor(page, s.shows.running, `a new start ${what}`);
       assert.deepEqual(await page.evaluate(() => window.vibViolations), [], `${what}: the policy refused nothing`);
       assert.deepEqual(errors, [], what);
+      // And the page hears a refusal in this engine: an inline script,
+      // which the policy refuses, is neither run nor passed over in silence.
+      await page.evaluate(() => {
+        const inline = document.createElement('script');
+        inline.textContent = 'window.vibInlineRan = true;';
+        document.head.append(inline);
+      });
+      await s.waitFor(page, () => window.vibViolations.length > 0, `the refusal of an inline script ${what}`);
+      assert.equal(await page.evaluate(() => window.vibInlineRan), undefined, `${what}: the inline script did not run`);
     } finally {
       await context.close();
     }

@@ -126,7 +126,8 @@ async function openEverything(page) {
   );
 }
 
-test('phones and tablets, with both dialogs and the File menu open', async () => {
+test('phones and tablets, with both dialogs and the File menu open', async (t) => {
+  if (s.skips(t, 'touch')) return;
   // width, height, device scale: on a touch screen the main window opens
   // on the whole page, not maximised, for the dialogs to take their share
   for (const [width, height, scale] of [
@@ -213,7 +214,8 @@ async function seenResize(page, width, height) {
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
 }
 
-test('a page that shrinks and turns while open fits again', async () => {
+test('a page that shrinks and turns while open fits again', async (t) => {
+  if (s.skips(t, 'touch')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url, {
     width: 1366,
     height: 768,
@@ -247,7 +249,8 @@ test('a page that shrinks and turns while open fits again', async () => {
   }
 });
 
-test('maximised and restored on a phone, the main window stays on the page', async () => {
+test('maximised and restored on a phone, the main window stays on the page', async (t) => {
+  if (s.skips(t, 'touch')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url, {
     width: 360,
     height: 640,
@@ -286,22 +289,27 @@ test('maximised and restored on a phone, the main window stays on the page', asy
 // Sets the device scale (and the page's size in CSS pixels) of an open page,
 // as zoom or a move to another monitor does.
 async function rescale(context, page, width, height, deviceScaleFactor) {
-  // The override lasts as long as its session: the page's, until it closes.
-  // Chromium's emulation tells the page of a new scale only with a new
-  // viewport, so the page is a pixel narrower for a moment.
-  const cdp = await context.newCDPSession(page);
-  for (const w of [width - 1, width]) {
-    await cdp.send('Emulation.setDeviceMetricsOverride', {
-      width: w,
-      height,
-      deviceScaleFactor,
-      mobile: false,
-    });
+  if (!s.engineCan.cdp) {
+    await s.rescale(page, width, height, deviceScaleFactor);
+  } else {
+    // The override lasts as long as its session: the page's, until it closes.
+    // Chromium's emulation tells the page of a new scale only with a new
+    // viewport, so the page is a pixel narrower for a moment.
+    const cdp = await context.newCDPSession(page);
+    for (const w of [width - 1, width]) {
+      await cdp.send('Emulation.setDeviceMetricsOverride', {
+        width: w,
+        height,
+        deviceScaleFactor,
+        mobile: false,
+      });
+    }
   }
   await s.waitFor(page, (dpr) => devicePixelRatio === dpr, `the scale ${deviceScaleFactor}`, deviceScaleFactor);
 }
 
-test('a new device scale under the open page redraws the plot in the new device pixels', async () => {
+test('a new device scale under the open page redraws the plot in the new device pixels', async (t) => {
+  if (s.skips(t, 'rescale')) return;
   // from scale, to scale, and the page's CSS size after (zoom shrinks it)
   for (const [from, to, width, height] of [
     [1, 2, 1280, 900],
@@ -346,9 +354,12 @@ test('a new device scale under the open page redraws the plot in the new device 
 });
 
 // What the open dialogs show: each one's size and every part's box in it
-// (CSS pixels), and the weight's canvas.
+// (CSS pixels, to a thousandth: an engine that lays out in fractions of a
+// pixel may miss a box's edge by a float's last digits), and the weight's
+// canvas.
 async function dialogsShown(page) {
   const layout = await page.evaluate(() => {
+    const px = (v) => Math.round(v * 1000) / 1000;
     const out = {};
     for (const w of document.querySelectorAll('.vib-dialog:not([hidden])')) {
       const body = w.querySelector('.vib-body'),
@@ -358,11 +369,12 @@ async function dialogsShown(page) {
         if (!e.getClientRects().length) continue;
         const r = e.getBoundingClientRect();
         parts.push(
-          `${e.getAttribute('aria-label') || e.className} at ${r.left - b.left},${r.top - b.top} ${r.width} x ${r.height}`,
+          `${e.getAttribute('aria-label') || e.className} at ${px(r.left - b.left)},${px(r.top - b.top)} ` +
+            `${px(r.width)} x ${px(r.height)}`,
         );
       }
       out[w.getAttribute('aria-label')] = {
-        size: `${b.width} x ${b.height}`,
+        size: `${px(b.width)} x ${px(b.height)}`,
         parts,
       };
     }
@@ -378,7 +390,8 @@ async function step(page, times) {
   }
 }
 
-test('a new device scale lays the open dialogs out anew and draws the weight in the new device pixels', async () => {
+test('a new device scale lays the open dialogs out anew and draws the weight in the new device pixels', async (t) => {
+  if (s.skips(t, 'rescale')) return;
   // from scale, to scale; steps of the animation before and after the change
   for (const [from, to, before, after] of [
     [1, 2, 3, 2],
@@ -453,7 +466,8 @@ test('a dialog stays in front of the window that owns it when that window is cli
   }
 });
 
-test('an open drop-down stays under its menu item when the page scrolls', async () => {
+test('an open drop-down stays under its menu item when the page scrolls', async (t) => {
+  if (s.skips(t, 'touch')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url, {
     width: 640,
     height: 360,
@@ -490,7 +504,8 @@ test('an open drop-down stays under its menu item when the page scrolls', async 
   }
 });
 
-test('a dialog too wide for a phone is narrowed by the core: its text shrinks, its picture keeps its shape at its shown size', async () => {
+test('a dialog too wide for a phone is narrowed by the core: its text shrinks, its picture keeps its shape at its shown size', async (t) => {
+  if (s.skips(t, 'touch')) return;
   // The animation dialog and its weight at a page wide enough, then on a
   // folded phone too narrow for it.
   const seen = [];

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // What the browser tests share: the page served from the web build on a
-// loopback port of its own, Debian's chromium driven through playwright-core,
-// the canvas read back, the reference plot, and waits that poll with a
+// loopback port of its own, the browser engine VIBRELO_ENGINE names (Debian's
+// chromium, the default, or firefox-esr, driven through playwright-core, or
+// WebKitGTK through webkit.js), what each engine's driver can do, the canvas
+// read back, the reference plot, and waits that poll with a
 // deadline scaled to the machine.
 'use strict';
 
@@ -11,7 +13,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
+const { chromium, firefox } = require('playwright-core');
 const { before, after } = require('node:test');
 
 // The main window's title ends in its suffix, from its one home (kTitle,
@@ -29,13 +31,72 @@ const factor = Math.max(
   Number(process.env.VIBRELO_WAIT_FACTOR || 0) || Math.ceil((os.loadavg()[0] / Math.max(os.cpus().length, 1)) * 2) || 1,
 );
 
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const candidate = path.join(dir, 'chromium');
-    if (fs.existsSync(candidate)) return candidate;
+// The browser engine the tests drive: chromium, firefox or webkit.
+const engine = process.env.VIBRELO_ENGINE || 'chromium';
+if (!['chromium', 'firefox', 'webkit'].includes(engine)) {
+  throw new Error(`VIBRELO_ENGINE is ${engine}: chromium, firefox or webkit`);
+}
+
+// What each engine's driver cannot ask of its browser, each with the reason
+// a test skips for (never a fault of the page). WebKit's are webkit.js's own.
+const limits = {
+  chromium: {},
+  firefox: {
+    // The accessibility tree as a screen reader gets it and the
+    // installability checks.
+    cdp: 'Chrome DevTools Protocol is only in Chromium',
+    pointerOutside: 'WebDriver BiDi moves no pointer outside the viewport',
+    workerResponses: "Firefox over WebDriver BiDi gives no body of a response the page's service worker gave",
+  },
+  webkit: {
+    pointerOutside: 'WebDriver moves no pointer outside the viewport',
+    rescale: 'GDK_SCALE, the scale of WebKitGTK, is set before its browser starts',
+  },
+};
+function limitsOf() {
+  if (engine !== 'webkit') return limits[engine];
+  let own = {};
+  try {
+    own = require('./webkit.js').cannot || {};
+  } catch {
+    // launch() says what is missing.
   }
-  throw new Error('chromium is not on PATH (scripts/web.sh installs it)');
+  return { ...limits.webkit, ...own };
+}
+
+// Why the engine cannot `what` ('touch', 'cdp', 'pointerOutside',
+// 'responses', 'workerResponses', 'fractionalScale', 'windows', 'rescale':
+// a new device scale under an open page), headed by its name; false where
+// it can.
+function cannot(what) {
+  const why = limitsOf()[what];
+  return why ? `${engine}: ${why}` : false;
+}
+
+// Skips the test `t` where the engine cannot `what`; true if it did.
+function skips(t, what) {
+  const why = cannot(what);
+  if (why) t.skip(why);
+  return !!why;
+}
+
+// What the engine can, by name: { touch: false, cdp: true, ... }.
+const engineCan = Object.fromEntries(
+  ['touch', 'cdp', 'pointerOutside', 'responses', 'workerResponses', 'fractionalScale', 'windows', 'rescale'].map(
+    (what) => [what, !cannot(what)],
+  ),
+);
+
+// A program on PATH (or the path in `variable`), the first of `names` found.
+function onPath(variable, names, hint) {
+  if (process.env[variable]) return process.env[variable];
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of names) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error(`${names.join(' or ')} is not on PATH (${hint})`);
 }
 
 const types = {
@@ -88,12 +149,106 @@ async function serve(dir = buildDir) {
   };
 }
 
-async function launch() {
+// Firefox, for a touch screen (`touch`) or not. Playwright sends a
+// context's hasTouch to no Firefox over WebDriver BiDi, so a touch screen is
+// the whole browser's: a pointer that is a finger ((pointer: coarse)), touch
+// events and scroll bars over the page, by its preferences.
+function launchFirefox(touch) {
+  return firefox.launch({
+    channel: 'moz-firefox-esr',
+    executablePath: onPath('FIREFOX', ['firefox-esr', 'firefox'], 'scripts/deps.sh web-test installs firefox-esr'),
+    headless: true,
+    firefoxUserPrefs: touch
+      ? {
+          'ui.primaryPointerCapabilities': 1, // coarse, no hover
+          'ui.allPointerCapabilities': 1,
+          'dom.w3c_touch_events.enabled': 1,
+          'dom.w3c_touch_events.legacy_apis.enabled': true,
+          'dom.maxtouchpoints.testing.value': 5,
+          // A phone's and a tablet's scroll bars lie over the page.
+          'ui.useOverlayScrollbars': 1,
+        }
+      : {},
+  });
+}
+
+// Playwright's tap in Firefox over WebDriver BiDi sends nothing: here it is
+// the standard touch pointer's press and release where the finger lands.
+if (engine === 'firefox') {
+  const input = require(path.join(path.dirname(require.resolve('playwright-core')), 'lib/server/bidi/bidiInput.js'));
+  const tap = input.RawTouchscreenImpl.prototype.tap;
+  if (/^async tap\([^)]*\) \{\s*\}$/.test(String(tap))) {
+    input.RawTouchscreenImpl.prototype.tap = async function (progress, x, y) {
+      await progress.race(
+        this._session.send('input.performActions', {
+          context: this._session.sessionId,
+          actions: [
+            {
+              type: 'pointer',
+              id: 'vib_finger',
+              parameters: { pointerType: 'touch' },
+              actions: [
+                { type: 'pointerMove', x: Math.round(x), y: Math.round(y) },
+                { type: 'pointerDown', button: 0 },
+                { type: 'pointerUp', button: 0 },
+              ],
+            },
+          ],
+        }),
+      );
+    };
+  }
+}
+
+// A new device scale, and the page's size in CSS pixels, under an open page
+// in Firefox, as zoom or a move to another monitor gives: WebDriver BiDi's
+// own viewport command, sent on the page's session (Playwright offers no
+// call for it).
+async function rescale(page, width, height, devicePixelRatio) {
+  if (engine !== 'firefox') throw new Error(`${engine}: no new device scale under an open page here`);
+  const session = page._connection.toImpl(page).delegate._session;
+  await session.send('browsingContext.setViewport', {
+    context: session.sessionId,
+    viewport: { width, height },
+    devicePixelRatio,
+  });
+}
+
+// The touch-screen Firefox beside each Firefox the tests launched, started
+// when a test first asks for a touch screen and ended with it.
+const touchFirefox = new WeakMap();
+function touchBrowserOf(browser) {
+  if (!touchFirefox.has(browser)) {
+    const started = launchFirefox(true);
+    touchFirefox.set(browser, started);
+    const close = browser.close.bind(browser);
+    browser.close = async (...args) => {
+      await (await started).close();
+      return close(...args);
+    };
+  }
+  return touchFirefox.get(browser);
+}
+
+// The engine's browser (`which`, the one under test unless named), as a
+// Playwright Browser (webkit.js offers the part of it the tests use).
+async function launch(which = engine) {
+  if (which === 'firefox') return launchFirefox(false);
+  if (which === 'webkit') {
+    let webkit;
+    try {
+      webkit = require('./webkit.js');
+    } catch (e) {
+      if (e.code !== 'MODULE_NOT_FOUND' || !String(e.message).includes('webkit.js')) throw e;
+      throw new Error('VIBRELO_ENGINE=webkit needs tests/web/webkit.js, the WebDriver adapter, which is missing');
+    }
+    return webkit.launch({ factor });
+  }
   const args = ['--disable-gpu', '--font-render-hinting=none'];
   // Chromium refuses its sandbox to root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return chromium.launch({
-    executablePath: chromiumPath(),
+    executablePath: onPath('CHROMIUM', ['chromium'], 'scripts/web.sh installs it'),
     headless: true,
     args,
   });
@@ -134,6 +289,7 @@ async function open(
   url,
   { width = 1280, height = 900, deviceScaleFactor = 1, clock = true, touch = false, bypassCSP = false } = {},
 ) {
+  if (touch && engine === 'firefox') browser = await touchBrowserOf(browser);
   const context = await browser.newContext({
     viewport: { width, height },
     deviceScaleFactor,
@@ -345,12 +501,17 @@ module.exports = {
   barPosition,
   buildDir,
   canvasRgb,
+  engine,
+  engineCan,
+  cannot,
+  skips,
   factor,
   heard,
   launch,
   listen,
   open,
   plotref,
+  rescale,
   runFor,
   serve,
   settle,

@@ -99,9 +99,18 @@ export function showMnemonic(e, text, at) {
   return text[at].toLowerCase();
 }
 
+// The dialog font's line, from its size alone: DejaVu Sans's ascent and
+// descent (1901 and 483 of its 2048 units), each rounded to a pixel, as
+// Chromium lays a line of it out. Given to every engine, it keeps a line
+// as tall in Gecko, which rounds each up, as in Blink and WebKit.
+/** @param {number} px */
+export function lineHeightOf(px) {
+  return Math.round((px * 1901) / 2048) + Math.round((px * 483) / 2048);
+}
+
 /** @param {number} px */
 export function fontOf(px) {
-  return px + 'px "DejaVu Sans", "Liberation Sans", Arial, sans-serif';
+  return `${px}px/${lineHeightOf(px)}px "DejaVu Sans", "Liberation Sans", Arial, sans-serif`;
 }
 export const FONT_PX = 13;
 export const FONT = fontOf(FONT_PX);

@@ -4,7 +4,7 @@
 // listeners they need on the page. The program reaches it through one
 // object alone, the page (createPage), whose calls library_vibrelo.js makes.
 
-import { FONT, cssColor, element } from './dom.js';
+import { FONT, FONT_PX, cssColor, element, lineHeightOf } from './dom.js';
 import { Keys } from './keys.js';
 import { WindowManager } from './manager.js';
 import { Menus } from './menu.js';
@@ -18,6 +18,10 @@ import { Windows } from './windows.js';
  *   activate?: number, modal: {dialog: number, modal: boolean, alert: boolean}[],
  *   texts: import('./windows.js').SpokenTexts[]}} Batch
  */
+
+// DejaVu Sans's average advance over a-z and A-Z, in ems (417.53 px for
+// the 52 letters at 13 px).
+const AVERAGE_WIDTH_EM = 0.61765;
 
 export class Desktop {
   /**
@@ -105,17 +109,13 @@ export class Desktop {
   }
 
   // The dialog font's average character width and line height, in device
-  // pixels.
+  // pixels, from its size by DejaVu Sans's own proportions rather than
+  // measured: each engine measures a font's box its own way (Gecko's is two
+  // pixels taller at 13 px), and a dialog must be the same size in all.
   fontMetrics() {
-    const ctx = document.createElement('canvas').getContext('2d');
-    ctx.font = FONT;
-    const sample = 'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ';
-    const m = ctx.measureText(sample);
-    const ascent = m.fontBoundingBoxAscent || 12,
-      descent = m.fontBoundingBoxDescent || 4;
     return {
-      cx: Math.round((m.width / sample.length) * this.dpr),
-      cy: Math.ceil((ascent + descent) * this.dpr),
+      cx: Math.round(FONT_PX * AVERAGE_WIDTH_EM * this.dpr),
+      cy: Math.ceil(lineHeightOf(FONT_PX) * this.dpr),
     };
   }
 
