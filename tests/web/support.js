@@ -88,7 +88,19 @@ async function serve(dir = buildDir) {
   };
 }
 
+// The engine the tests drive: VIBRELO_ENGINE=chromium (the default) or
+// webkit (tests/web/webkit.js, WebKitGTK through its WebDriver).
+const engine = process.env.VIBRELO_ENGINE || 'chromium';
+
+// Why the engine cannot do `what` ('touch', 'cdp', ...), for a test to skip
+// with; false when it can.
+function cannot(what) {
+  if (engine === 'webkit') return require('./webkit.js').cannot[what] || false;
+  return false;
+}
+
 async function launch() {
+  if (engine === 'webkit') return require('./webkit.js').launch({ factor });
   const args = ['--disable-gpu', '--font-render-hinting=none'];
   // Chromium refuses its sandbox to root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -345,6 +357,8 @@ module.exports = {
   barPosition,
   buildDir,
   canvasRgb,
+  cannot,
+  engine,
   factor,
   heard,
   launch,
