@@ -2,14 +2,14 @@
 // WebKit for the browser tests: Debian's WebKitGTK MiniBrowser driven
 // through WebKitWebDriver (classic W3C WebDriver over HTTP), behind the part
 // of playwright-core's Browser, BrowserContext, Page and Locator the tests
-// use. Each browser has its own X display (Xvfb); each context is a
-// WebDriver session of its own driver, so that its scale (GDK_SCALE) is its
-// own, and its own HTTP proxy, which puts the context's init scripts and a
+// use. Each context is a WebDriver session of its own driver on an X
+// display of its own (Xvfb), so that its scale (GDK_SCALE) and its window's
+// focus are its own, with an HTTP proxy of its own, which puts the context's init scripts and a
 // listener for the page's errors into every page it loads, and which can
 // refuse every request, as a classroom without network would.
 'use strict';
 
-const { spawn } = require('node:child_process');
+const { execFileSync, spawn } = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
 const net = require('node:net');
@@ -215,6 +215,36 @@ function resolveInPage(steps, root) {
 function matcher(text, exact) {
   if (text instanceof RegExp) return { regex: text.source, flags: text.flags };
   return { text: String(text).replace(/\s+/g, ' ').trim(), exact: !!exact };
+}
+
+// A display of its own, whose number the server picks and tells; large
+// enough for a tablet's viewport at scale 2 with MiniBrowser's toolbar.
+async function startXvfb() {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '4096x3072x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+  });
+  let log = '';
+  xvfb.stderr.on('data', (d) => {
+    log = (log + d).slice(-2000);
+  });
+  const display = await new Promise((resolve, reject) => {
+    xvfb.once('error', reject);
+    xvfb.once('exit', (code) => reject(new Error(`Xvfb ended (${code}):\n${log}`)));
+    readline.createInterface({ input: xvfb.stdio[3] }).once('line', resolve);
+  });
+  return { xvfb, display: ':' + display.trim() };
+}
+
+// Gives MiniBrowser's window the display's keyboard focus, as a user's
+// click on it would: without a window manager no window has it, and the
+// page would match neither :focus nor :focus-visible.
+function focusWindow(display) {
+  const env = Object.assign({}, process.env, { DISPLAY: display });
+  const ids = execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--class', 'MiniBrowser'], { env })
+    .toString()
+    .trim()
+    .split('\n');
+  execFileSync('xdotool', ['windowfocus', '--sync', ids[0]], { env });
 }
 
 class Locator {
@@ -443,11 +473,14 @@ class Mouse {
     return this.click(x, y, Object.assign({}, options, { clickCount: 2 }));
   }
 
+  // WebKitWebDriver scrolls a wheel source by the difference from its last
+  // delta, not by the delta itself: each turn is a source of its own.
   async wheel(deltaX, deltaY) {
+    this._wheels = (this._wheels || 0) + 1;
     await this._page._perform([
       {
         type: 'wheel',
-        id: 'wheel',
+        id: `wheel${this._wheels}`,
         actions: [
           {
             type: 'scroll',
@@ -630,18 +663,31 @@ class Page {
     return this._perform([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }]);
   }
 
+  // The response of the page's own address, as far as the proxy saw it.
+  async _response() {
+    const url = await this._context._command('GET', '/url');
+    const r = this._context._responses.get(url);
+    if (!r) return null;
+    return {
+      url: () => url,
+      status: () => r.status,
+      ok: () => r.status >= 200 && r.status < 300,
+      headers: () => Object.assign({}, r.headers),
+    };
+  }
+
   async goto(url) {
     await this._drain();
     await this._context._command('POST', '/url', { url: this._context._fileUrl(url) });
     await this._drain();
-    return null;
+    return this._response();
   }
 
   async reload() {
     await this._drain();
     await this._context._command('POST', '/refresh', {});
     await this._drain();
-    return null;
+    return this._response();
   }
 
   url() {
@@ -689,6 +735,8 @@ class Context {
     this._scripts = [];
     this._offline = false;
     this._pages = [];
+    // What the host answered for each address, as it sent it.
+    this._responses = new Map();
   }
 
   async _start() {
@@ -697,11 +745,14 @@ class Context {
     const scale = o.deviceScaleFactor || 1;
     if (!Number.isInteger(scale)) throw new Error(cannot.fractionalScale);
     await this._startProxy();
+    const x = await startXvfb();
+    this._xvfb = x.xvfb;
+    this._display = x.display;
     const port = await freePort();
     this._log = '';
     this._driver = spawn('WebKitWebDriver', [`--port=${port}`], {
       env: Object.assign({}, process.env, {
-        DISPLAY: this._browser._display,
+        DISPLAY: this._display,
         GDK_SCALE: String(scale),
         GDK_DPI_SCALE: '1',
         // No accessibility bus, nor GPU, under Xvfb.
@@ -739,6 +790,7 @@ class Context {
       },
     });
     this._session = session.sessionId;
+    focusWindow(this._display);
     await this._command('POST', '/timeouts', { script: 600000, pageLoad: 60000 * this._browser._factor });
     await this._size(o.viewport === null ? { width: 1280, height: 720 } : o.viewport || { width: 1280, height: 720 });
   }
@@ -764,6 +816,7 @@ class Context {
       const out = http.request(
         { host: url.hostname, port: url.port || 80, path: url.pathname + url.search, method: req.method, headers },
         (up) => {
+          this._responses.set(req.url, { status: up.statusCode, headers: up.headers });
           const type = up.headers['content-type'] || '';
           const outHeaders = Object.assign({}, up.headers);
           if (this._options.bypassCSP) delete outHeaders['content-security-policy'];
@@ -893,6 +946,7 @@ class Context {
       for (const p of this._pages) p._closed = true;
       if (this._session) await this._command('DELETE', '').catch(() => {});
       await end(this._driver);
+      await end(this._xvfb);
       if (this._proxy) {
         this._proxy.closeAllConnections();
         await new Promise((resolve) => this._proxy.close(resolve));
@@ -909,24 +963,6 @@ class Browser {
     this._factor = factor;
     this._contexts = new Set();
     this._binary = miniBrowserPath();
-  }
-
-  async _start() {
-    // A display of its own, whose number the server picks and tells; large
-    // enough for a tablet's viewport at scale 2 with MiniBrowser's toolbar.
-    this._xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '4096x3072x24', '-nolisten', 'tcp'], {
-      stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
-    });
-    let log = '';
-    this._xvfb.stderr.on('data', (d) => {
-      log = (log + d).slice(-2000);
-    });
-    const display = await new Promise((resolve, reject) => {
-      this._xvfb.once('error', reject);
-      this._xvfb.once('exit', (code) => reject(new Error(`Xvfb ended (${code}):\n${log}`)));
-      readline.createInterface({ input: this._xvfb.stdio[3] }).once('line', resolve);
-    });
-    this._display = ':' + display.trim();
   }
 
   async newContext(options = {}) {
@@ -956,14 +992,11 @@ class Browser {
 
   async close() {
     for (const c of [...this._contexts]) await c.close();
-    await end(this._xvfb);
   }
 }
 
 async function launch({ factor = 1 } = {}) {
-  const browser = new Browser(factor);
-  await browser._start();
-  return browser;
+  return new Browser(factor);
 }
 
 module.exports = { launch, cannot };
