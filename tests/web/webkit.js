@@ -719,6 +719,44 @@ class Page {
     await this._context._execute(`(0, eval)(arguments[0]); return null;`, [source]);
   }
 
+  // What a screen reader learns of the page, in the shape the tests read
+  // Chromium's tree in: each element the tree keeps, in the page's order,
+  // with the role and the name WebKit's own accessibility gives it (through
+  // WebDriver's computed role and label; roles named as Chromium names
+  // them), its description and whether it is a polite live region.
+  async accessibleNodes() {
+    const found = await this._call(
+      `const kept = [];
+       const hidden = (e) => {
+         if (e.closest('[inert]')) return true;
+         for (let n = e; n && n.nodeType === 1; n = n.parentElement) {
+           if (n.getAttribute('aria-hidden') === 'true' || getComputedStyle(n).display === 'none') return true;
+         }
+         return getComputedStyle(e).visibility !== 'visible';
+       };
+       for (const e of document.body.querySelectorAll('*')) {
+         if (hidden(e) || ['SCRIPT', 'STYLE'].includes(e.tagName)) continue;
+         const by = (e.getAttribute('aria-describedby') || '').split(/\\s+/).filter(Boolean);
+         const description = by.length
+           ? by.map((id) => (document.getElementById(id) || {}).textContent || '').join(' ')
+           : e.getAttribute('aria-description') || '';
+         kept.push([e, description.replace(/\\s+/g, ' ').trim(), e.getAttribute('aria-live') === 'polite']);
+       }
+       return kept;`,
+      [],
+    );
+    const chromiumNames = { img: 'image' };
+    const nodes = [];
+    for (const [ref, description, live] of found) {
+      const id = Object.values(ref)[0];
+      const role = await this._context._command('GET', `/element/${id}/computedrole`);
+      const name = await this._context._command('GET', `/element/${id}/computedlabel`);
+      if (!role && !description && !live) continue;
+      nodes.push({ role: chromiumNames[role] || role, name: name || '', description, live });
+    }
+    return nodes;
+  }
+
   async close() {
     this._closed = true;
   }
