@@ -194,7 +194,8 @@ const cuts = [
 
 for (const c of cuts) {
   const name = `an update cut short (${c.what}) leaves the old build whole, and the new one loads once it is whole`;
-  test(name, { timeout: 60000 * s.factor }, async () => {
+  test(name, { timeout: 60000 * s.factor }, async (t) => {
+    if (s.unable(t, 'responses')) return;
     const server = await host(env.a);
     const context = await env.browser.newContext({
       viewport: { width: 1280, height: 900 },
@@ -276,7 +277,8 @@ async function visit(server) {
 
 const offered = (page) => page.locator('#update').isVisible();
 
-test('while a second window runs the old build, loads stay with it whole and offer the new one', async () => {
+test('while a second window runs the old build, loads stay with it whole and offer the new one', async (t) => {
+  if (s.unable(t, 'responses', 'windows')) return;
   const server = await host(env.a);
   const v = await visit(server);
   try {
@@ -307,7 +309,8 @@ test('while a second window runs the old build, loads stay with it whole and off
   }
 });
 
-test('the app offers PNG icons of 192 and 512 px and a maskable one, and Chromium can install it', async () => {
+test('the app offers PNG icons of 192 and 512 px and a maskable one, and Chromium can install it', async (t) => {
+  if (s.unable(t, 'responses', 'cdp')) return;
   const manifest = JSON.parse(env.files['manifest.webmanifest'].a);
   const pngs = manifest.icons.filter((icon) => icon.type === 'image/png');
   for (const icon of pngs) {

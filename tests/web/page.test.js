@@ -62,15 +62,17 @@ test('once loaded over http, it loads again without a network', async () => {
       return failed;
     });
     assert.deepEqual(missing, [], 'every file the page refers to is there offline');
-    const cdp = await context.newCDPSession(page);
-    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
-    await cdp.detach();
-    // The test's browser context is a private one, which never installs.
-    assert.deepEqual(
-      installabilityErrors.filter((e) => e.errorId !== 'in-incognito'),
-      [],
-      'offline, Chromium finds nothing in the page that keeps it from installing as an app',
-    );
+    if (!s.cannot('cdp')) {
+      const cdp = await context.newCDPSession(page);
+      const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+      await cdp.detach();
+      // The test's browser context is a private one, which never installs.
+      assert.deepEqual(
+        installabilityErrors.filter((e) => e.errorId !== 'in-incognito'),
+        [],
+        'offline, Chromium finds nothing in the page that keeps it from installing as an app',
+      );
+    }
     assert.deepEqual(errors, []);
   } finally {
     env.server.offline(false);

@@ -103,7 +103,8 @@ async function openEverything(page) {
   );
 }
 
-test('phones and tablets, with both dialogs and the File menu open', async () => {
+test('phones and tablets, with both dialogs and the File menu open', async (t) => {
+  if (s.unable(t, 'touch')) return;
   // width, height, device scale, whether the main window opens maximised
   for (const [width, height, scale, maximised] of [
     [320, 568, 2, true],
@@ -189,7 +190,8 @@ async function seenResize(page, width, height) {
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
 }
 
-test('a page that shrinks and turns while open fits again', async () => {
+test('a page that shrinks and turns while open fits again', async (t) => {
+  if (s.unable(t, 'touch')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url, {
     width: 1366,
     height: 768,
@@ -223,7 +225,8 @@ test('a page that shrinks and turns while open fits again', async () => {
   }
 });
 
-test('restored on a phone, the main window stays on the page', async () => {
+test('restored on a phone, the main window stays on the page', async (t) => {
+  if (s.unable(t, 'touch')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url, {
     width: 360,
     height: 640,
@@ -262,7 +265,8 @@ async function rescale(context, page, width, height, deviceScaleFactor) {
   await s.waitFor(page, (dpr) => devicePixelRatio === dpr, `the scale ${deviceScaleFactor}`, deviceScaleFactor);
 }
 
-test('a new device scale under the open page redraws the plot in the new device pixels', async () => {
+test('a new device scale under the open page redraws the plot in the new device pixels', async (t) => {
+  if (s.unable(t, 'rescale')) return;
   // from scale, to scale, and the page's CSS size after (zoom shrinks it)
   for (const [from, to, width, height] of [
     [1, 2, 1280, 900],
@@ -338,7 +342,8 @@ async function step(page, times) {
   }
 }
 
-test('a new device scale lays the open dialogs out anew and draws the weight in the new device pixels', async () => {
+test('a new device scale lays the open dialogs out anew and draws the weight in the new device pixels', async (t) => {
+  if (s.unable(t, 'rescale')) return;
   // from scale, to scale; steps of the animation before and after the change
   for (const [from, to, before, after] of [
     [1, 2, 3, 2],
@@ -413,7 +418,8 @@ test('a dialog stays in front of the window that owns it when that window is cli
   }
 });
 
-test('an open drop-down stays under its menu item when the page scrolls', async () => {
+test('an open drop-down stays under its menu item when the page scrolls', async (t) => {
+  if (s.unable(t, 'touch')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url, {
     width: 640,
     height: 360,
@@ -450,7 +456,8 @@ test('an open drop-down stays under its menu item when the page scrolls', async 
   }
 });
 
-test('a dialog too wide for a phone is narrowed by the core: its text shrinks, its picture keeps its shape at its shown size', async () => {
+test('a dialog too wide for a phone is narrowed by the core: its text shrinks, its picture keeps its shape at its shown size', async (t) => {
+  if (s.unable(t, 'touch', 'narrow')) return;
   // The animation dialog and its weight at a page wide enough, then on a
   // folded phone too narrow for it.
   const seen = [];

@@ -99,6 +99,14 @@ function cannot(what) {
   return false;
 }
 
+// Skips the test `t` where the engine cannot do one of `what`, saying why;
+// true when it did.
+function unable(t, ...what) {
+  const why = what.map(cannot).find(Boolean);
+  if (why) t.skip(why);
+  return !!why;
+}
+
 async function launch() {
   if (engine === 'webkit') return require('./webkit.js').launch({ factor });
   const args = ['--disable-gpu', '--font-render-hinting=none'];
@@ -372,6 +380,7 @@ module.exports = {
   shows,
   mainTitle,
   titleSuffix,
+  unable,
   waitFor,
   windowNamed,
 };

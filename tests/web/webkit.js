@@ -24,6 +24,9 @@ const cannot = {
   cdp: 'Chrome DevTools Protocol is only in Chromium',
   responses: 'WebDriver classic does not show the responses a page receives',
   windows: "the adapter drives one window per context, MiniBrowser's",
+  pointerOutside: "WebDriver's pointer moves only within the page's viewport",
+  narrow: "MiniBrowser's window is never narrower than its toolbar, 447 CSS px: no phone's viewport",
+  rescale: 'WebKitGTK takes its scale from GDK_SCALE as it starts, and nothing changes it under an open page',
 };
 
 function miniBrowserPath() {
@@ -424,8 +427,12 @@ class Mouse {
     this._buttons = new Set();
   }
 
+  // WebDriver moves the pointer only within the viewport: a point past its
+  // edge goes to the edge (a drag past the page is cannot.pointerOutside).
   _moveAction(x, y) {
-    return { type: 'pointerMove', duration: 0, origin: 'viewport', x: Math.round(x), y: Math.round(y) };
+    const v = this._page._context._viewport;
+    const within = (n, size) => Math.min(Math.max(Math.round(n), 0), size - 1);
+    return { type: 'pointerMove', duration: 0, origin: 'viewport', x: within(x, v.width), y: within(y, v.height) };
   }
 
   async move(x, y, options = {}) {
@@ -929,7 +936,8 @@ class Context {
       }
       rect = { width: got.width + size.width - inner[0], height: got.height + size.height - inner[1] };
     }
-    throw new Error(`the window of WebKit cannot be sized to a viewport of ${size.width} x ${size.height}`);
+    const why = rect.width > size.width ? `: ${cannot.narrow}` : '';
+    throw new Error(`the window of WebKit cannot be sized to a viewport of ${size.width} x ${size.height}${why}`);
   }
 
   async _request(method, url, body) {
