@@ -800,9 +800,8 @@ class Context {
         DISPLAY: this._display,
         GDK_SCALE: String(scale),
         GDK_DPI_SCALE: '1',
-        // No accessibility bus, nor GPU, under Xvfb.
+        // No accessibility bus under Xvfb.
         NO_AT_BRIDGE: '1',
-        WEBKIT_DISABLE_COMPOSITING_MODE: '1',
       }),
       stdio: ['ignore', 'pipe', 'pipe'],
     });
