@@ -58,6 +58,28 @@ function freePort() {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// Every display and driver still running: ended when node exits, also on a
+// test run that is cut short, so that none outlives the tests (MiniBrowser
+// ends with its display).
+const running = new Set();
+const endAll = () => {
+  for (const child of running) child.kill('SIGTERM');
+};
+process.on('exit', endAll);
+// A signal ends them too, and then node as it would have ended.
+for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+  process.once(signal, () => {
+    endAll();
+    process.kill(process.pid, signal);
+  });
+}
+
+function started(child) {
+  running.add(child);
+  child.once('exit', () => running.delete(child));
+  return child;
+}
+
 // Ends a child process and waits for it.
 function end(child) {
   return new Promise((resolve) => {
@@ -223,9 +245,11 @@ function matcher(text, exact) {
 // A display of its own, whose number the server picks and tells; large
 // enough for a tablet's viewport at scale 2 with MiniBrowser's toolbar.
 async function startXvfb() {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '4096x3072x24', '-nolisten', 'tcp'], {
-    stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
-  });
+  const xvfb = started(
+    spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '4096x3072x24', '-nolisten', 'tcp'], {
+      stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+    }),
+  );
   let log = '';
   xvfb.stderr.on('data', (d) => {
     log = (log + d).slice(-2000);
@@ -795,16 +819,18 @@ class Context {
     this._display = x.display;
     const port = await freePort();
     this._log = '';
-    this._driver = spawn('WebKitWebDriver', [`--port=${port}`], {
-      env: Object.assign({}, process.env, {
-        DISPLAY: this._display,
-        GDK_SCALE: String(scale),
-        GDK_DPI_SCALE: '1',
-        // No accessibility bus under Xvfb.
-        NO_AT_BRIDGE: '1',
+    this._driver = started(
+      spawn('WebKitWebDriver', [`--port=${port}`], {
+        env: Object.assign({}, process.env, {
+          DISPLAY: this._display,
+          GDK_SCALE: String(scale),
+          GDK_DPI_SCALE: '1',
+          // No accessibility bus under Xvfb.
+          NO_AT_BRIDGE: '1',
+        }),
+        stdio: ['ignore', 'pipe', 'pipe'],
       }),
-      stdio: ['ignore', 'pipe', 'pipe'],
-    });
+    );
     const keep = (d) => {
       this._log = (this._log + d).slice(-4000);
     };
