@@ -1070,4 +1070,10 @@ async function launch({ factor = 1 } = {}) {
   return new Browser(factor);
 }
 
-module.exports = { launch, cannot };
+// The steps a locator built by `build` resolves, for a test of the page's
+// side of locators against Playwright's own.
+function locatorSteps(build) {
+  return build(new Locator(null, []))._steps;
+}
+
+module.exports = { cannot, launch, locatorSteps, resolveInPage };
