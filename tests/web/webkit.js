@@ -532,6 +532,15 @@ class Keyboard {
     this._page = page;
   }
 
+  // A key pressed on the display's own keyboard (xdotool), as a user's
+  // finger presses it: it reaches the browser first, which WebDriver's
+  // keys pass by ('F5', 'shift+Tab': X's names).
+  async pressReal(keysym) {
+    const env = Object.assign({}, process.env, { DISPLAY: this._page._context._display });
+    execFileSync('xdotool', ['key', '--clearmodifiers', keysym], { env });
+    await this._page._drain();
+  }
+
   _keys(actions) {
     return this._page._perform([{ type: 'key', id: 'keyboard', actions }]);
   }
