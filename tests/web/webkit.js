@@ -62,8 +62,11 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // test run that is cut short, so that none outlives the tests (MiniBrowser
 // ends with its display).
 const running = new Set();
+// And the copies of folders opened as file://.
+const copies = new Set();
 const endAll = () => {
   for (const child of running) child.kill('SIGTERM');
+  for (const copy of copies) fs.rmSync(copy, { recursive: true, force: true });
 };
 process.on('exit', endAll);
 // A signal ends them too, and then node as it would have ended.
@@ -948,6 +951,7 @@ class Context {
     const dir = path.dirname(file);
     const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'vibrelo-webkit-'));
     (this._copies = this._copies || []).push(copy);
+    copies.add(copy);
     for (const name of fs.readdirSync(dir)) {
       if (name !== path.basename(file)) fs.symlinkSync(path.join(dir, name), path.join(copy, name));
     }
@@ -1031,7 +1035,10 @@ class Context {
         this._proxy.closeAllConnections();
         await new Promise((resolve) => this._proxy.close(resolve));
       }
-      for (const copy of this._copies || []) fs.rmSync(copy, { recursive: true, force: true });
+      for (const copy of this._copies || []) {
+        fs.rmSync(copy, { recursive: true, force: true });
+        copies.delete(copy);
+      }
       this._browser._contexts.delete(this);
     })();
     return this._closing;
