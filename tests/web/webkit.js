@@ -4,9 +4,10 @@
 // of playwright-core's Browser, BrowserContext, Page and Locator the tests
 // use. Each context is a WebDriver session of its own driver on an X
 // display of its own (Xvfb), so that its scale (GDK_SCALE) and its window's
-// focus are its own, with an HTTP proxy of its own, which puts the context's init scripts and a
-// listener for the page's errors into every page it loads, and which can
-// refuse every request, as a classroom without network would.
+// focus are its own, with an HTTP proxy of its own, which puts the
+// context's init scripts and a listener for the page's errors into every
+// page it loads, and which can refuse every request, as a classroom without
+// network would.
 'use strict';
 
 const { execFileSync, spawn } = require('node:child_process');
@@ -22,7 +23,7 @@ const cannot = {
   touch: "WebKitWebDriver's touch pointer arrives as a mouse, and the page cannot be told it has a touch screen",
   fractionalScale: 'GDK_SCALE, the only way to set the scale of WebKitGTK, takes whole numbers',
   cdp: 'Chrome DevTools Protocol is only in Chromium',
-  responses: 'WebDriver classic does not show the responses a page receives',
+  responses: 'WebDriver classic does not show the responses a page runs, nor what its service worker serves',
   windows: "the adapter drives one window per context, MiniBrowser's",
   pointerOutside: "WebDriver's pointer moves only within the page's viewport",
   narrow: "MiniBrowser's window is never narrower than its toolbar, 447 CSS px: no phone's viewport",
