@@ -16,6 +16,9 @@ const axeSource = require('node:fs').readFileSync(require.resolve('axe-core/axe.
 const env = s.shared();
 
 async function tree(context, page) {
+  // An engine without Chromium's tree hands over its own, read through its
+  // driver (tests/web/webkit.js).
+  if (s.cannot('cdp')) return page.accessibleNodes();
   const cdp = await context.newCDPSession(page);
   const { nodes } = await cdp.send('Accessibility.getFullAXTree');
   await cdp.detach();

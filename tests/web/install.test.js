@@ -195,7 +195,7 @@ const cuts = [
 for (const c of cuts) {
   const name = `an update cut short (${c.what}) leaves the old build whole, and the new one loads once it is whole`;
   test(name, { timeout: 60000 * s.factor }, async (t) => {
-    if (s.skips(t, 'responses') || s.skips(t, 'workerResponses')) return;
+    if (s.skips(t, 'responses', 'workerResponses')) return;
     const server = await host(env.a);
     const context = await env.browser.newContext({
       viewport: { width: 1280, height: 900 },
@@ -278,7 +278,7 @@ async function visit(server) {
 const offered = (page) => page.locator('#update').isVisible();
 
 test('while a second window runs the old build, loads stay with it whole and offer the new one', async (t) => {
-  if (s.skips(t, 'responses') || s.skips(t, 'workerResponses')) return;
+  if (s.skips(t, 'responses', 'workerResponses', 'windows')) return;
   const server = await host(env.a);
   const v = await visit(server);
   try {

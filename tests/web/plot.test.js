@@ -66,10 +66,13 @@ test('a frame sized to nothing or past the page keeps working', async (t) => {
       client,
     );
     assert.deepEqual(none, [0, 0], 'a client of no pixels');
-    await dragGrip(page, 'se', 1400, 1200);
-    const big = await s.canvasRgb(page, client);
-    assert.ok(big.w > 900 && big.h > 700, `larger than the page: ${big.w} x ${big.h}`);
-    s.assertSamePicture(big, s.plotref(big.w, big.h), 'past the page');
+    // Past the page only where the engine's pointer can leave it.
+    if (!s.cannot('pointerOutside')) {
+      await dragGrip(page, 'se', 1400, 1200);
+      const big = await s.canvasRgb(page, client);
+      assert.ok(big.w > 900 && big.h > 700, `larger than the page: ${big.w} x ${big.h}`);
+      s.assertSamePicture(big, s.plotref(big.w, big.h), 'past the page');
+    }
     await page.keyboard.press('F3');
     await s.waitFor(page, s.shows.ended, 'the end');
     assert.deepEqual(errors, []);

@@ -505,7 +505,7 @@ test('an open drop-down stays under its menu item when the page scrolls', async 
 });
 
 test('a dialog too wide for a phone is narrowed by the core: its text shrinks, its picture keeps its shape at its shown size', async (t) => {
-  if (s.skips(t, 'touch')) return;
+  if (s.skips(t, 'touch', 'narrow')) return;
   // The animation dialog and its weight at a page wide enough, then on a
   // folded phone too narrow for it.
   const seen = [];

@@ -73,9 +73,10 @@ function cannot(what) {
   return why ? `${engine}: ${why}` : false;
 }
 
-// Skips the test `t` where the engine cannot `what`; true if it did.
-function skips(t, what) {
-  const why = cannot(what);
+// Skips the test `t` where the engine cannot one of `what`, saying why;
+// true if it did.
+function skips(t, ...what) {
+  const why = what.map(cannot).find(Boolean);
   if (why) t.skip(why);
   return !!why;
 }
@@ -519,6 +520,7 @@ module.exports = {
   shows,
   mainTitle,
   titleSuffix,
+  unable,
   waitFor,
   windowNamed,
 };

@@ -52,8 +52,11 @@ export class Keys {
       e.preventDefault();
       return;
     }
-    const own = this.programKeys.has(e.key);
-    if ((!own && e.key.length !== 1) || !top) return;
+    // WebKitGTK names Shift+Tab "Unidentified" (GTK's ISO_Left_Tab); its
+    // code still says which key it is.
+    const key = e.key === 'Unidentified' && this.programKeys.has(e.code) ? e.code : e.key;
+    const own = this.programKeys.has(key);
+    if ((!own && key.length !== 1) || !top) return;
     // The program's keys are not the browser's: F5 does not reload, Tab does
     // not leave the window, Space does not press a button behind the core's
     // back. Shortcuts with Ctrl or Meta stay the browser's.
@@ -63,8 +66,8 @@ export class Keys {
     queue.push({
       kind: 'key',
       window: top.hwnd,
-      key: e.key,
-      text: Array.from(e.key).length === 1 ? e.key : '',
+      key,
+      text: Array.from(key).length === 1 ? key : '',
       keypad: e.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD,
       shift: e.shiftKey,
       ctrl: e.ctrlKey,
