@@ -85,10 +85,17 @@ case $mode in
       exit 1
     fi
     # What Orca speaks in the page, in a Chromium window beside it, under
-    # the interpreter the desktop's end-to-end tests run with. Where Orca or
-    # chromium is not installed (the web-test set brings no Orca), it says
-    # it is skipped.
-    python3 tests/e2e/test_page_screen_reader.py --page build/web
+    # the interpreter the desktop's end-to-end tests run with; then real key
+    # presses (xdotool on Xvfb) in Chromium, MiniBrowser and Firefox, where
+    # the browser may take F5 or F6 and a reload must keep the program's
+    # state. Where a tool is not installed (the web-test set brings no Orca)
+    # each reports itself skipped (77); under scripts/test.sh, which installs
+    # every tool (VIBRELO_E2E_REQUIRE=1), that fails instead.
+    for check in test_page_screen_reader test_page_real_keys; do
+      status=0
+      python3 "tests/e2e/$check.py" --page build/web || status=$?
+      ((status == 0 || status == 77)) || exit "$status"
+    done
     ;;
   *)
     echo "usage: scripts/web.sh [serve [PORT] | build | test | install DIR]" >&2

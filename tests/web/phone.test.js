@@ -103,6 +103,7 @@ async function belowScreen(page, name) {
 }
 
 test('on touch screens the plot a drag changes stays in view beside or above the dialogs', async (t) => {
+  if (s.skips(t, 'touch', 'narrow')) return;
   // width, height, device scale, and whether OK is reached without
   // scrolling with the parameters dialog alone (not on a landscape phone,
   // where its finger-sized rows are taller than the screen) and OK and Play

@@ -85,7 +85,8 @@ test('a reload brings back the values shown, both dialogs and the time', async (
   }
 });
 
-test('a new tab, and a run started again after Exit, start as new', async () => {
+test('a new tab, and a run started again after Exit, start as new', async (t) => {
+  if (s.skips(t, 'windows')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {
     await changed(page);

@@ -520,7 +520,6 @@ module.exports = {
   shows,
   mainTitle,
   titleSuffix,
-  unable,
   waitFor,
   windowNamed,
 };

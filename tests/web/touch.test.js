@@ -75,7 +75,9 @@ async function tallDesktop(page) {
   });
 }
 
-test('a swipe across a bar scrolls the page; a finger along it drags the thumb', async () => {
+test('a swipe across a bar scrolls the page; a finger along it drags the thumb', async (t) => {
+  // The finger's touches go through Chromium's DevTools protocol.
+  if (s.skips(t, 'cdp')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url, PHONE);
   try {
     const finger = await Finger.on(context, page);
@@ -119,7 +121,9 @@ test('a swipe across a bar scrolls the page; a finger along it drags the thumb',
   }
 });
 
-test('a tap on the groove pages once, however long the finger rests', async () => {
+test('a tap on the groove pages once, however long the finger rests', async (t) => {
+  // The finger's touches go through Chromium's DevTools protocol.
+  if (s.skips(t, 'cdp')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url, PHONE);
   try {
     const finger = await Finger.on(context, page);
@@ -149,7 +153,9 @@ test('a tap on the groove pages once, however long the finger rests', async () =
   }
 });
 
-test("a tap on the main window's close box asks first; a mouse's click ends at once", async () => {
+test("a tap on the main window's close box asks first; a mouse's click ends at once", async (t) => {
+  // The finger's touches go through Chromium's DevTools protocol.
+  if (s.skips(t, 'cdp')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url, PHONE);
   try {
     const finger = await Finger.on(context, page);
@@ -212,7 +218,9 @@ test("a tap on the main window's close box asks first; a mouse's click ends at o
 // A quick drag of a title bar ended in a fling of the browser's, and the
 // next tap, which stopped it, clicked nothing: OK did not close the dialog.
 // The frame's corner, dragged to size it, is the same kind of drag.
-test('after a quick drag, the first tap on a button clicks', async () => {
+test('after a quick drag, the first tap on a button clicks', async (t) => {
+  // The finger's touches go through Chromium's DevTools protocol.
+  if (s.skips(t, 'cdp')) return;
   const TABLET = { width: 1024, height: 768, deviceScaleFactor: 2, touch: true };
   for (const [what, screen, part, by] of [
     [
