@@ -131,6 +131,40 @@ test("F5 and F6 are the program's, not the browser's", async () => {
   }
 });
 
+test("a click on a window's title bar gives it the keys", async () => {
+  const { context, page, errors } = await s.open(env.browser, env.server.url);
+  try {
+    await keys(page, 'F6');
+    assert.ok(await shown(page, PARMS), 'F6 opens the parameters, which take the keys');
+    // The main window's title bar, clear of its buttons.
+    const bar = await page.locator('.vib-frame .vib-title').boundingBox();
+    await page.mouse.click(bar.x + 40, bar.y + bar.height / 2);
+    await s.settle(page);
+    // Its menu's mnemonic: only the main window opens its File menu.
+    await keys(page, 'Alt+f');
+    const menusOpen = () =>
+      page.evaluate(() => [...document.querySelectorAll('.vib-dropdown')].filter((d) => d.checkVisibility()).length);
+    assert.equal(await menusOpen(), 1, 'the File menu is open');
+    await keys(page, 'Escape');
+    // And back: the dialog's title bar gives the dialog the keys again.
+    const dialogBar = await s.windowNamed(page, PARMS).locator('.vib-title').boundingBox();
+    await page.mouse.click(dialogBar.x + 40, dialogBar.y + dialogBar.height / 2);
+    await s.settle(page);
+    await keys(page, 'Escape');
+    assert.ok(!(await shown(page, PARMS)), 'Esc reaches the dialog and closes it');
+    // While the About box waits, a click on the main window leaves it the keys.
+    await keys(page, 'Alt+f', 'b');
+    assert.ok(await aboutShown(page), 'File, About');
+    await page.mouse.click(bar.x + 40, bar.y + bar.height / 2);
+    await s.settle(page);
+    await keys(page, 'Enter');
+    assert.ok(!(await aboutShown(page)), 'Enter still reaches the About box and dismisses it');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('the About box blocks the other windows; timers go on', async () => {
   const { context, page, errors } = await s.open(env.browser, env.server.url);
   try {

@@ -326,7 +326,18 @@ export class Windows {
     if (parts.sizeBorder) {
       for (const edge of ['e', 's', 'se']) this.sizeWith(element('div', 'vib-grip vib-grip-' + edge, w), r, edge);
     }
-    w.addEventListener('pointerdown', () => this.raise(r), true);
+    // A press anywhere on a window brings it to the front, and its keys with
+    // it: a press on its title bar or border moves no focus of its own.
+    w.addEventListener(
+      'pointerdown',
+      () => {
+        this.raise(r);
+        // While a modal box waits, the keys stay with it.
+        const blocked = this.modal && !this.modal.el.hidden && this.modal !== r;
+        if (!blocked && !r.el.contains(document.activeElement)) this.focusTop(r);
+      },
+      true,
+    );
   }
 
   /**
