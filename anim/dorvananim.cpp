@@ -192,7 +192,9 @@ MRESULT DorvanAnimWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       Tick(hwnd);
       return nullptr;
     case SAM_SETTIME:
-      if (const auto* time = static_cast<const double*>(PVOIDFROMMP(mp1)); time && std::isfinite(*time)) {
+      // A time before the start, or none at all, is not one to show.
+      if (const auto* time = static_cast<const double*>(PVOIDFROMMP(mp1));
+          time && std::isfinite(*time) && *time >= 0.0) {
         st.animTime = *time;
         ShowTime();
         WinInvalidateRect(hwnd, &st.rclBounds, FALSE);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -258,6 +259,32 @@ TEST_F(AnimControlTest, RewindShowsZeroAndRedrawsTheStart) {
   ASSERT_TRUE(pm::core::QueryWindow(view, &v));
   EXPECT_EQ(v.surface->At(150, 112), 0xFFFF0000u);
   EXPECT_EQ(v.surface->At(drawn.xLeft, drawn.yBottom), 0xFF000000u | driver->dialogBackground);
+}
+
+// A time set outright (a reload's restore) is shown at once; one before the
+// start, or not a number, or none, leaves the time as it was.
+TEST_F(AnimControlTest, SetTimeTakesOnlyATimeFromTheStartOn) {
+  const auto [dlg, view, readout] = OpenAndPlay(10);
+  WinSendMsg(view, SAM_STOP, nullptr, nullptr);
+  const double kept = dorvanAnimState.animTime;
+  const struct {
+    double time;
+    bool taken;
+  } cases[] = {{3.25, true},
+               {0.0, true},
+               {-0.05, false},
+               {std::numeric_limits<double>::quiet_NaN(), false},
+               {std::numeric_limits<double>::infinity(), false}};
+  double now = kept;
+  for (const auto& c : cases) {
+    WinSendMsg(view, SAM_SETTIME, MPFROMP(&c.time), nullptr);
+    if (c.taken) now = c.time;
+    EXPECT_EQ(dorvanAnimState.animTime, now) << c.time;
+  }
+  WinSendMsg(view, SAM_SETTIME, nullptr, nullptr);
+  EXPECT_EQ(dorvanAnimState.animTime, now);
+  EXPECT_EQ(Text(readout), " 0.0000");
+  EXPECT_FALSE(pm::core::HasActiveTimer(view, ANIM_TIMER_ID));
 }
 
 // The tick does not look at the identifier the timer message carries.

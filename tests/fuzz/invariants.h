@@ -102,7 +102,9 @@ class AnimationClock {
 
   // A control handled `msg`, which took the time from `before` to `after`.
   Faults Heard(ULONG msg, double before, double after) {
-    const bool resets = msg == SAM_RESET || msg == SAM_SETXTERMS || msg == SAM_SETYTERMS;
+    // A reset, new terms, or a time set outright (a reload's restore).
+    const bool resets =
+        msg == SAM_RESET || msg == SAM_SETXTERMS || msg == SAM_SETYTERMS || msg == SAM_SETTIME;
     if (resets) resetSeen_ = true;
     if (!resets && after < before)
       return {"message " + std::to_string(msg) + " turned the animation time back"};

@@ -74,8 +74,8 @@ class Picks {
         WM_COMMAND,    WM_CONTROL,       WM_PAINT,   WM_TIMER,     WM_CLOSE,       WM_QUIT,
         WM_HSCROLL,    WM_INITDLG,       WM_CHAR,    BM_CLICK,     BM_QUERYCHECK,  BM_SETCHECK,
         BM_SETDEFAULT, SBM_SETSCROLLBAR, SBM_SETPOS, SBM_QUERYPOS, SBM_QUERYRANGE, SAM_SETXTERMS,
-        SAM_SETYTERMS, SAM_RESET,        SAM_STOP,   SAM_START,    SAM_STEP,       WM_USER + 6,
-        0xFFFF,        0xFFFFFFFFu};
+        SAM_SETYTERMS, SAM_RESET,        SAM_STOP,   SAM_START,    SAM_STEP,       SAM_SETTIME,
+        WM_USER + 7,   0xFFFF,           0xFFFFFFFFu};
     const std::uint8_t how = bytes_.U8();
     if (how < 224) return kMessages[how % std::size(kMessages)];
     return bytes_.U32();

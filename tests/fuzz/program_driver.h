@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -37,6 +38,7 @@
 #include "platform/headless/headless_driver.h"
 #include "resources/ids.h"
 #include "shared/appstate.h"
+#include "shared/session.h"
 #include "tests/fuzz/bytes.h"
 #include "tests/fuzz/invariants.h"
 #include "tests/fuzz/names.h"
@@ -392,7 +394,44 @@ class ProgramRun {
       const AxesModel* axes = ClientAxes();
       mp1 = c == 0 || !axes ? nullptr : c == 1 ? MPFROMP(&axes->termsX) : MPFROMP(&axes->termsY);
     }
-    Then([=, this] { Raw(post, target, msg, mp1, mp2); });
+    // A dialog's creation parameter: each dialog reads the opening of a
+    // restored run through it, so its own kind of record, or none, made
+    // when the message goes (the model may have changed since the pick).
+    const bool opening = msg == WM_INITDLG && bytes_.U8() % 2 == 1;
+    const std::uint8_t openingPick = msg == WM_INITDLG ? bytes_.U8() : 0;
+    if (msg == WM_INITDLG) mp2 = nullptr;
+    if (msg == SAM_SETTIME) {
+      // The control reads a time through this pointer: one of these, or none.
+      static constexpr double kTimes[] = {0.0,
+                                          1.25,
+                                          2.5e6,
+                                          -3.0,
+                                          std::numeric_limits<double>::quiet_NaN(),
+                                          std::numeric_limits<double>::infinity()};
+      const std::uint8_t c = bytes_.U8() % (std::size(kTimes) + 1);
+      mp1 = c == std::size(kTimes) ? nullptr : MPFROMP(&kTimes[c]);
+    }
+    Then([=, this] {
+      MPARAM second = mp2;
+      static ParmsOpening parms{};
+      static AnimMoment moment{};
+      static constexpr double kTimes[] = {0.0, 3.25, kSessionLongestTime};
+      pm::WindowView v;
+      if (opening && pm::core::QueryWindow(target, &v) && v.kind == pm::WindowKind::Dialog) {
+        const AxesModel* axes = ClientAxes();
+        if (v.id == IDD_PARMS && axes) {
+          // Its Sync box as it stands: a restored Sync is the dialog's own.
+          const bool sync = SHORT1FROMMR(WinSendMsg(WinWindowFromID(target, IDC_PARM_SYNC), BM_QUERYCHECK,
+                                                    nullptr, nullptr)) != 0;
+          parms = ParmsOpening{axes->x, axes->y, sync};
+          second = MPFROMP(&parms);
+        } else if (v.id == IDD_ANIMATE) {
+          moment = AnimMoment{kTimes[openingPick % std::size(kTimes)], (openingPick & 8) != 0};
+          second = MPFROMP(&moment);
+        }
+      }
+      Raw(post, target, msg, mp1, second);
+    });
   }
 
   // ---------------------------------------------------------------- actions

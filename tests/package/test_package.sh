@@ -115,12 +115,13 @@ grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainf
 grep -q "<id>$app_id</id>" "$metainfo" || fail "the metadata's id is not $app_id"
 
 # The screenshots are the README's pictures of the desktop program (the
-# browser's is the web page's, not the package's), each with a caption, at
+# browser's, the phone's and the tablet's are the web page's, not the
+# package's), each with a caption, at
 # the size the picture has; software centres fetch them from the home page.
 mapfile -t shots < <(grep -o '<image type="source" width="[0-9]*" height="[0-9]*">https://vibrelo.org/images/[a-z-]*\.png</image>' "$metainfo" |
   sed 's/.*width="\([0-9]*\)" height="\([0-9]*\)">https:\/\/vibrelo.org\/images\/\(.*\)<\/image>/\3 \1 \2/')
 mapfile -t pictures < <(grep -o '(docs/images/[a-z-]*\.png)' README.md | tr -d '()' | sed 's|docs/images/||' |
-  grep -vx browser.png)
+  grep -vx -e browser.png -e phone.png -e tablet.png)
 ((${#shots[@]} == ${#pictures[@]})) || fail "the metadata has ${#shots[@]} screenshots, the README ${#pictures[@]} pictures"
 for shot in "${shots[@]}"; do
   read -r name width height <<<"$shot"
