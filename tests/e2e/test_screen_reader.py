@@ -263,6 +263,13 @@ class ScreenReaderTest(WalkTests, orca_support.WalkedTest):
                       activates=True)
 
         cls.record("File menu", "alt+f")
+        if not cls.steps[-1].said:
+            # Orca heard only its echo: on a loaded machine the window was
+            # still being activated and the menu opened and closed at once
+            # (see ACTIVATION_SETTLE). A user waits and presses again.
+            cls.steps.pop()
+            time.sleep(harness.scaled(orca_support.ACTIVATION_SETTLE))
+            cls.record("File menu", "alt+f")
         cls.record("File menu closed", "Escape")
 
         cls.record("parameters dialog", "F6")
