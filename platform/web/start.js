@@ -45,17 +45,36 @@
   const offerUpdates = (workers) => {
     const update = document.getElementById('update');
     let registration = null;
-    // Whether the page was under a worker before: a first visit's worker
-    // takes the page when it has installed, which brings nothing new.
-    let controlled = workers.controller !== null;
     const offer = () => {
       update.hidden = false;
     };
+    // Which build a worker serves; null if it does not say in a moment.
+    const buildOf = (worker) =>
+      new Promise((resolve) => {
+        if (!worker) {
+          resolve(null);
+          return;
+        }
+        const channel = new MessageChannel();
+        const late = setTimeout(() => resolve(null), 2000);
+        channel.port1.onmessage = (event) => {
+          clearTimeout(late);
+          resolve(typeof event.data === 'string' ? event.data : null);
+        };
+        worker.postMessage('build?', [channel.port2]);
+      });
+    // The build this page runs: its worker's at the load, or, on a first
+    // visit, the first worker's to take the page, which brings nothing new.
+    let loaded = buildOf(workers.controller);
     workers.addEventListener('controllerchange', () => {
-      // Another window started the new version: this page still runs the
-      // one it loaded.
-      if (controlled) offer();
-      controlled = true;
+      const now = buildOf(workers.controller);
+      Promise.all([loaded, now]).then(([before, after]) => {
+        // Another window started a new version: this page still runs the
+        // one it loaded. A worker of the same build taking the page again
+        // (a browser may hand it over anew) is no news.
+        if (before === null) loaded = now;
+        else if (after !== null && after !== before) offer();
+      });
     });
     document.getElementById('update-now').addEventListener('click', () => {
       const next = registration && registration.waiting;

@@ -277,6 +277,34 @@ async function visit(server) {
 
 const offered = (page) => page.locator('#update').isVisible();
 
+test("a worker of the page's own build taking the page again offers nothing new", async (t) => {
+  if (s.skips(t, 'responses')) return;
+  const server = await host(env.a);
+  const v = await visit(server);
+  try {
+    const page = await v.open();
+    // As a browser may hand a page to its worker anew: the same build.
+    await page.evaluate(() => navigator.serviceWorker.dispatchEvent(new Event('controllerchange')));
+    // The page has asked the worker its build and heard the answer.
+    await page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const channel = new MessageChannel();
+          channel.port1.onmessage = resolve;
+          // A worker that does not answer is waited for no longer than this.
+          setTimeout(resolve, 2000);
+          navigator.serviceWorker.controller.postMessage('build?', [channel.port2]);
+        }),
+    );
+    await s.settle(page);
+    assert.equal(await offered(page), false, 'no new version is offered');
+    assert.deepEqual(v.errors, []);
+  } finally {
+    await v.context.close();
+    await server.close();
+  }
+});
+
 test('while a second window runs the old build, loads stay with it whole and offer the new one', async (t) => {
   if (s.skips(t, 'responses', 'workerResponses', 'windows')) return;
   const server = await host(env.a);

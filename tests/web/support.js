@@ -47,6 +47,7 @@ const limits = {
     cdp: 'Chrome DevTools Protocol is only in Chromium',
     pointerOutside: 'WebDriver BiDi moves no pointer outside the viewport',
     workerResponses: "Firefox over WebDriver BiDi gives no body of a response the page's service worker gave",
+    touchPan: "WebDriver BiDi's touch pointer in Firefox never pans the page, wherever it swipes",
   },
   webkit: {
     pointerOutside: 'WebDriver moves no pointer outside the viewport',
@@ -83,9 +84,17 @@ function skips(t, ...what) {
 
 // What the engine can, by name: { touch: false, cdp: true, ... }.
 const engineCan = Object.fromEntries(
-  ['touch', 'cdp', 'pointerOutside', 'responses', 'workerResponses', 'fractionalScale', 'windows', 'rescale'].map(
-    (what) => [what, !cannot(what)],
-  ),
+  [
+    'touch',
+    'touchPan',
+    'cdp',
+    'pointerOutside',
+    'responses',
+    'workerResponses',
+    'fractionalScale',
+    'windows',
+    'rescale',
+  ].map((what) => [what, !cannot(what)]),
 );
 
 // A program on PATH (or the path in `variable`), the first of `names` found.

@@ -16,13 +16,15 @@ const env = s.shared();
 const PARMS = 'Damped Oscillation Parameters';
 const PHONE = { width: 412, height: 915, deviceScaleFactor: 2.625, touch: true };
 
-// A finger, through the browser's touch input.
+// A finger, through the browser's touch input: Chromium's DevTools
+// protocol, or in Firefox WebDriver BiDi's touch pointer.
 class Finger {
   constructor(cdp) {
     this.cdp = cdp;
   }
 
   static async on(context, page) {
+    if (s.engine === 'firefox') return new BidiFinger(page);
     return new Finger(await context.newCDPSession(page));
   }
 
@@ -55,6 +57,43 @@ class Finger {
   }
 }
 
+// The same finger as WebDriver BiDi's touch pointer: one input source kept
+// down between calls, as a finger stays on the glass.
+class BidiFinger extends Finger {
+  constructor(page) {
+    super(null);
+    this.session = page._connection.toImpl(page).delegate._session;
+  }
+
+  act(actions) {
+    return this.session.send('input.performActions', {
+      context: this.session.sessionId,
+      actions: [{ type: 'pointer', id: 'vib_finger', parameters: { pointerType: 'touch' }, actions }],
+    });
+  }
+
+  down(p) {
+    return this.act([
+      { type: 'pointerMove', x: Math.round(p.x), y: Math.round(p.y) },
+      { type: 'pointerDown', button: 0 },
+    ]);
+  }
+
+  async move(from, to, steps = 8) {
+    const moves = [];
+    for (let i = 1; i <= steps; i++) {
+      const x = from.x + ((to.x - from.x) * i) / steps,
+        y = from.y + ((to.y - from.y) * i) / steps;
+      moves.push({ type: 'pointerMove', x: Math.round(x), y: Math.round(y), duration: 8 });
+    }
+    await this.act(moves);
+  }
+
+  up() {
+    return this.act([{ type: 'pointerUp', button: 0 }]);
+  }
+}
+
 const centre = (box) => ({ x: box.x + box.width / 2, y: box.y + box.height / 2 });
 
 async function openParms(page) {
@@ -76,8 +115,7 @@ async function tallDesktop(page) {
 }
 
 test('a swipe across a bar scrolls the page; a finger along it drags the thumb', async (t) => {
-  // The finger's touches go through Chromium's DevTools protocol.
-  if (s.skips(t, 'cdp')) return;
+  if (s.skips(t, 'touch', 'touchPan')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url, PHONE);
   try {
     const finger = await Finger.on(context, page);
@@ -122,8 +160,7 @@ test('a swipe across a bar scrolls the page; a finger along it drags the thumb',
 });
 
 test('a tap on the groove pages once, however long the finger rests', async (t) => {
-  // The finger's touches go through Chromium's DevTools protocol.
-  if (s.skips(t, 'cdp')) return;
+  if (s.skips(t, 'touch')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url, PHONE);
   try {
     const finger = await Finger.on(context, page);
@@ -154,8 +191,7 @@ test('a tap on the groove pages once, however long the finger rests', async (t) 
 });
 
 test("a tap on the main window's close box asks first; a mouse's click ends at once", async (t) => {
-  // The finger's touches go through Chromium's DevTools protocol.
-  if (s.skips(t, 'cdp')) return;
+  if (s.skips(t, 'touch')) return;
   const { context, page, errors } = await s.open(env.browser, env.server.url, PHONE);
   try {
     const finger = await Finger.on(context, page);
@@ -219,8 +255,7 @@ test("a tap on the main window's close box asks first; a mouse's click ends at o
 // next tap, which stopped it, clicked nothing: OK did not close the dialog.
 // The frame's corner, dragged to size it, is the same kind of drag.
 test('after a quick drag, the first tap on a button clicks', async (t) => {
-  // The finger's touches go through Chromium's DevTools protocol.
-  if (s.skips(t, 'cdp')) return;
+  if (s.skips(t, 'touch')) return;
   const TABLET = { width: 1024, height: 768, deviceScaleFactor: 2, touch: true };
   for (const [what, screen, part, by] of [
     [
@@ -247,7 +282,11 @@ test('after a quick drag, the first tap on a button clicks', async (t) => {
       await finger.swipe(from, to);
       await finger.swipe(to, from);
       await s.settle(page);
-      await finger.tap(centre(await dialog.getByRole('button', { name: 'OK' }).boundingBox()));
+      // OK brought into view first, as a finger must (the dialog may stand
+      // below the plot, past the screen's edge).
+      const ok = dialog.getByRole('button', { name: 'OK' });
+      await ok.scrollIntoViewIfNeeded();
+      await finger.tap(centre(await ok.boundingBox()));
       await s.settle(page);
       assert.ok(!(await dialog.isVisible()), `${what}, there and back: the first tap on OK closes the dialog`);
       assert.deepEqual(errors, []);
