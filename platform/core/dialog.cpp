@@ -84,7 +84,7 @@ HWND LoadDialog(HWND parent, HWND owner, PFNWP proc, ULONG id, PVOID createParam
   if (FreeHandles() < 1 + t->count) return NULLHANDLE;
   const DialogLayout layout = LayOutDialog(*t);
   const RECTL frameRect = DialogFrameRect(*t, layout);
-  const HWND dlg = CreateWindowRecord(parent == NULLHANDLE ? HWND_DESKTOP : parent, WC_FRAME, t->title,
+  const HWND dlg = CreateWindowRecord(parent == NULLHANDLE ? HWND_DESKTOP : parent, WC_FRAME, PmText(t->title),
                                       t->style & ~WS_VISIBLE, frameRect, owner, t->id, t->frameFlags, true,
                                       proc ? proc : WinDefDlgProc);
   if (!dlg) return NULLHANDLE;
@@ -93,7 +93,7 @@ HWND LoadDialog(HWND parent, HWND owner, PFNWP proc, ULONG id, PVOID createParam
     const RECTL r = DialogItemRect(it, layout);
     if (!Get(dlg)) return NULLHANDLE;
     const HWND item =
-        CreateWindowRecord(dlg, it.windowClass, it.text, it.style, r, dlg, it.id, 0, false, nullptr);
+        CreateWindowRecord(dlg, it.windowClass, PmText(it.text), it.style, r, dlg, it.id, 0, false, nullptr);
     if (Window* made = Get(item)) made->templateItem = static_cast<int>(i);
   }
   Window* w = Get(dlg);
