@@ -84,9 +84,9 @@ MRESULT DorvanWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // what it shows.
       // TRANSLATORS: the plot's name for a screen reader, then after "\t"
       // what it shows.
-      WinSetWindowText(hwnd,
-                       PmText("Oscillation plot\tDisplacement of the X axis (dark red) and the Y axis (dark blue) "
-                              "against time over 10 seconds"));
+      WinSetWindowText(
+          hwnd, PmText("Oscillation plot\tDisplacement of the X axis (dark red) and the Y axis (dark blue) "
+                       "against time over 10 seconds"));
       return nullptr;
     case WM_DESTROY: {
       auto* model = static_cast<AxesModel*>(WinQueryWindowPtr(hwnd, QWL_USER));

@@ -121,7 +121,8 @@ std::string Motion(const OscillatorTerms& t, double span) {
   // TRANSLATORS: %1 is a time ("2 seconds").
   std::string swing = Fill(PmText("swings every %1"), {Seconds(t.period)});
   // TRANSLATORS: %1 is how it swings ("swings every 2 seconds"), %2 an angle ("0.5000 radians").
-  if (t.phase != 0.0) swing = Fill(PmText("%1 from a phase of %2"), {swing, SpokenDouble(t.phase, "radians")});
+  if (t.phase != 0.0)
+    swing = Fill(PmText("%1 from a phase of %2"), {swing, SpokenDouble(t.phase, "radians")});
   const double share = std::exp(-rate * span);
   // TRANSLATORS: %1 is how it swings ("swings every 2 seconds").
   if (share >= 1.0) return Fill(PmText("%1 and keeps its whole amplitude"), {swing});
@@ -142,7 +143,7 @@ std::string PlotDescription(const AxesModel& axes) {
   // value itself is in the parameters dialog.
   const double span = axes.x.timeSpan;
   const std::string y = SameCurve(axes.termsX, axes.termsY) ? PmText("is the same curve, drawn over it")
-                                                             : Motion(axes.termsY, span);
+                                                            : Motion(axes.termsY, span);
   // TRANSLATORS: %1 is the plot's time span ("10 seconds"), %2 and %3 how
   // each axis moves ("swings every 2 seconds and dies away").
   return Fill(PmText("Over %1, the X axis (dark red) %2; the Y axis (dark blue) %3."),

@@ -124,8 +124,8 @@ constexpr DLGTEMPLATEDEF kDialogs[] = {
     {IDD_PARMS, N_("Damped Oscillation Parameters"), 61, 51, 214, 164, kDialogFrameStyle, FCF_TITLEBAR,
      kParmsItems, std::size(kParmsItems)},
     // TRANSLATORS: the title of the animation dialog.
-    {IDD_ANIMATE, N_("Oscillation Animation"), 93, 68, 155, 142, kDialogFrameStyle, FCF_TITLEBAR | FCF_MINBUTTON,
-     kAnimateItems, std::size(kAnimateItems)},
+    {IDD_ANIMATE, N_("Oscillation Animation"), 93, 68, 155, 142, kDialogFrameStyle,
+     FCF_TITLEBAR | FCF_MINBUTTON, kAnimateItems, std::size(kAnimateItems)},
     {IDD_ABOUT, "", 52, 41, 190, 84, kDialogFrameStyle, 0, kAboutItems, std::size(kAboutItems)},
 };
 

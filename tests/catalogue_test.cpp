@@ -60,14 +60,15 @@ TEST(PluralRules, FormulasOfLanguagesPickTheirForms) {
     unsigned long n;
     unsigned long form;
   } cases[] = {
-      {kEnglish, 0, 1},   {kEnglish, 1, 0},   {kEnglish, 2, 1},    {kFrench, 0, 0},    {kFrench, 1, 0},
-      {kFrench, 2, 1},    {kJapanese, 7, 0},  {kRussian, 1, 0},    {kRussian, 11, 2},  {kRussian, 21, 0},
-      {kRussian, 3, 1},   {kRussian, 12, 2},  {kRussian, 24, 1},   {kRussian, 5, 2},   {kRussian, 111, 2},
-      {kArabic, 0, 0},    {kArabic, 1, 1},    {kArabic, 2, 2},     {kArabic, 3, 3},    {kArabic, 10, 3},
-      {kArabic, 11, 4},   {kArabic, 99, 4},   {kArabic, 100, 5},   {kArabic, 102, 5},  {kArabic, 103, 3},
-      {kPolish, 1, 0},    {kPolish, 22, 1},   {kPolish, 12, 2},    {kPolish, 25, 2},
-      {"!(n == 1)", 1, 0}, {"n % 3 + 1 * 2", 4, 3}, {"(n - 1) / 2", 7, 3}, {"n / 0", 5, 0},
-      {"n >= 2 || n < 1", 0, 1}, {"n<=1&&n>0", 1, 1},
+      {kEnglish, 0, 1},  {kEnglish, 1, 0},          {kEnglish, 2, 1},        {kFrench, 0, 0},
+      {kFrench, 1, 0},   {kFrench, 2, 1},           {kJapanese, 7, 0},       {kRussian, 1, 0},
+      {kRussian, 11, 2}, {kRussian, 21, 0},         {kRussian, 3, 1},        {kRussian, 12, 2},
+      {kRussian, 24, 1}, {kRussian, 5, 2},          {kRussian, 111, 2},      {kArabic, 0, 0},
+      {kArabic, 1, 1},   {kArabic, 2, 2},           {kArabic, 3, 3},         {kArabic, 10, 3},
+      {kArabic, 11, 4},  {kArabic, 99, 4},          {kArabic, 100, 5},       {kArabic, 102, 5},
+      {kArabic, 103, 3}, {kPolish, 1, 0},           {kPolish, 22, 1},        {kPolish, 12, 2},
+      {kPolish, 25, 2},  {"!(n == 1)", 1, 0},       {"n % 3 + 1 * 2", 4, 3}, {"(n - 1) / 2", 7, 3},
+      {"n / 0", 5, 0},   {"n >= 2 || n < 1", 0, 1}, {"n<=1&&n>0", 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.rule) + " n=" + std::to_string(c.n));
@@ -125,7 +126,7 @@ TEST(Catalogues, DamagedFilesAreRefused) {
 }
 
 TEST(LanguageChoice, EnvironmentInGettextsOrder) {
-  const std::vector<std::string> available{"de", "fr", "pt_BR", "zh_CN", "ar", "sr@latin", "sr"};
+  const std::vector<std::string> available{"de", "fr", "pt_BR", "zh_CN", "ar", "sr@latin", "sr", "en_XA"};
   const struct {
     std::map<std::string, std::string> env;
     std::string chosen;
@@ -143,11 +144,13 @@ TEST(LanguageChoice, EnvironmentInGettextsOrder) {
       {{{"LC_MESSAGES", "fr_FR.UTF-8"}, {"LC_ALL", "de_DE.UTF-8"}}, "de"},  // LC_ALL first
       {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "fr"}}, "fr"},
       {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "ja:ar:fr"}}, "ar"},  // the first one carried
-      {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "ja:"}}, "de"},      // then the locale
-      {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "en:fr"}}, ""},      // English asked for first
-      {{{"LANG", "C"}, {"LANGUAGE", "fr"}}, ""},                   // not in the C locale
+      {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "ja:"}}, "de"},       // then the locale
+      {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "en:fr"}}, ""},       // English asked for first
+      {{{"LANG", "C"}, {"LANGUAGE", "fr"}}, ""},                    // not in the C locale
       {{{"LC_ALL", "POSIX"}, {"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "fr"}}, ""},
       {{{"LANG", "C.UTF-8"}, {"LANGUAGE", "fr"}}, ""},
+      {{{"LANG", "en_GB.UTF-8"}}, ""},
+      {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "en_XA"}}, "en_XA"},  // a test language is chosen by name
   };
   for (const auto& c : cases) {
     std::string shown;
@@ -166,9 +169,9 @@ TEST(LanguageChoice, BrowsersLanguages) {
     std::vector<std::string> preferred;
     std::string chosen;
   } cases[] = {
-      {{"de-AT", "en"}, "de"},     {{"pt-BR"}, "pt_BR"}, {{"pt-br"}, "pt_BR"},
-      {{"zh-Hans-CN"}, "zh_CN"},   {{"zh"}, "zh_CN"},    {{"ja", "es-419"}, "es"},
-      {{"en-US", "de"}, ""},       {{"fi"}, ""},         {{}, ""},
+      {{"de-AT", "en"}, "de"},   {{"pt-BR"}, "pt_BR"}, {{"pt-br"}, "pt_BR"},
+      {{"zh-Hans-CN"}, "zh_CN"}, {{"zh"}, "zh_CN"},    {{"ja", "es-419"}, "es"},
+      {{"en-US", "de"}, ""},     {{"fi"}, ""},         {{}, ""},
       {{"ar-XB"}, "ar_XB"},  // a test language by its own name
   };
   for (const auto& c : cases) {
@@ -265,8 +268,8 @@ TEST(Mnemonics, UniqueInEachMenuAndDialogInEveryLanguage) {
     if (t.mnemonic < 0) return {};
     // The code point at the index, in lower case for the Latin letters.
     std::size_t byte = 0;
-    for (int i = 0; i < t.mnemonic; ++i)
-      do ++byte;
+    for (int i = 0; i < t.mnemonic; ++i) do
+        ++byte;
       while (byte < t.text.size() && (static_cast<unsigned char>(t.text[byte]) & 0xC0) == 0x80);
     std::size_t end = byte + 1;
     while (end < t.text.size() && (static_cast<unsigned char>(t.text[end]) & 0xC0) == 0x80) ++end;
@@ -289,8 +292,9 @@ TEST(Mnemonics, UniqueInEachMenuAndDialogInEveryLanguage) {
         std::vector<PCSZ> texts;
         for (std::size_t i = 0; i < count; ++i) {
           texts.push_back(items[i].text);
-          if (items[i].submenu) menu(where + " > " + (items[i].text ? items[i].text : ""), items[i].submenu,
-                                     items[i].submenuCount);
+          if (items[i].submenu)
+            menu(where + " > " + (items[i].text ? items[i].text : ""), items[i].submenu,
+                 items[i].submenuCount);
         }
         check(where, texts);
       };

@@ -23,9 +23,9 @@ TEST_F(CoreText, Utf8KeptAndBrokenBytesReplaced) {
       {"a\xFE"
        "b",
        "a\uFFFD"
-       "b"},                                // no UTF-8 byte
-      {"\xC3", "\uFFFD"},                   // cut short
-      {"\xC0\xAF", "\uFFFD\uFFFD"},         // overlong '/'
+       "b"},                                   // no UTF-8 byte
+      {"\xC3", "\uFFFD"},                      // cut short
+      {"\xC0\xAF", "\uFFFD\uFFFD"},            // overlong '/'
       {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // a surrogate
       {"", ""},
   };
@@ -43,11 +43,11 @@ TEST_F(CoreText, MnemonicIndexCountsCodePoints) {
   } cases[] = {
       {"~File", "File", 0},
       {"E~xit", "Exit", 1},
-      {"\u00DC~ber", "\u00DCber", 1},                    // Ü is two bytes
+      {"\u00DC~ber", "\u00DCber", 1},                                // Ü is two bytes
       {"~\u0424\u0430\u0439\u043B", "\u0424\u0430\u0439\u043B", 0},  // ~Файл
       {"\u0424\u0430~\u0439\u043B", "\u0424\u0430\u0439\u043B", 2},
-      {"\u6587\u4EF6(~F)", "\u6587\u4EF6(F)", 3},        // 文件(~F): three bytes each
-      {"OK~", "OK~", -1},                                // a marker at the end marks nothing
+      {"\u6587\u4EF6(~F)", "\u6587\u4EF6(F)", 3},  // 文件(~F): three bytes each
+      {"OK~", "OK~", -1},                          // a marker at the end marks nothing
       {"none", "none", -1},
   };
   for (const auto& c : cases) {

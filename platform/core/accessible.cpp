@@ -111,9 +111,9 @@ std::string SymbolName(std::string_view face) {
   } kSymbols[] = {
       // TRANSLATORS: the names a screen reader speaks for the buttons that
       // show only a symbol (the animation's ► ■ ◄ |►, the arrows).
-      {"\u25BA", N_("Play")},  {"\u25A0", N_("Stop")}, {"\u25C4", N_("Rewind")}, {"|\u25BA", N_("Step")},
-      {"\u2191", N_("Up")},    {"\u2193", N_("Down")}, {"\u2190", N_("Left")},   {"\u2192", N_("Right")},
-      {"\u25B2", N_("Up")},    {"\u25BC", N_("Down")},
+      {"\u25BA", N_("Play")}, {"\u25A0", N_("Stop")}, {"\u25C4", N_("Rewind")}, {"|\u25BA", N_("Step")},
+      {"\u2191", N_("Up")},   {"\u2193", N_("Down")}, {"\u2190", N_("Left")},   {"\u2192", N_("Right")},
+      {"\u25B2", N_("Up")},   {"\u25BC", N_("Down")},
   };
   const std::string trimmed = Trim(std::string(face));
   for (const auto& s : kSymbols)
@@ -180,8 +180,7 @@ std::vector<AccessibleText> AccessibleTexts(HWND topLevel) {
       default:
         break;
     }
-    if (!item.view.accessibleDescription.empty())
-      t.description = ValidUtf8(item.view.accessibleDescription);
+    if (!item.view.accessibleDescription.empty()) t.description = ValidUtf8(item.view.accessibleDescription);
     t.value = ValidUtf8(item.view.accessibleValue);
     t.range = item.view.accessibleRange;
     out.push_back(std::move(t));

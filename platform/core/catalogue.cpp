@@ -125,13 +125,17 @@ unsigned long PluralRule::Evaluate(unsigned long n) const {
 unsigned long PluralRule::Eval(int i, unsigned long n) const {
   const Node& d = nodes_[static_cast<std::size_t>(i)];
   switch (d.op) {
-    case 'n': return n;
-    case '#': return d.value;
+    case 'n':
+      return n;
+    case '#':
+      return d.value;
     case '!':
       if (d.op2 == 0) return !Eval(d.a, n);
       break;
-    case '?': return Eval(d.a, n) ? Eval(d.b, n) : Eval(d.c, n);
-    default: break;
+    case '?':
+      return Eval(d.a, n) ? Eval(d.b, n) : Eval(d.c, n);
+    default:
+      break;
   }
   const unsigned long a = Eval(d.a, n);
   // && and || look at their right side only when they must, as C does.
@@ -139,16 +143,26 @@ unsigned long PluralRule::Eval(int i, unsigned long n) const {
   if (d.op == '|') return a || Eval(d.b, n);
   const unsigned long b = Eval(d.b, n);
   switch (d.op) {
-    case '=': return a == b;
-    case '!': return a != b;
-    case '<': return d.op2 == '=' ? a <= b : a < b;
-    case '>': return d.op2 == '=' ? a >= b : a > b;
-    case '+': return a + b;
-    case '-': return a - b;
-    case '*': return a * b;
-    case '/': return b ? a / b : 0;  // a broken rule picks a form, never traps
-    case '%': return b ? a % b : 0;
-    default: return 0;
+    case '=':
+      return a == b;
+    case '!':
+      return a != b;
+    case '<':
+      return d.op2 == '=' ? a <= b : a < b;
+    case '>':
+      return d.op2 == '=' ? a >= b : a > b;
+    case '+':
+      return a + b;
+    case '-':
+      return a - b;
+    case '*':
+      return a * b;
+    case '/':
+      return b ? a / b : 0;  // a broken rule picks a form, never traps
+    case '%':
+      return b ? a % b : 0;
+    default:
+      return 0;
   }
 }
 
@@ -159,7 +173,9 @@ namespace {
 constexpr std::uint32_t kMagic = 0x950412DEu;
 
 std::uint32_t Word(std::string_view b, std::size_t at, bool big) {
-  const auto u = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])); };
+  const auto u = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i]));
+  };
   return big ? (u(0) << 24 | u(1) << 16 | u(2) << 8 | u(3)) : (u(3) << 24 | u(2) << 16 | u(1) << 8 | u(0));
 }
 
@@ -347,9 +363,9 @@ std::string ChooseLanguage(const std::function<const char*(const char*)>& getenv
   }
   list.push_back(locale);
   for (std::string_view l : list) {
+    if (std::string m = Match(l, available); !m.empty()) return m;
     // English is the source: "en" in the list stops the search there.
     if (IsEnglish(l)) return {};
-    if (std::string m = Match(l, available); !m.empty()) return m;
   }
   return {};
 }
@@ -361,7 +377,8 @@ std::string ChooseLanguageFrom(const std::vector<std::string>& preferred,
     std::replace(tag.begin(), tag.end(), '-', '_');
     std::string_view t = tag;
     if (const auto script = t.find("_Hans"); script != std::string_view::npos) {
-      tag = std::string(t.substr(0, script)) + (t.size() > script + 5 ? std::string(t.substr(script + 5)) : "_CN");
+      tag = std::string(t.substr(0, script)) +
+            (t.size() > script + 5 ? std::string(t.substr(script + 5)) : "_CN");
     } else if (t == "zh") {
       tag = "zh_CN";
     }
@@ -370,8 +387,8 @@ std::string ChooseLanguageFrom(const std::vector<std::string>& preferred,
         tag[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(tag[i])));
     for (std::size_t i = 0; i < 2 && i < tag.size(); ++i)
       tag[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(tag[i])));
-    if (IsEnglish(tag)) return {};
     if (std::string m = Match(tag, available); !m.empty()) return m;
+    if (IsEnglish(tag)) return {};
   }
   return {};
 }
@@ -478,6 +495,40 @@ std::string ValidUtf8(std::string_view text) {
     }
   }
   return out;
+}
+
+std::string FillText(std::string_view text, std::initializer_list<std::string_view> values) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+      const auto index = static_cast<std::size_t>(text[i + 1] - '1');
+      if (index < values.size()) out.append(*(values.begin() + index));
+      ++i;
+      continue;
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+char32_t FirstCodePoint(std::string_view text) {
+  if (text.empty()) return 0;
+  const std::size_t n = CharLength(text);
+  if (n == 0) return 0;
+  const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[i])); };
+  if (n == 1) return b(0);
+  if (n == 2) return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+  if (n == 3) return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+  return (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
+}
+
+char32_t FoldCase(char32_t c) {
+  if (c >= 'A' && c <= 'Z') return c + 0x20;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;  // Greek
+  if (c >= 0x410 && c <= 0x42F) return c + 0x20;                // Cyrillic А-Я
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;                // Ѐ-Џ
+  return c;
 }
 
 int CodePointIndex(std::string_view utf8, std::size_t byte) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,6 +93,16 @@ bool SetCatalogueForTests(std::string_view mo, std::string_view language);
 std::string_view Translate(std::string_view msgid);
 std::string_view TranslateIn(std::string_view context, std::string_view msgid);
 std::string_view TranslatePlural(std::string_view singular, std::string_view plural, unsigned long n);
+
+// A translated text with "%1" .. "%9" standing for `values`, in the order
+// the language puts them.
+std::string FillText(std::string_view text, std::initializer_list<std::string_view> values);
+
+// The first code point of UTF-8 `text` (0 for none or a broken one).
+char32_t FirstCodePoint(std::string_view text);
+// A letter in lower case, for the alphabets whose case is one step apart:
+// Latin (with Latin-1's accented letters), Greek and Cyrillic.
+char32_t FoldCase(char32_t c);
 
 // The index of the code point at `byte` in the UTF-8 text.
 int CodePointIndex(std::string_view utf8, std::size_t byte);

@@ -120,7 +120,6 @@ std::size_t QueuedMessageCount();
 bool HasActiveTimer(HWND hwnd, ULONG id);
 std::size_t ActiveTimerCount();
 
-
 // ---- user actions, reported by drivers (and by tests acting as the user)
 // A menu item was chosen in `frame`'s menu.
 void InputMenuCommand(HWND frame, USHORT id);

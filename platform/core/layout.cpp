@@ -258,7 +258,8 @@ LONG MenuBarWidth(const Window& main, const ScreenInfo& screen) {
   LONG cx = 0;
   for (std::size_t i = 0; i < main.menu->count; ++i) {
     const std::string_view text = main.menu->items[i].text ? PmText(main.menu->items[i].text) : "";
-    const auto shown = static_cast<LONG>(CodePointIndex(text, text.size()) - std::count(text.begin(), text.end(), '~'));
+    const auto shown =
+        static_cast<LONG>(CodePointIndex(text, text.size()) - std::count(text.begin(), text.end(), '~'));
     cx += (shown + 1) * avg + std::lround(kMenuItemSides * screen.scale);
   }
   return cx;

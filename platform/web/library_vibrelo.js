@@ -24,6 +24,18 @@ mergeInto(LibraryManager.library, {
     HEAP32[(figures >> 2) + 5] = s.dialogChromeCy;
     return s.scale;
   },
+  // The languages the user asks for, most wanted first, separated by
+  // commas: the address's ?locale= before the browser's own.
+  vib_languages: function (to, size) {
+    const asked = new URLSearchParams(location.search).get('locale');
+    const browser = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language];
+    const list = (asked ? [asked] : []).concat(Array.from(browser)).filter((l) => l && !l.includes(','));
+    stringToUTF8(list.join(','), to, size);
+  },
+  vib_set_language: function (tag, rightToLeft) {
+    document.documentElement.lang = UTF8ToString(tag);
+    document.documentElement.dir = rightToLeft ? 'rtl' : 'ltr';
+  },
   vib_now: function () {
     return Module.page.now();
   },
