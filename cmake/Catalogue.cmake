@@ -7,6 +7,7 @@ find_program(MSGFMT msgfmt REQUIRED)
 find_program(MSGINIT msginit REQUIRED)
 find_program(MSGFILTER msgfilter REQUIRED)
 find_program(SED sed REQUIRED)
+find_program(MSGCMP msgcmp REQUIRED)
 
 set(VIBRELO_PO_DIR ${PROJECT_SOURCE_DIR}/po)
 set(VIBRELO_MO_DIR ${PROJECT_BINARY_DIR}/po)
