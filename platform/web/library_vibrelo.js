@@ -36,6 +36,17 @@ mergeInto(LibraryManager.library, {
     document.documentElement.lang = UTF8ToString(tag);
     document.documentElement.dir = rightToLeft ? 'rtl' : 'ltr';
   },
+  // A text of the page's own in the program's language: kept for start.js
+  // (Module.pageTexts), and put at once where the page already shows it.
+  vib_page_text: function (key, text) {
+    const k = UTF8ToString(key);
+    const t = UTF8ToString(text);
+    Module.pageTexts = Module.pageTexts || {};
+    Module.pageTexts[k] = t;
+    const shown = { restart: '#restart', update: '#update p', 'update-now': '#update-now' }[k];
+    const e = shown && document.querySelector(shown);
+    if (e) e.textContent = t;
+  },
   vib_now: function () {
     return Module.page.now();
   },

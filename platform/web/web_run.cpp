@@ -12,6 +12,7 @@
 extern "C" void vib_ended(int code);
 extern "C" void vib_languages(char* to, int size);
 extern "C" void vib_set_language(const char* tag, int rightToLeft);
+extern "C" void vib_page_text(const char* key, const char* text);
 
 namespace pm::web {
 
@@ -37,6 +38,18 @@ void ChooseLanguage() {
   const std::string_view base = std::string_view(tag).substr(0, tag.find('-'));
   const bool rtl = base == "ar" || base == "he" || base == "fa" || base == "ur";
   vib_set_language(tag.c_str(), rtl ? 1 : 0);
+  // The page's own words in the language: what it says when the program
+  // has ended or stopped, and when a new version is ready.
+  static constexpr const char* kPageTexts[][2] = {
+      {"ended", N_("Vibrelo has ended.")},
+      // TRANSLATORS: the page's notice; %1 is the browser's own words for the error.
+      {"stopped", N_("Vibrelo stopped because of an error: %1")},
+      {"restart", N_("Start Vibrelo again")},
+      {"update", N_("A new version of Vibrelo is ready.")},
+      // TRANSLATORS: the button that loads the page's new version.
+      {"update-now", N_("Start it now")},
+  };
+  for (const auto& [key, text] : kPageTexts) vib_page_text(key, PmText(text));
 }
 
 }  // namespace

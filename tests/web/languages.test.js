@@ -14,6 +14,7 @@ const env = s.shared();
 const cases = [
   // what, address, the browser's language, lang, dir, the first menu's text
   { what: 'English by default', query: '', locale: 'en-US', lang: 'en', dir: 'ltr', file: 'File' },
+  // The page's own words follow, as every shown text does.
   { what: 'a browser language the page lacks', query: '', locale: 'fi-FI', lang: 'en', dir: 'ltr', file: 'File' },
   { what: 'the browser language', query: '', locale: 'en-XA', lang: 'en-XA', dir: 'ltr', file: 'File ƑÎĹÉ' },
   {
@@ -24,9 +25,23 @@ const cases = [
     dir: 'rtl',
     file: '\u202bFile\u202c',
   },
-  { what: 'an address in gettext form', query: '?locale=en_XA', locale: 'en-US', lang: 'en-XA', dir: 'ltr', file: 'File ƑÎĹÉ' },
+  {
+    what: 'an address in gettext form',
+    query: '?locale=en_XA',
+    locale: 'en-US',
+    lang: 'en-XA',
+    dir: 'ltr',
+    file: 'File ƑÎĹÉ',
+  },
   { what: 'an unknown address language', query: '?locale=tlh', locale: 'en-US', lang: 'en', dir: 'ltr', file: 'File' },
-  { what: 'English asked for by the address', query: '?locale=en', locale: 'en-XA', lang: 'en', dir: 'ltr', file: 'File' },
+  {
+    what: 'English asked for by the address',
+    query: '?locale=en',
+    locale: 'en-XA',
+    lang: 'en',
+    dir: 'ltr',
+    file: 'File',
+  },
 ];
 
 for (const c of cases) {
@@ -38,8 +53,14 @@ for (const c of cases) {
         dir: document.documentElement.dir,
         file: document.querySelector('.vib-menuitem .vib-menutext').textContent,
         underlined: document.querySelector('.vib-menuitem .vib-menutext u').textContent,
+        restart: document.getElementById('restart').textContent,
       }));
-      assert.deepEqual(seen, { lang: c.lang, dir: c.dir, file: c.file, underlined: 'F' });
+      const restart = {
+        en: 'Start Vibrelo again',
+        'en-XA': 'Start Vibrelo again ŠŦÅŔŦ VÎƁŔÉĹÖ ÅĜÅÎÑ',
+        'ar-XB': '\u202bStart Vibrelo again\u202c',
+      }[c.lang];
+      assert.deepEqual(seen, { lang: c.lang, dir: c.dir, file: c.file, underlined: 'F', restart });
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
