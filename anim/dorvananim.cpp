@@ -8,6 +8,7 @@
 #include "shared/coordinate.h"
 #include "shared/readout.h"
 #include "shared/session.h"
+#include "shared/texts.h"
 
 DorvanAnimState dorvanAnimState{};
 
@@ -221,8 +222,8 @@ std::string Place(LONG edge, LONG rest, LONG travel, const char* ahead, const ch
   const double half = static_cast<double>(travel) / 2.0;
   const double share = half > 0.0 ? static_cast<double>(edge - rest) / half : 0.0;
   const long long percent = std::llround(std::fabs(share) * 100.0);
-  if (percent == 0) return std::string("in the middle ") + across;
-  return std::to_string(percent) + " % of the way to the " + (share > 0.0 ? ahead : behind);
+  if (percent == 0) return PmText(across);
+  return Fill(PmText(share > 0.0 ? ahead : behind), {std::to_string(percent)});
 }
 
 }  // namespace
@@ -231,10 +232,14 @@ std::string WeightDescription() {
   const std::string time = SpokenDouble(st.animTime, "seconds");
   // While it plays, the words stay the same: the time a reader would hear
   // is stale before it is spoken, and the read-out beside holds it.
-  if (st.playing) return "Playing.";
-  const std::string x =
-      Place(st.rclWeight.xLeft, st.xRest, st.cxTravel, "right", "left", "from side to side");
-  const std::string y =
-      Place(st.rclWeight.yBottom, st.yRest, st.cyTravel, "top", "bottom", "from top to bottom");
-  return "Stopped at " + time + ". The weight stands " + x + " and " + y + ".";
+  // TRANSLATORS: what a screen reader hears of the animation while it plays.
+  if (st.playing) return PmText("Playing.");
+  // TRANSLATORS: where the weight stands on each axis, in the sentence
+  // "The weight stands <across> and <up and down>."; %1 is a number of percent.
+  const std::string x = Place(st.rclWeight.xLeft, st.xRest, st.cxTravel, N_("%1 % of the way to the right"),
+                              N_("%1 % of the way to the left"), N_("in the middle from side to side"));
+  const std::string y = Place(st.rclWeight.yBottom, st.yRest, st.cyTravel, N_("%1 % of the way to the top"),
+                              N_("%1 % of the way to the bottom"), N_("in the middle from top to bottom"));
+  // TRANSLATORS: %1 is the time ("2.5000 seconds"), %2 and %3 where the weight stands.
+  return Fill(PmText("Stopped at %1. The weight stands %2 and %3."), {time, x, y});
 }

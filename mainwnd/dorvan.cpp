@@ -82,9 +82,11 @@ MRESULT DorvanWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       appState.hwndClient = hwnd;
       // What a screen reader says of the plot: its name, and after the tab
       // what it shows.
-      WinSetWindowText(hwnd,
-                       "Oscillation plot\tDisplacement of the X axis (dark red) and the Y axis (dark blue) "
-                       "against time over 10 seconds");
+      // TRANSLATORS: the plot's name for a screen reader, then after "\t"
+      // what it shows.
+      WinSetWindowText(
+          hwnd, PmText("Oscillation plot\tDisplacement of the X axis (dark red) and the Y axis (dark blue) "
+                       "against time over 10 seconds"));
       return nullptr;
     case WM_DESTROY: {
       auto* model = static_cast<AxesModel*>(WinQueryWindowPtr(hwnd, QWL_USER));

@@ -6,6 +6,7 @@
 #include "model/oscillator.h"
 #include "shared/coordinate.h"
 #include "shared/readout.h"
+#include "shared/texts.h"
 
 namespace {
 
@@ -87,17 +88,23 @@ namespace {
 // A share of the amplitude in whole percent, or finer below 1 %.
 std::string Percent(double share) {
   const double p = share * 100.0;
-  if (p >= 0.95) return std::to_string(static_cast<long long>(std::llround(p))) + " %";
+  // TRANSLATORS: a share of an amplitude: %1 is a number of percent.
+  if (p >= 0.95) return Fill(PmText("%1 %"), {std::to_string(static_cast<long long>(std::llround(p)))});
   if (p >= 0.095) {
     const long long tenths = std::llround(p * 10.0);
-    return "0." + std::to_string(tenths % 10) + " %";
+    const std::string sign = PmTextIn("decimal sign", ".");
+    return Fill(PmText("%1 %"), {"0" + sign + std::to_string(tenths % 10)});
   }
-  return "less than 0.1 %";
+  return Fill(PmText("less than %1 %"), {"0" + std::string(PmTextIn("decimal sign", ".")) + "1"});
 }
 
 std::string Seconds(double t) {
-  if (std::isfinite(t) && t == std::floor(t) && std::fabs(t) < 1e9)
-    return std::to_string(static_cast<long long>(t)) + " seconds";
+  if (std::isfinite(t) && t == std::floor(t) && std::fabs(t) < 1e9) {
+    const auto whole = static_cast<long long>(t);
+    // TRANSLATORS: a whole number of seconds, %1.
+    return Fill(PmTextN("%1 second", "%1 seconds", static_cast<ULONG>(std::llabs(whole) % 1000000)),
+                {std::to_string(whole)});
+  }
   return SpokenDouble(t, "seconds");
 }
 
@@ -105,15 +112,23 @@ std::string Seconds(double t) {
 // swings (and from which phase, when not from the top) and how far its swing
 // decays, by the envelope of the one formula of motion.
 std::string Motion(const OscillatorTerms& t, double span) {
-  if (!std::isfinite(t.omega)) return "is not defined, as its period is 0";
+  // TRANSLATORS: the plot's description is one sentence, "Over 10 seconds,
+  // the X axis (dark red) <how it moves>; the Y axis (dark blue) <how it
+  // moves>." These are the ways an axis moves.
+  if (!std::isfinite(t.omega)) return PmText("is not defined, as its period is 0");
   const double rate = t.damping / (t.mass * 2.0);
-  if (std::isnan(rate)) return "is not defined, as its mass and damping are 0";
-  std::string swing = "swings every " + Seconds(t.period);
-  if (t.phase != 0.0) swing += " from a phase of " + SpokenDouble(t.phase, "radians");
+  if (std::isnan(rate)) return PmText("is not defined, as its mass and damping are 0");
+  // TRANSLATORS: %1 is a time ("2 seconds").
+  std::string swing = Fill(PmText("swings every %1"), {Seconds(t.period)});
+  // TRANSLATORS: %1 is how it swings ("swings every 2 seconds"), %2 an angle ("0.5000 radians").
+  if (t.phase != 0.0)
+    swing = Fill(PmText("%1 from a phase of %2"), {swing, SpokenDouble(t.phase, "radians")});
   const double share = std::exp(-rate * span);
-  if (share >= 1.0) return swing + " and keeps its whole amplitude";
-  if (share == 0.0) return swing + " and dies away";
-  return swing + " and decays to " + Percent(share) + " of its amplitude";
+  // TRANSLATORS: %1 is how it swings ("swings every 2 seconds").
+  if (share >= 1.0) return Fill(PmText("%1 and keeps its whole amplitude"), {swing});
+  if (share == 0.0) return Fill(PmText("%1 and dies away"), {swing});
+  // TRANSLATORS: %1 is how it swings, %2 a share ("37 %").
+  return Fill(PmText("%1 and decays to %2 of its amplitude"), {swing, Percent(share)});
 }
 
 bool SameCurve(const OscillatorTerms& a, const OscillatorTerms& b) {
@@ -127,8 +142,10 @@ std::string PlotDescription(const AxesModel& axes) {
   // One sentence, short enough to hear whenever the plot has the focus; each
   // value itself is in the parameters dialog.
   const double span = axes.x.timeSpan;
-  const std::string y =
-      SameCurve(axes.termsX, axes.termsY) ? "is the same curve, drawn over it" : Motion(axes.termsY, span);
-  return "Over " + Seconds(span) + ", the X axis (dark red) " + Motion(axes.termsX, span) +
-         "; the Y axis (dark blue) " + y + ".";
+  const std::string y = SameCurve(axes.termsX, axes.termsY) ? PmText("is the same curve, drawn over it")
+                                                            : Motion(axes.termsY, span);
+  // TRANSLATORS: %1 is the plot's time span ("10 seconds"), %2 and %3 how
+  // each axis moves ("swings every 2 seconds and dies away").
+  return Fill(PmText("Over %1, the X axis (dark red) %2; the Y axis (dark blue) %3."),
+              {Seconds(span), Motion(axes.termsX, span), y});
 }

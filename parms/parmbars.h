@@ -27,14 +27,14 @@ struct ParamRow {
 // axis's damping bar is 295 and its phase bar 294, not the reverse
 // (ScalesWindowTest.EachBarBelongsToItsOwnValue).
 inline constexpr std::array<ParamRow, 8> kParamRows{{
-    {IDC_PARM_XPERIOD, IDC_PARM_XPERIODVAL, false, &AxisParams::period, kPeriodScale, "seconds"},
+    {IDC_PARM_XPERIOD, IDC_PARM_XPERIODVAL, false, &AxisParams::period, kPeriodScale, N_("seconds")},
     {IDC_PARM_XMASS, IDC_PARM_XMASSVAL, false, &AxisParams::mass, kMassScale, nullptr},
     {IDC_PARM_XDAMPING, IDC_PARM_XDAMPINGVAL, false, &AxisParams::damping, kDampingScale, nullptr},
-    {IDC_PARM_XPHASE, IDC_PARM_XPHASEVAL, false, &AxisParams::phase, kPhaseScale, "radians"},
-    {IDC_PARM_YPERIOD, IDC_PARM_YPERIODVAL, true, &AxisParams::period, kPeriodScale, "seconds"},
+    {IDC_PARM_XPHASE, IDC_PARM_XPHASEVAL, false, &AxisParams::phase, kPhaseScale, N_("radians")},
+    {IDC_PARM_YPERIOD, IDC_PARM_YPERIODVAL, true, &AxisParams::period, kPeriodScale, N_("seconds")},
     {IDC_PARM_YMASS, IDC_PARM_YMASSVAL, true, &AxisParams::mass, kMassScale, nullptr},
     {IDC_PARM_YDAMPING, IDC_PARM_YDAMPINGVAL, true, &AxisParams::damping, kDampingScale, nullptr},
-    {IDC_PARM_YPHASE, IDC_PARM_YPHASEVAL, true, &AxisParams::phase, kPhaseScale, "radians"},
+    {IDC_PARM_YPHASE, IDC_PARM_YPHASEVAL, true, &AxisParams::phase, kPhaseScale, N_("radians")},
 }};
 
 // The eight bars and read-outs of one parameters dialog, bound to it once

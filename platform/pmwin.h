@@ -238,6 +238,24 @@ inline constexpr PCSZ WC_SCROLLBAR = "#8";
 inline constexpr HWND HWND_DESKTOP = 1;
 inline constexpr USHORT FID_CLIENT = 0x8008;
 
+// ------------------------------------------------------------ texts
+// Every text is UTF-8. The program's texts are English, the source language;
+// the platform shows them in the user's language from the catalogue the
+// build compiled in. Resource tables mark their texts with N_ (the platform
+// looks them up when it loads them); a text made at run time is looked up
+// with PmText. An untranslated text comes back as it was given; what comes
+// back lives as long as the program.
+#define N_(text) text
+PCSZ PmText(PCSZ msgid);
+// A text that reads one way in one place and another elsewhere, told apart
+// by `context` (a translator sees it).
+PCSZ PmTextIn(PCSZ context, PCSZ msgid);
+// A text that counts `n` of something, in the plural form the language
+// gives that number.
+PCSZ PmTextN(PCSZ singular, PCSZ plural, ULONG n);
+// The language shown: "en", "de", "pt_BR".
+PCSZ PmQueryLanguage();
+
 // ------------------------------------------------------- resources
 inline constexpr USHORT MIS_TEXT = 0x0001;
 inline constexpr USHORT MIS_SUBMENU = 0x0010;
@@ -250,7 +268,8 @@ inline constexpr USHORT AF_SHIFT = 0x0008;
 inline constexpr USHORT AF_CONTROL = 0x0010;
 inline constexpr USHORT AF_ALT = 0x0020;
 
-// Texts of resources are code page 437 bytes; "~" marks a mnemonic.
+// Texts of resources are UTF-8, marked N_ for the catalogue; "~" marks a
+// mnemonic, "\t" starts a menu item's key column.
 struct MENUITEMDEF {
   PCSZ text;  // nullptr for a separator
   USHORT style;
@@ -361,7 +380,7 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ text);
 LONG WinQueryWindowText(HWND hwnd, LONG bufferLength, char* buffer);
 // What a screen reader hears of a window beyond its name: its value in words
 // (a scroll bar's "2.5000 seconds"; without one a bar is heard by its
-// position) and a description of what it shows, in code page 437. An empty
+// position) and a description of what it shows, in UTF-8. An empty
 // text or none takes either away. Readers hear of changes no more often than
 // they can follow: the last text of a burst of changes is what they get.
 BOOL WinSetAccessibleValue(HWND hwnd, PCSZ text);

@@ -21,6 +21,8 @@ run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   librsvg2-bin
+  # The translations: msgfmt compiles each language's catalogue into the program.
+  gettext
 )
 
 # Testing, on top of the run set. One package or one group a line, so that
@@ -58,6 +60,7 @@ test_packages=(
 web_packages=(
   emscripten cmake ninja-build googletest python3 gzip
   librsvg2-bin
+  gettext
 )
 
 # The browser tests, on top of the web set, in each engine: chromium and

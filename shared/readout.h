@@ -7,11 +7,14 @@
 
 #include "platform/pmwin.h"
 
-// Sets the text of `window` to the read-out form of `value`.
+// The read-out form of `value` with the language's decimal sign (" 2,5000").
+std::string ReadoutText(double value);
+// Sets the text of `window` to it.
 void SetWindowDouble(double value, HWND window);
 
 // The read-out form of `value` without its leading spaces, then `unit`
-// after a space when there is one: "2.5000 seconds".
+// (English, translated here) after a space when there is one: "2.5000
+// seconds".
 std::string SpokenDouble(double value, const char* unit);
 // Gives `window` that text as its value for a screen reader.
 void SetAccessibleDouble(double value, const char* unit, HWND window);

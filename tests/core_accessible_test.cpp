@@ -152,19 +152,19 @@ TEST_F(AccessibleNames, AWindowWithoutATitleIsKnownByItsFirstLineOfText) {
 
 TEST(AccessibleWords, SpokenLabelsAndSymbolFaces) {
   const struct {
-    const char* cp437;
+    const char* text;
     const char* spoken;
   } labels[] = {
       {"~Period: ", "Period"},  // no mnemonic marker, no trailing colon
       {"Copy:", "Copy"},
       {"  Current Time :  ", "Current Time"},
       {"Ratio: 2:1", "Ratio: 2:1"},  // only a colon at the end goes
-      {"\x10", "\u25BA"},            // the code page's symbols as they look
-      {"\xFE", "\u25A0"},
+      {"\u25BA", "\u25BA"},          // symbols as they look
+      {"\u25A0", "\u25A0"},
       {"", ""},
       {" ~ ", ""},
   };
-  for (const auto& c : labels) EXPECT_EQ(pm::core::SpokenLabel(c.cp437), c.spoken) << '"' << c.cp437 << '"';
+  for (const auto& c : labels) EXPECT_EQ(pm::core::SpokenLabel(c.text), c.spoken) << '"' << c.text << '"';
 
   const struct {
     const char* face;

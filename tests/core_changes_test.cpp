@@ -104,7 +104,7 @@ TEST_F(CoreChanges, TextsComeWithTheirMnemonicAlignmentAndState) {
        Align::End, Align::Center, false},
       {"centred at the bottom", WC_STATIC, "x", SS_TEXT | DT_CENTER | DT_BOTTOM, "x", -1, Align::Center,
        Align::End, false},
-      {"code page 437 becomes UTF-8", WC_BUTTON, "\x10", BS_PUSHBUTTON, "\xe2\x96\xba", -1, Align::Start,
+      {"a symbol of several bytes", WC_BUTTON, "\u25BA", BS_PUSHBUTTON, "\xe2\x96\xba", -1, Align::Start,
        Align::Start, false},
       {"a marker at the end marks nothing", WC_BUTTON, "OK~", BS_PUSHBUTTON, "OK~", -1, Align::Start,
        Align::Start, false},

@@ -271,6 +271,38 @@ TEST_F(CoreDialogs, AltMnemonicPressesACheckBoxAndAnUnknownLetterNothing) {
   EXPECT_TRUE(WinIsWindowVisible(dlg));
 }
 
+// A translated check box's mnemonic is a letter of its own alphabet, which
+// the user types in either case; the letter is decoded from its bytes.
+TEST_F(CoreDialogs, AltMnemonicOfAnyAlphabetInEitherCase) {
+  const struct {
+    const char* text;
+    const char* typed;
+  } cases[] = {
+      {"~\u0417\u0430\u043f\u043e\u043c\u043d\u0438\u0442\u044c", "\u0437"},  // ~Запомнить, з
+      {"~\u0437\u0430\u043f\u043e\u043c\u043d\u0438\u0442\u044c", "\u0417"},  // and З
+      {"\u00DC~bernehmen", "B"},
+      {"~\u00DCbernehmen", "\u00FC"},                 // ü for Ü
+      {"~\u039C\u03BD\u03AE\u03BC\u03B7", "\u03BC"},  // ~Μνήμη, μ
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const HWND dlg = LoadProbeDialog(Probe());
+    const HWND remember = WinWindowFromID(dlg, kIdRemember);
+    WinSetWindowText(remember, c.text);
+    pm::core::KeyGesture other;
+    other.text = "\u0444";  // ф: no mnemonic
+    other.alt = true;
+    driver_->PressNamedKey(dlg, other);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(remember, BM_QUERYCHECK, nullptr, nullptr)), 0u);
+    pm::core::KeyGesture key;
+    key.text = c.typed;
+    key.alt = true;
+    driver_->PressNamedKey(dlg, key);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(remember, BM_QUERYCHECK, nullptr, nullptr)), 1u);
+    WinDestroyWindow(dlg);
+  }
+}
+
 // The user's input is routed when the loop takes it: what was typed or
 // clicked for the main window before the box opened meets the box, as does
 // what comes while it runs. Keys go to the box's focus window and stay in

@@ -83,16 +83,16 @@ std::string Context(const Item& item, const std::vector<Item>& items) {
 
 }  // namespace
 
-std::string SpokenLabel(std::string_view cp437) {
-  std::string s = Cp437ToUtf8(cp437);
+std::string SpokenLabel(std::string_view text) {
+  std::string s = ValidUtf8(text);
   std::erase(s, '~');
   s = Trim(s);
   if (!s.empty() && s.back() == ':') s.pop_back();
   return Trim(s);
 }
 
-std::string MenuItemName(std::string_view cp437) {
-  std::string s = Cp437ToUtf8(cp437);
+std::string MenuItemName(std::string_view text) {
+  std::string s = ValidUtf8(text);
   std::erase(s, '~');
   std::replace(s.begin(), s.end(), '\t', ' ');
   // One space between the words, as they read on the screen.
@@ -109,12 +109,15 @@ std::string SymbolName(std::string_view face) {
     const char* face;
     const char* word;
   } kSymbols[] = {
-      {"\u25BA", "Play"}, {"\u25A0", "Stop"}, {"\u25C4", "Rewind"}, {"|\u25BA", "Step"}, {"\u2191", "Up"},
-      {"\u2193", "Down"}, {"\u2190", "Left"}, {"\u2192", "Right"},  {"\u25B2", "Up"},    {"\u25BC", "Down"},
+      // TRANSLATORS: the names a screen reader speaks for the buttons that
+      // show only a symbol (the animation's ► ■ ◄ |►, the arrows).
+      {"\u25BA", N_("Play")}, {"\u25A0", N_("Stop")}, {"\u25C4", N_("Rewind")}, {"|\u25BA", N_("Step")},
+      {"\u2191", N_("Up")},   {"\u2193", N_("Down")}, {"\u2190", N_("Left")},   {"\u2192", N_("Right")},
+      {"\u25B2", N_("Up")},   {"\u25BC", N_("Down")},
   };
   const std::string trimmed = Trim(std::string(face));
   for (const auto& s : kSymbols)
-    if (trimmed == s.face) return s.word;
+    if (trimmed == s.face) return PmText(s.word);
   return {};
 }
 
@@ -140,8 +143,8 @@ std::vector<AccessibleText> AccessibleTexts(HWND topLevel) {
         self.name = item.spoken;
         break;
       }
-  if (!top.accessibleDescription.empty()) self.description = Cp437ToUtf8(top.accessibleDescription);
-  self.value = Cp437ToUtf8(top.accessibleValue);
+  if (!top.accessibleDescription.empty()) self.description = ValidUtf8(top.accessibleDescription);
+  self.value = ValidUtf8(top.accessibleValue);
   out.push_back(self);
 
   for (const Item& item : items) {
@@ -152,19 +155,19 @@ std::vector<AccessibleText> AccessibleTexts(HWND topLevel) {
         t.name = Context(item, items);
         break;
       case WindowKind::Painted: {
-        const std::string text = Cp437ToUtf8(item.view.text);
+        const std::string text = ValidUtf8(item.view.text);
         const std::size_t tab = text.find('\t');
         t.name = Trim(tab == std::string::npos ? text : text.substr(0, tab));
         if (tab != std::string::npos) t.description = Trim(text.substr(tab + 1));
         // Templates fill the text of a control that shows none with its class.
         if (t.name == item.view.className) t.name.clear();
         if (t.name.empty())
-          t.name = top.kind == WindowKind::Frame ? Cp437ToUtf8(top.text) : Context(item, items);
+          t.name = top.kind == WindowKind::Frame ? ValidUtf8(top.text) : Context(item, items);
         break;
       }
       case WindowKind::PushButton:
       case WindowKind::CheckBox: {
-        const std::string symbol = SymbolName(Cp437ToUtf8(item.view.text));
+        const std::string symbol = SymbolName(ValidUtf8(item.view.text));
         t.name = symbol.empty() ? item.spoken : Join(Context(item, items), symbol);
         break;
       }
@@ -177,9 +180,8 @@ std::vector<AccessibleText> AccessibleTexts(HWND topLevel) {
       default:
         break;
     }
-    if (!item.view.accessibleDescription.empty())
-      t.description = Cp437ToUtf8(item.view.accessibleDescription);
-    t.value = Cp437ToUtf8(item.view.accessibleValue);
+    if (!item.view.accessibleDescription.empty()) t.description = ValidUtf8(item.view.accessibleDescription);
+    t.value = ValidUtf8(item.view.accessibleValue);
     t.range = item.view.accessibleRange;
     out.push_back(std::move(t));
   }

@@ -42,13 +42,13 @@ struct AccessibleText {
 
 // A label's text as it is spoken (UTF-8): no mnemonic marker, no trailing
 // colon.
-std::string SpokenLabel(std::string_view cp437);
+std::string SpokenLabel(std::string_view text);
 
 // A menu item's name as it is spoken (UTF-8): its visible text in the order
 // it shows, the key shown beside it after a space ("Exit F3"), no mnemonic
 // marker. A submenu's item is named by its own text alone, never by the
 // texts of its drop-down.
-std::string MenuItemName(std::string_view cp437);
+std::string MenuItemName(std::string_view text);
 
 // The word for a button face made of symbols only ("Play", "Down"), or "".
 std::string SymbolName(std::string_view utf8Face);

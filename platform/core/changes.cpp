@@ -42,7 +42,7 @@ void AlignmentOf(const Window& w, WindowChange& c) {
 void AddMenuRows(std::vector<MenuRow>& rows, int level, const MENUITEMDEF* items, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     const MENUITEMDEF& item = items[i];
-    const std::string_view text = item.text ? item.text : "";
+    const std::string_view text = item.text ? PmText(item.text) : "";
     MenuRow row;
     row.level = level;
     row.id = item.id;
@@ -51,7 +51,7 @@ void AddMenuRows(std::vector<MenuRow>& rows, int level, const MENUITEMDEF* items
     row.disabled = item.attribute & MIA_DISABLED;
     const std::size_t tab = text.find('\t');
     row.text = MnemonicText(text.substr(0, tab));
-    if (tab != std::string_view::npos) row.key = Cp437ToUtf8(text.substr(tab + 1));
+    if (tab != std::string_view::npos) row.key = ValidUtf8(text.substr(tab + 1));
     row.name = MenuItemName(text);
     const bool sub = row.submenu && item.submenu;
     rows.push_back(std::move(row));
@@ -60,7 +60,7 @@ void AddMenuRows(std::vector<MenuRow>& rows, int level, const MENUITEMDEF* items
 }
 
 ShownText TextOf(const Window& w) {
-  return ShowsMnemonic(w.kind) ? MnemonicText(w.text) : ShownText{Cp437ToUtf8(w.text), -1};
+  return ShowsMnemonic(w.kind) ? MnemonicText(w.text) : ShownText{ValidUtf8(w.text), -1};
 }
 
 Place PlaceOf(const Window& w) {
@@ -192,13 +192,15 @@ bool Empty(const WindowChange& c) {
 
 }  // namespace
 
-ShownText MnemonicText(std::string_view cp437) {
-  const std::size_t tilde = cp437.find('~');
-  if (tilde == std::string_view::npos || tilde + 1 >= cp437.size()) return ShownText{Cp437ToUtf8(cp437), -1};
-  std::string shown(cp437.substr(0, tilde));
-  shown.append(cp437.substr(tilde + 1));
-  // Code page 437 is one byte a character: the index is the marker's.
-  return ShownText{Cp437ToUtf8(shown), static_cast<int>(tilde)};
+ShownText MnemonicText(std::string_view text) {
+  const std::size_t tilde = text.find('~');
+  if (tilde == std::string_view::npos || tilde + 1 >= text.size()) return ShownText{ValidUtf8(text), -1};
+  std::string shown(text.substr(0, tilde));
+  shown.append(text.substr(tilde + 1));
+  // The driver counts code points: a letter before the marker may take
+  // several bytes ("Ü~bernehmen").
+  shown = ValidUtf8(shown);
+  return ShownText{shown, CodePointIndex(shown, tilde)};
 }
 
 void NoteChanged(HWND hwnd) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/accessible.h"
+#include "platform/core/catalogue.h"
 #include "platform/core/driver.h"
 #include "platform/pmwin.h"
 
@@ -46,7 +47,7 @@ struct WindowView {
   USHORT id = 0;
   ULONG style = 0;
   ULONG frameFlags = 0;   // frames and dialogs
-  std::string_view text;  // code page 437 bytes, "~" marks a mnemonic
+  std::string_view text;  // UTF-8, in the language shown; "~" marks a mnemonic
   std::string_view className;
   RECTL rect{};  // in the parent's pixels, y up; for top-level windows the
                  // screen's, with the window's client area as its size
@@ -68,7 +69,7 @@ struct WindowView {
   // on its thumb, a picture that is a tab stop round its edge.
   bool showsFocusMark = false;
   // What a screen reader is told beyond the name (WinSetAccessibleValue,
-  // WinSetAccessibleDescription), code page 437: the texts last handed to
+  // WinSetAccessibleDescription), UTF-8: the texts last handed to
   // the driver, which may lag behind the program's latest by a moment.
   std::string_view accessibleValue;
   std::string_view accessibleDescription;
@@ -118,9 +119,6 @@ std::size_t LiveWindowCount();
 std::size_t QueuedMessageCount();
 bool HasActiveTimer(HWND hwnd, ULONG id);
 std::size_t ActiveTimerCount();
-
-// Text conversions for hosts.
-std::string Cp437ToUtf8(std::string_view text);
 
 // ---- user actions, reported by drivers (and by tests acting as the user)
 // A menu item was chosen in `frame`'s menu.

@@ -125,7 +125,7 @@ struct Window {
   bool placeForced = false;  // its place goes again, changed or not
   bool arranged = false;     // moved by the core to share the screen
   ShownText handedText;
-  std::string handedRawText;  // the code page 437 bytes it was decoded from
+  std::string handedRawText;  // the text, marker and all, it was made from
   Place handedPlace;
   bool handedVisible = false, handedDisabled = false;
   ControlState handedState;
@@ -261,7 +261,7 @@ bool RouteInput(QMSG& m);
 // changes.cpp: what the next batch for the driver holds.
 // A window's text as a driver shows it: the mnemonic's marker taken out and
 // its letter's place kept.
-ShownText MnemonicText(std::string_view cp437);
+ShownText MnemonicText(std::string_view text);
 // Something of the window may have changed: the batch compares it with what
 // the driver was handed.
 void NoteChanged(HWND hwnd);

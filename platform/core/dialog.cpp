@@ -42,16 +42,17 @@ HWND DefaultButton(const Window& dlg) {
   return NULLHANDLE;
 }
 
-// The push button whose "~" mnemonic is `ch`, if any.
+// The push button whose "~" mnemonic is `ch`, if any: the letter after the
+// marker, in any language's case.
 HWND MnemonicButton(const Window& dlg, USHORT ch) {
-  if (ch == 0 || ch > 0x7F) return NULLHANDLE;
-  const int want = std::tolower(static_cast<unsigned char>(ch));
+  if (ch == 0) return NULLHANDLE;
+  const char32_t want = FoldCase(ch);
   for (HWND k : dlg.children) {
     Window* c = Get(k);
     if (!c || (c->kind != WindowKind::PushButton && c->kind != WindowKind::CheckBox)) continue;
     const auto t = c->text.find('~');
     if (t != std::string::npos && t + 1 < c->text.size() &&
-        std::tolower(static_cast<unsigned char>(c->text[t + 1])) == want)
+        FoldCase(FirstCodePoint(std::string_view(c->text).substr(t + 1))) == want)
       return k;
   }
   return NULLHANDLE;
@@ -84,16 +85,16 @@ HWND LoadDialog(HWND parent, HWND owner, PFNWP proc, ULONG id, PVOID createParam
   if (FreeHandles() < 1 + t->count) return NULLHANDLE;
   const DialogLayout layout = LayOutDialog(*t);
   const RECTL frameRect = DialogFrameRect(*t, layout);
-  const HWND dlg = CreateWindowRecord(parent == NULLHANDLE ? HWND_DESKTOP : parent, WC_FRAME, t->title,
-                                      t->style & ~WS_VISIBLE, frameRect, owner, t->id, t->frameFlags, true,
-                                      proc ? proc : WinDefDlgProc);
+  const HWND dlg = CreateWindowRecord(parent == NULLHANDLE ? HWND_DESKTOP : parent, WC_FRAME,
+                                      PmText(t->title), t->style & ~WS_VISIBLE, frameRect, owner, t->id,
+                                      t->frameFlags, true, proc ? proc : WinDefDlgProc);
   if (!dlg) return NULLHANDLE;
   for (std::size_t i = 0; i < t->count; ++i) {
     const DLGITEMDEF& it = t->items[i];
     const RECTL r = DialogItemRect(it, layout);
     if (!Get(dlg)) return NULLHANDLE;
     const HWND item =
-        CreateWindowRecord(dlg, it.windowClass, it.text, it.style, r, dlg, it.id, 0, false, nullptr);
+        CreateWindowRecord(dlg, it.windowClass, PmText(it.text), it.style, r, dlg, it.id, 0, false, nullptr);
     if (Window* made = Get(item)) made->templateItem = static_cast<int>(i);
   }
   Window* w = Get(dlg);

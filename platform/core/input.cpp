@@ -112,6 +112,15 @@ USHORT VirtualKeyNamed(const KeyGesture& k) {
 // Characters are the printable ASCII ones, the only ones the dialogs take;
 // with Ctrl a host may type a control character, which stands for its letter.
 USHORT CharacterOf(const KeyGesture& k) {
+  // One letter of any alphabet, as its code point, with Alt alone: a
+  // mnemonic (Alt+Ф). Without Alt the host keeps it.
+  if (k.text.size() > 1) {
+    if (!k.alt) return 0;
+    const char32_t c = FirstCodePoint(k.text);
+    const bool one =
+        c >= 0xA0 && c <= 0xFFFF && CodePointIndex(k.text, k.text.size()) == 1 && ValidUtf8(k.text) == k.text;
+    return one ? static_cast<USHORT>(c) : 0;
+  }
   if (k.text.size() != 1) return 0;
   const auto c = static_cast<unsigned char>(k.text[0]);
   if (c >= 0x20 && c < 0x7F) return c;

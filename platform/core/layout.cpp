@@ -257,8 +257,9 @@ LONG MenuBarWidth(const Window& main, const ScreenInfo& screen) {
   const LONG avg = S().driver ? S().driver->DialogFont().avgCharWidth : 8;
   LONG cx = 0;
   for (std::size_t i = 0; i < main.menu->count; ++i) {
-    const std::string_view text = main.menu->items[i].text ? main.menu->items[i].text : "";
-    const auto shown = static_cast<LONG>(text.size() - std::count(text.begin(), text.end(), '~'));
+    const std::string_view text = main.menu->items[i].text ? PmText(main.menu->items[i].text) : "";
+    const auto shown =
+        static_cast<LONG>(CodePointIndex(text, text.size()) - std::count(text.begin(), text.end(), '~'));
     cx += (shown + 1) * avg + std::lround(kMenuItemSides * screen.scale);
   }
   return cx;

@@ -229,7 +229,7 @@ class SliderAccessible : public QAccessibleWidget,
     if (t == QAccessible::Value) {
       WindowView view;
       if (core::QueryWindow(bar()->hwnd(), &view) && !view.accessibleValue.empty())
-        return QString::fromStdString(core::Cp437ToUtf8(view.accessibleValue));
+        return QString::fromStdString(core::ValidUtf8(view.accessibleValue));
       return QString::number(bar()->value());
     }
     return QAccessibleWidget::text(t);
@@ -361,7 +361,7 @@ void UpdateAccessibleTexts(const std::vector<core::AccessibleText>& texts,
       case WindowKind::PushButton:
       case WindowKind::CheckBox:
         // Qt speaks the face of a button with words on it.
-        SetName(w, core::SymbolName(core::Cp437ToUtf8(view.text)).empty() ? QString() : name);
+        SetName(w, core::SymbolName(core::ValidUtf8(view.text)).empty() ? QString() : name);
         break;
       case WindowKind::StaticText:
         // A read-out: its text is its name, its row says what it shows. One

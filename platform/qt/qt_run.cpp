@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QString>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -83,7 +84,11 @@ std::string Shown(std::string_view arg) {
 enum class Reading { Run, Help, Version, Wrong };
 
 Reading Wrong(const char* name, const char* what, std::string_view arg) {
-  std::fprintf(stderr, "%s: %s '%s'; try '%s --help'\n", name, what, Shown(arg).c_str(), name);
+  // TRANSLATORS: a wrong command line: %1 is the program's name, %2 what
+  // is wrong ("unknown option"), %3 the argument; "--help" stays.
+  const std::string line =
+      core::FillText(PmText("%1: %2 '%3'; try '%1 --help'"), {name, PmText(what), Shown(arg)});
+  std::fprintf(stderr, "%s\n", line.c_str());
   return Reading::Wrong;
 }
 
@@ -94,7 +99,7 @@ Reading ReadCommandLine(const char* name, int argc, char** argv) {
     const std::string_view arg = argv[i] ? argv[i] : "";
     if (arg == "--help" || arg == "-h") return Reading::Help;
     if (arg == "--version") return Reading::Version;
-    if (arg.size() < 2 || arg[0] != '-') return Wrong(name, "unexpected argument", arg);
+    if (arg.size() < 2 || arg[0] != '-') return Wrong(name, N_("unexpected argument"), arg);
     const std::string_view option = arg.substr(arg[1] == '-' ? 2 : 1);
     bool known = false, takesValue = false;
     for (const QtOption& o : kQtOptions) {
@@ -106,8 +111,8 @@ Reading ReadCommandLine(const char* name, int argc, char** argv) {
     }
     for (const char* prefix : kQtJoined)
       known = known || (option.starts_with(prefix) && option.size() > std::strlen(prefix));
-    if (!known) return Wrong(name, "unknown option", arg);
-    if (takesValue && ++i >= argc) return Wrong(name, "missing value for option", arg);
+    if (!known) return Wrong(name, N_("unknown option"), arg);
+    if (takesValue && ++i >= argc) return Wrong(name, N_("missing value for option"), arg);
   }
   return Reading::Run;
 }
@@ -115,9 +120,13 @@ Reading ReadCommandLine(const char* name, int argc, char** argv) {
 }  // namespace
 
 int Run(int argc, char** argv, const Program& program) {
+  // The language, as every gettext program chooses it, before the first
+  // text is shown (the command line's messages are texts too).
+  core::SetLanguage(
+      core::ChooseLanguage([](const char* name) { return std::getenv(name); }, core::AvailableLanguages()));
   switch (ReadCommandLine(program.name, argc, argv)) {
     case Reading::Help:
-      std::fputs(program.usage, stdout);
+      std::fputs(PmText(program.usage), stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
     case Reading::Version:
       std::printf("%s %s\n", program.name, program.version);

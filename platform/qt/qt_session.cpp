@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/catalogue.h"
+#include "platform/pmwin.h"
+
 namespace pm::qt {
 
 namespace {
@@ -70,25 +73,33 @@ QString Captured(const QString& text, const char* pattern) {
   return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
+// A message of the run in the user's language, "%1" standing for `value`.
+QString Said(const char* msgid, const QString& value = QString()) {
+  return QString::fromStdString(core::FillText(PmText(msgid), {value.toStdString()}));
+}
+
 // Why Qt could not start, from what it said before it gave up.
 QString StartFailure(const QString& fatal) {
   QString said;
   for (const QString& m : g_held) said += m + QLatin1Char('\n');
   said += fatal;
   if (said.contains(QLatin1String("could not connect to display"))) {
-    return QStringLiteral("cannot open display ") + DisplayName();
+    // TRANSLATORS: the run's messages on standard error; %1 is a display's name (":0").
+    return Said(N_("cannot open display %1"), DisplayName());
   }
   if (said.contains(QLatin1String("Failed to create wl_display"))) {
-    return QStringLiteral("cannot connect to the Wayland display ") + WaylandName();
+    return Said(N_("cannot connect to the Wayland display %1"), WaylandName());
   }
   QString plugin = Captured(said, "platform plugin \"([^\"]*)\"");
-  QString line = QStringLiteral("cannot use the window system plugin");
-  if (!plugin.isEmpty()) line += QStringLiteral(" '") + plugin.left(64) + QLatin1Char('\'');
+  // TRANSLATORS: %1 is the name of one of Qt's platform plugins ("xcb").
+  QString line = plugin.isEmpty() ? Said(N_("cannot use the window system plugin"))
+                                  : Said(N_("cannot use the window system plugin '%1'"), plugin.left(64));
   const QString available = Captured(said, "Available platform plugins are: ([^\n]*)");
   if (!available.isEmpty()) {
     QString list = available;
     if (list.endsWith(QLatin1Char('.'))) list.chop(1);
-    line += QStringLiteral(" (available: ") + list + QLatin1Char(')');
+    // TRANSLATORS: after the plugin that failed; %1 lists the plugins there are.
+    line += Said(N_(" (available: %1)"), list);
   }
   return line;
 }
@@ -132,10 +143,10 @@ void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString&
   // Qt says so, then calls exit(1), whose handlers would tear Qt down
   // while it is still on the stack.
   if (g_running && message.startsWith(QLatin1String("The X11 connection broke"))) {
-    Leave(QStringLiteral("lost the connection to the display ") + DisplayName());
+    Leave(Said(N_("lost the connection to the display %1"), DisplayName()));
   }
   if (g_running && message.startsWith(QLatin1String("The Wayland connection broke"))) {
-    Leave(QStringLiteral("lost the connection to the Wayland display ") + WaylandName());
+    Leave(Said(N_("lost the connection to the Wayland display %1"), WaylandName()));
   }
   if (g_starting) {
     g_held.push_back(qFormatLogMessage(type, context, message));
@@ -147,7 +158,7 @@ void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString&
 // Anything else inside Qt that ends the process with exit() while the run is
 // on: ended at once, before the handlers that would destroy what Qt uses.
 void OnExit() {
-  if (g_running) Leave(QStringLiteral("the window system ended the program"));
+  if (g_running) Leave(Said(N_("the window system ended the program")));
 }
 
 std::string DisplayFrom(int argc, char** argv) {

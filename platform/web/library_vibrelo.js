@@ -24,6 +24,29 @@ mergeInto(LibraryManager.library, {
     HEAP32[(figures >> 2) + 5] = s.dialogChromeCy;
     return s.scale;
   },
+  // The languages the user asks for, most wanted first, separated by
+  // commas: the address's ?locale= before the browser's own.
+  vib_languages: function (to, size) {
+    const asked = new URLSearchParams(location.search).get('locale');
+    const browser = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language];
+    const list = (asked ? [asked] : []).concat(Array.from(browser)).filter((l) => l && !l.includes(','));
+    stringToUTF8(list.join(','), to, size);
+  },
+  vib_set_language: function (tag, rightToLeft) {
+    document.documentElement.lang = UTF8ToString(tag);
+    document.documentElement.dir = rightToLeft ? 'rtl' : 'ltr';
+  },
+  // A text of the page's own in the program's language: kept for start.js
+  // (Module.pageTexts), and put at once where the page already shows it.
+  vib_page_text: function (key, text) {
+    const k = UTF8ToString(key);
+    const t = UTF8ToString(text);
+    Module.pageTexts = Module.pageTexts || {};
+    Module.pageTexts[k] = t;
+    const shown = { restart: '#restart', update: '#update p', 'update-now': '#update-now' }[k];
+    const e = shown && document.querySelector(shown);
+    if (e) e.textContent = t;
+  },
   vib_now: function () {
     return Module.page.now();
   },

@@ -28,12 +28,16 @@
   const start = () => {
     notice.hidden = true;
     desktop.setAttribute('aria-busy', 'true');
-    createVibrelo({
+    // The program hands its texts for the page in its language
+    // (pageTexts); until it has, and when it cannot start, they are English.
+    const program = {
       root: desktop,
-      onEnded: () => say('Vibrelo has ended.', true),
-      printErr: (text) => console.error(text),
-      onAbort: (what) => say('Vibrelo stopped because of an error: ' + what, true),
-    }).catch((error) => say('Vibrelo could not start: ' + error, true));
+      onEnded: () => say(text('ended', 'Vibrelo has ended.'), true),
+      printErr: (message) => console.error(message),
+      onAbort: (what) => say(text('stopped', 'Vibrelo stopped because of an error: %1').replace('%1', what), true),
+    };
+    const text = (key, english) => (program.pageTexts && program.pageTexts[key]) || english;
+    createVibrelo(program).catch((error) => say('Vibrelo could not start: ' + error, true));
   };
 
   restart.addEventListener('click', start);

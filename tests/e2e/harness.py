@@ -334,8 +334,11 @@ class XSession:
             for key, value in os.environ.items()
             if not key.startswith(("QT_", "WAYLAND_")) and key not in ("DISPLAY", "XAUTHORITY")
         }
+        # The program in English, its source language, whatever the runner's
+        # language: a test of another language sets LANGUAGE itself.
         self.env.update(
-            DISPLAY=self.display, XAUTHORITY=self.authority, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb"
+            DISPLAY=self.display, XAUTHORITY=self.authority, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb",
+            LANGUAGE="en",
         )
 
     def _read_display_number(self, read_fd, timeout):
@@ -542,7 +545,9 @@ class WestonSession:
             for key, value in os.environ.items()
             if not key.startswith(("QT_", "WAYLAND_")) and key not in ("DISPLAY", "XAUTHORITY")
         }
-        self.env.update(XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.socket, QT_QPA_PLATFORM="wayland")
+        self.env.update(
+            XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.socket, QT_QPA_PLATFORM="wayland", LANGUAGE="en"
+        )
         self._log = open(os.path.join(self.tmpdir, "weston.log"), "wb")
         self.weston = subprocess.Popen(
             ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug", "--no-config",

@@ -48,6 +48,8 @@ def bare_environment(runtime):
         if not key.startswith(("QT_", "WAYLAND_")) and key not in ("DISPLAY", "XAUTHORITY", "XDG_SESSION_TYPE")
     }
     env["XDG_RUNTIME_DIR"] = runtime
+    # English, whatever the runner's language; a case of another sets its own.
+    env["LANGUAGE"] = "en"
     return env
 
 
@@ -102,6 +104,16 @@ class CommandLineTest(unittest.TestCase):
             ("1,000 unknown arguments", [f"-a{i}" for i in range(1000)], {}, 2, r"^$", r"^vibrelo: unknown option '-a0'"),
             # A terminal's control sequences are not passed through.
             ("control characters", ["-\x1b[2J\x07"], {}, 2, r"^$", r"^vibrelo: unknown option '-\?\[2J\?'" + hint),
+            # The language, chosen as gettext chooses it, in the build's test languages.
+            ("help in the long test language", ["--help"], {"LANG": "en_US.UTF-8", "LANGUAGE": "en_XA"}, 0,
+             r"^Usage: vibrelo \[OPTION\]\.\.\. ÛŠÅĜÉ: VÎƁŔÉĹÖ \[ÖÞŦÎÖÑ\]", None),
+            ("LANGUAGE is not heard in the C locale", ["--help"], {"LC_ALL": "C", "LANGUAGE": "en_XA"}, 0,
+             r"^Usage: vibrelo \[OPTION\]\.\.\.\n", None),
+            ("an unknown language is English", ["--help"], {"LANG": "tlh_XX.UTF-8", "LANGUAGE": ""}, 0,
+             r"^Usage: vibrelo \[OPTION\]\.\.\.\n", None),
+            ("a wrong option in the right-to-left test language", ["-x"],
+             {"LANG": "ar_XB.UTF-8", "LANGUAGE": "", "LC_ALL": ""}, 2, r"^$",
+             "^\u202bvibrelo: \u202bunknown option\u202c '-x'; try 'vibrelo --help'\u202c$"),
             ("no display", [], {}, 1, r"^$", r"^vibrelo: cannot open display \(DISPLAY is not set\)$"),
             ("a display that does not exist", [], {"DISPLAY": no_display}, 1, r"^$",
              rf"^vibrelo: cannot open display {no_display}$"),

@@ -64,8 +64,8 @@ constexpr USHORT kIdBack = 201, kIdPlay = 202, kIdAutoCheck = 203, kIdBar = 204,
 
 const DLGITEMDEF kControlItems[] = {
     {WC_STATIC, "Group", kIdGroup, 4, 4, 150, 90, WS_VISIBLE | SS_GROUPBOX},
-    {WC_BUTTON, "\x11~Back", kIdBack, 10, 10, 40, 13, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
-    {WC_BUTTON, "\x10", kIdPlay, 60, 10, 17, 13, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT},
+    {WC_BUTTON, "\u25C4~Back", kIdBack, 10, 10, 40, 13, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
+    {WC_BUTTON, "\u25BA", kIdPlay, 60, 10, 17, 13, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT},
     {WC_BUTTON, "Sync X & Y", kIdAutoCheck, 10, 30, 60, 10, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX},
     {WC_BUTTON, "Plain", kIdPlainCheck, 80, 30, 60, 10, WS_VISIBLE | BS_CHECKBOX},
     {WC_SCROLLBAR, nullptr, kIdBar, 10, 60, 92, 9, WS_VISIBLE | WS_TABSTOP | SBS_HORZ},
@@ -570,7 +570,7 @@ TEST_F(QtDriverTest, DialogItemsShowTheirTextsAndStyles) {
 
   WinSendMsg(WinWindowFromID(dialog_, kIdBack), BM_SETDEFAULT, MPFROMSHORT(TRUE), nullptr);
   EXPECT_TRUE(Item<QPushButton>(kIdBack)->isDefault());
-  WinSetWindowText(WinWindowFromID(dialog_, kIdLabel), "\x18 up");
+  WinSetWindowText(WinWindowFromID(dialog_, kIdLabel), "\u2191 up");
   EXPECT_EQ(Item<QLabel>(kIdLabel)->text(), QString::fromUtf8("\u2191 up"));
 }
 

@@ -61,13 +61,13 @@ void PrintTemplates() {
     const DLGTEMPLATEDEF& t = resources.dialogs[d];
     out += d ? ",\n  " : "\n  ";
     out += "{\"id\": " + std::to_string(t.id) +
-           ", \"title\": " + Json(pm::core::Cp437ToUtf8(t.title ? t.title : "")) + ", " +
+           ", \"title\": " + Json(pm::core::ValidUtf8(t.title ? t.title : "")) + ", " +
            Rect(t.x, t.y, t.cx, t.cy) + ", \"items\": [";
     for (std::size_t i = 0; i < t.count; ++i) {
       const DLGITEMDEF& item = t.items[i];
       out += i ? ",\n    " : "\n    ";
       out += "{\"id\": " + std::to_string(item.id) + ", \"class\": " + Json(item.windowClass) +
-             ", \"text\": " + Json(pm::core::Cp437ToUtf8(item.text ? item.text : "")) + ", " +
+             ", \"text\": " + Json(pm::core::ValidUtf8(item.text ? item.text : "")) + ", " +
              Rect(item.x, item.y, item.cx, item.cy) + "}";
     }
     out += "]}";

@@ -294,10 +294,20 @@ const errorsOf = new WeakMap();
 // `touch`: a phone's or tablet's screen, whose pointer is a finger.
 // `bypassCSP`: scripts the test itself puts into the page (axe-core) run
 // past the page's Content Security Policy.
+// `locale`: the browser's language, English unless a test asks for another,
+// whatever the machine's own.
 async function open(
   browser,
   url,
-  { width = 1280, height = 900, deviceScaleFactor = 1, clock = true, touch = false, bypassCSP = false } = {},
+  {
+    width = 1280,
+    height = 900,
+    deviceScaleFactor = 1,
+    clock = true,
+    touch = false,
+    bypassCSP = false,
+    locale = 'en-US',
+  } = {},
 ) {
   if (touch && engine === 'firefox') browser = await touchBrowserOf(browser);
   const context = await browser.newContext({
@@ -306,6 +316,7 @@ async function open(
     hasTouch: touch,
     isMobile: touch,
     bypassCSP,
+    locale,
   });
   const page = await context.newPage();
   const errors = [];

@@ -88,15 +88,18 @@ export function setStyle(e, name, value) {
  * @param {number} at
  */
 export function showMnemonic(e, text, at) {
-  if (at < 0 || at >= text.length) {
+  // `at` counts code points, as the core gives it: a letter outside the
+  // Basic Multilingual Plane is one, though JavaScript counts it as two.
+  const points = Array.from(text);
+  if (at < 0 || at >= points.length) {
     e.textContent = text;
     return '';
   }
   e.textContent = '';
-  e.append(text.slice(0, at));
-  element('u', null, e).textContent = text[at];
-  e.append(text.slice(at + 1));
-  return text[at].toLowerCase();
+  e.append(points.slice(0, at).join(''));
+  element('u', null, e).textContent = points[at];
+  e.append(points.slice(at + 1).join(''));
+  return points[at].toLowerCase();
 }
 
 // The dialog font's line, from its size alone: DejaVu Sans's ascent and

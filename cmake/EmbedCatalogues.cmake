@@ -1,0 +1,20 @@
+# SPDX-License-Identifier: MIT
+# Writes OUTPUT, a C++ source holding the .mo bytes of each of LANGUAGES
+# (MO_DIR/<language>.mo, the languages separated by commas) and the table pm::core::EmbeddedCatalogues answers.
+set(body "// Made by the build from po/: the compiled catalogues.\n#include \"platform/core/catalogue.h\"\n\nnamespace {\n")
+set(table "")
+set(i 0)
+string(REPLACE "," ";" LANGUAGES "${LANGUAGES}")
+foreach(lang IN LISTS LANGUAGES)
+  file(READ ${MO_DIR}/${lang}.mo hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "((0x..,){24})" "\\1\n" bytes "${bytes}")
+  string(APPEND body "const unsigned char kMo${i}[] = {\n${bytes}\n};\n")
+  string(APPEND table "      {\"${lang}\", kMo${i}, ${size}},\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+string(APPEND body "}  // namespace\n\nnamespace pm::core {\n\nstd::vector<EmbeddedCatalogue> EmbeddedCatalogues() {\n  return {\n${table}  };\n}\n\n}  // namespace pm::core\n")
+file(WRITE ${OUTPUT}.tmp "${body}")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
