@@ -79,7 +79,7 @@ Source: vibrelo
 Section: science
 Priority: optional
 Maintainer: Vibrelo test <test@vibrelo.invalid>
-Build-Depends: debhelper-compat (= 13), cmake, pkgconf, qt6-base-dev, libgl-dev, librsvg2-bin,
+Build-Depends: debhelper-compat (= 13), cmake, pkgconf, qt6-base-dev, libgl-dev, librsvg2-bin, gettext,
  libgtest-dev <!nocheck>, libgmock-dev <!nocheck>, python3 <!nocheck>
 Standards-Version: 4.6.2
 Rules-Requires-Root: no
