@@ -121,7 +121,7 @@ mapfile -t languages < <(sed -e 's/#.*//' po/LINGUAS | tr -s ' \t' '\n' | sed '/
 ((${#languages[@]} > 0)) || fail "po/LINGUAS names no language"
 for lang in "${languages[@]}"; do
   for key in Name GenericName Comment; do
-    grep -q "^$key\[$lang\]=." "$desktop" || fail "the desktop entry has no $key[$lang]"
+    grep -q "^$key\[$lang\]=." "$desktop" || fail "the desktop entry has no ${key}[$lang]"
   done
   grep -q "<summary xml:lang=\"$lang\">[^<]" "$metainfo" || fail "the metadata has no summary in $lang"
 done
