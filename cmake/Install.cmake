@@ -39,8 +39,38 @@ install(
     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:vibrelo>\"
     COMMAND_ERROR_IS_FATAL ANY)
 endif()")
-install(FILES ${VIBRELO_DESKTOP_DIR}/${VIBRELO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${VIBRELO_DESKTOP_DIR}/${VIBRELO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The launcher entry and the software centre's metadata in every language of
+# po/LINGUAS: msgfmt adds each PO file's translations of the English sources
+# (Name[de]=..., <summary xml:lang="de">), so that menus and software centres
+# show the user's own language.
+find_program(VIBRELO_MSGFMT msgfmt)
+if(NOT VIBRELO_MSGFMT)
+  message(FATAL_ERROR "msgfmt puts the translations into the desktop entry: install gettext (scripts/deps.sh run)")
+endif()
+set(VIBRELO_PO_DIR ${PROJECT_SOURCE_DIR}/po)
+file(GLOB VIBRELO_PO_FILES CONFIGURE_DEPENDS ${VIBRELO_PO_DIR}/*.po)
+set(VIBRELO_TRANSLATED)
+foreach(kind desktop metainfo)
+  if(kind STREQUAL desktop)
+    set(name ${VIBRELO_APP_ID}.desktop)
+    set(mode --desktop)
+  else()
+    set(name ${VIBRELO_APP_ID}.metainfo.xml)
+    set(mode --xml)
+  endif()
+  set(output ${PROJECT_BINARY_DIR}/desktop/${name})
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/desktop
+    COMMAND ${VIBRELO_MSGFMT} ${mode} --template=${VIBRELO_DESKTOP_DIR}/${name} -d ${VIBRELO_PO_DIR} -o ${output}
+    DEPENDS ${VIBRELO_DESKTOP_DIR}/${name} ${VIBRELO_PO_DIR}/LINGUAS ${VIBRELO_PO_FILES}
+    COMMENT "Translating ${name}"
+    VERBATIM)
+  list(APPEND VIBRELO_TRANSLATED ${output})
+endforeach()
+add_custom_target(vibrelo_desktop_entry ALL DEPENDS ${VIBRELO_TRANSLATED})
+install(FILES ${PROJECT_BINARY_DIR}/desktop/${VIBRELO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_BINARY_DIR}/desktop/${VIBRELO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Icons: the SVG, and PNGs rendered from it for desktops and software
 # centres that want a bitmap at their own size. Rendered at build time so
@@ -145,6 +175,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VIBRELO_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Chinese and Japanese texts need a CJK font, which Debian's default fonts
+# lack: the lightest that has both scripts (about 5 MB, where Noto CJK takes
+# about 90 MB), or either of the others when one is there already.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk | fonts-droid-fallback")
 # vibrelo_<version>_<arch>.deb, the name Debian's own tools give a package.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Directories as Debian's tools make them, whatever the builder's umask.

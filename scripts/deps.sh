@@ -15,13 +15,15 @@
 set -euo pipefail
 
 # Building and running: the compiler, CMake and Ninja, Qt 6 widgets with its
-# X11 platform plugin, a font for the menu bar, and the SVG renderer that makes
-# the PNG icons from their one source.
+# X11 platform plugin, a font for the menu bar, the SVG renderer that makes
+# the PNG icons from their one source, and msgfmt, which puts the
+# translations into the program, the desktop entry and the metadata.
 run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   librsvg2-bin
-  # The translations: msgfmt compiles each language's catalogue into the program.
+  # The translations: msgfmt compiles each language's catalogue into the program,
+  # the desktop entry and the metadata.
   gettext
 )
 
@@ -52,6 +54,9 @@ test_packages=(
   locales
   # The Wayland test: Qt's Wayland platform and a headless compositor.
   qt6-wayland weston
+  # Chinese and Japanese in the pictures and the layout tests: the lightest
+  # font with both (the package recommends it).
+  fonts-wqy-microhei
 )
 
 # The browser page: emscripten with its node, the build tools and the

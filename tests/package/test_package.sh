@@ -114,10 +114,29 @@ grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainf
   fail "the metadata does not launch $app_id.desktop"
 grep -q "<id>$app_id</id>" "$metainfo" || fail "the metadata's id is not $app_id"
 
+# Every language of po/LINGUAS reaches the menus and the software centres:
+# the entry's name and comment, and the metadata's summary, in that
+# language; German's are its PO file's words, not the English left in.
+mapfile -t languages < <(sed -e 's/#.*//' po/LINGUAS | tr -s ' \t' '\n' | sed '/^$/d')
+((${#languages[@]} > 0)) || fail "po/LINGUAS names no language"
+for lang in "${languages[@]}"; do
+  for key in Name GenericName Comment; do
+    grep -q "^$key\[$lang\]=." "$desktop" || fail "the desktop entry has no ${key}[$lang]"
+  done
+  grep -q "<summary xml:lang=\"$lang\">[^<]" "$metainfo" || fail "the metadata has no summary in $lang"
+done
+german_comment=$(sed -n 's/^Comment\[de\]=//p' "$desktop")
+[[ -n "$german_comment" && "$german_comment" != "$(desktop_key Comment)" ]] ||
+  fail "the desktop entry's German comment is missing or English: $german_comment"
+german_summary=$(grep -A1 -x 'msgid "Plot and animate two damped oscillators"' po/de.po | sed -n 's/^msgstr "\(.\+\)"$/\1/p')
+[[ -n "$german_summary" ]] || fail "po/de.po does not translate the metadata's summary"
+grep -qF "<summary xml:lang=\"de\">$german_summary</summary>" "$metainfo" ||
+  fail "the metadata's German summary is not po/de.po's: $german_summary"
+
 # The screenshots are the README's pictures of the desktop program (the
 # browser's, the phone's and the tablet's are the web page's, not the
-# package's), each with a caption, at
-# the size the picture has; software centres fetch them from the home page.
+# package's), each with a caption, at the size the picture has; software
+# centres fetch them from the home page.
 mapfile -t shots < <(grep -o '<image type="source" width="[0-9]*" height="[0-9]*">https://vibrelo.org/images/[a-z-]*\.png</image>' "$metainfo" |
   sed 's/.*width="\([0-9]*\)" height="\([0-9]*\)">https:\/\/vibrelo.org\/images\/\(.*\)<\/image>/\3 \1 \2/')
 mapfile -t pictures < <(grep -o '(docs/images/[a-z-]*\.png)' README.md | tr -d '()' | sed 's|docs/images/||' |
