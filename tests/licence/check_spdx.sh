@@ -5,7 +5,8 @@
 #   C++ and JavaScript (.cpp .h .js .mjs, sw.js.in)   // SPDX-License-Identifier: MIT
 #   CMake, shell, Python, desktop entry, the tools'   # SPDX-License-Identifier: MIT
 #   settings (.cmake CMakeLists.txt .cmake.in .sh .py .desktop .gitignore
-#   .clang-format, the sanitizers' lists .supp .txt), and any file starting
+#   .clang-format, the sanitizers' lists .supp .txt, the translations .po
+#   .pot .sed and LINGUAS), and any file starting
 #   with "#!"
 #   CSS                                               /* SPDX-License-Identifier: MIT */
 #   HTML, SVG, Markdown                               <!-- SPDX-License-Identifier: MIT -->
@@ -34,7 +35,7 @@ for file in "${files[@]}"; do
     *.metainfo.xml) tag='<!-- SPDX-License-Identifier: CC0-1.0 -->' ;;
     *.cpp | *.h | *.js | *.mjs | *.js.in) tag='// SPDX-License-Identifier: MIT' ;;
     *.cmake | *.cmake.in | CMakeLists.txt | */CMakeLists.txt | *.sh | *.py | *.desktop | .gitignore | .clang-format | \
-      *.supp | tests/fuzz/*.txt)
+      *.supp | tests/fuzz/*.txt | *.po | *.pot | *.sed | */LINGUAS)
       tag='# SPDX-License-Identifier: MIT'
       ;;
     *.css) tag='/* SPDX-License-Identifier: MIT */' ;;
