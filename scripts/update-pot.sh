@@ -50,7 +50,10 @@ trap 'rm -f "$out" "$made"' EXIT
 } >"$made"
 
 if [[ "$mode" == check ]]; then
-  if ! cmp -s "$made" po/vibrelo.pot; then
+  # Where a text stands in its file (the "#:" lines) moves with every edit
+  # around it and tells a translator nothing new: the texts, their contexts
+  # and comments must match.
+  if ! cmp -s <(grep -v '^#: ' "$made") <(grep -v '^#: ' po/vibrelo.pot); then
     echo "po/vibrelo.pot is not up to date: run scripts/update-pot.sh" >&2
     diff -u po/vibrelo.pot "$made" >&2 || true
     exit 1
