@@ -45,7 +45,9 @@ const cases = [
 ];
 
 for (const c of cases) {
-  test(`language: ${c.what}`, async () => {
+  test(`language: ${c.what}`, async (t) => {
+    // Where the address names no language, the browser's own decides.
+    if (!c.query && s.skips(t, 'locale')) return;
     const { context, page, errors } = await s.open(env.browser, env.server.url + c.query, { locale: c.locale });
     try {
       const seen = await page.evaluate(() => ({

@@ -51,6 +51,7 @@ const limits = {
   },
   webkit: {
     pointerOutside: 'WebDriver moves no pointer outside the viewport',
+    locale: 'WebKitWebDriver gives MiniBrowser no languages of the test’s choosing',
     rescale: 'GDK_SCALE, the scale of WebKitGTK, is set before its browser starts',
   },
 };
