@@ -117,9 +117,10 @@ MRESULT ParmsDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG: {
       const AxesModel* axes = ClientAxes();
-      const AxesModel opening = axes ? *axes : AxesModel{};
-      rec.savedX = rec.editX = opening.x;
-      rec.savedY = rec.editY = opening.y;
+      // With no model (a stray WM_DESTROY took the client's), the dialog
+      // opens on the defaults, never on a record of zeros.
+      rec.savedX = rec.editX = axes ? axes->x : kDefaultParams;
+      rec.savedY = rec.editY = axes ? axes->y : kDefaultParams;
       // Opened again at a new start in the same place (RestoreSession): it
       // shows the model, which took the kept values, and its Cancel puts
       // back the opening it had.
