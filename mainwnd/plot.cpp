@@ -90,12 +90,16 @@ std::string Percent(double share) {
   const double p = share * 100.0;
   // TRANSLATORS: a share of an amplitude: %1 is a number of percent.
   if (p >= 0.95) return Fill(PmText("%1 %"), {std::to_string(static_cast<long long>(std::llround(p)))});
+  // "0", the language's decimal sign, then one digit: appended in turn, as
+  // GCC 12 at -O3 warns of a literal joined to a moved string.
+  std::string tenth("0");
+  tenth.append(PmTextIn("decimal sign", "."));
   if (p >= 0.095) {
-    const long long tenths = std::llround(p * 10.0);
-    const std::string sign = PmTextIn("decimal sign", ".");
-    return Fill(PmText("%1 %"), {"0" + sign + std::to_string(tenths % 10)});
+    tenth.append(std::to_string(std::llround(p * 10.0) % 10));
+    return Fill(PmText("%1 %"), {tenth});
   }
-  return Fill(PmText("less than %1 %"), {"0" + std::string(PmTextIn("decimal sign", ".")) + "1"});
+  tenth.push_back('1');
+  return Fill(PmText("less than %1 %"), {tenth});
 }
 
 std::string Seconds(double t) {
