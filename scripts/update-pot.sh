@@ -24,7 +24,15 @@ xgettext --from-code=UTF-8 --language=C++ --add-comments=TRANSLATORS: --sort-by-
   --flag=N_:1:no-c-format --flag=PmText:1:no-c-format \
   --package-name=Vibrelo --package-version="$(sed -n 's/^project(vibrelo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" \
   --msgid-bugs-address=https://vibrelo.org/issues --copyright-holder="The Vibrelo developers" \
-  --omit-header --output="$out" "${sources[@]}"
+  --output="$out" "${sources[@]}"
+# The launcher entry's Name, GenericName, Comment and Keywords, and the
+# software centre's metadata by gettext's own rules for AppStream (the ones
+# msgfmt --xml puts the translations back by), join the same template: a
+# translator meets every text of the program in one file.
+xgettext --from-code=UTF-8 --sort-by-file --no-wrap --join-existing --output="$out" \
+  resources/desktop/org.vibrelo.Vibrelo.desktop
+xgettext --from-code=UTF-8 --sort-by-file --no-wrap --join-existing --output="$out" \
+  --its=/usr/share/gettext/its/metainfo.its resources/desktop/org.vibrelo.Vibrelo.metainfo.xml
 # A fixed header: xgettext's has the time of the run, which would change the
 # template on every run.
 header='# SPDX-License-Identifier: MIT
@@ -46,7 +54,8 @@ made=$(mktemp)
 trap 'rm -f "$out" "$made"' EXIT
 {
   printf '%s\n' "$header"
-  cat "$out"
+  # xgettext's own header (the first entry) gives way to the fixed one.
+  awk 'body { print } !body && /^$/ { body = 1 }' "$out"
 } >"$made"
 
 if [[ "$mode" == check ]]; then
