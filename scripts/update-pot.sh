@@ -17,8 +17,8 @@ trap 'rm -f "$out"' EXIT
 # The sources in a fixed order, so that the template does not depend on the
 # file system. N_ marks a table's text, PmText a text looked up at run time,
 # PmTextIn one with a context, PmTextN a counted text.
-mapfile -t sources < <(git ls-files 'platform/*.cpp' 'platform/*.h' 'resources/*.cpp' 'mainwnd/*.cpp' \
-  'anim/*.cpp' 'parms/*.cpp' 'shared/*.cpp' 'startup/*.cpp' | LC_ALL=C sort)
+mapfile -t sources < <(git ls-files 'platform/*.cpp' 'platform/*.h' 'resources/*.cpp' 'resources/*.h' 'mainwnd/*.cpp' 'mainwnd/*.h' \
+  'anim/*.cpp' 'anim/*.h' 'parms/*.cpp' 'parms/*.h' 'shared/*.cpp' 'shared/*.h' 'startup/*.cpp' | LC_ALL=C sort)
 xgettext --from-code=UTF-8 --language=C++ --add-comments=TRANSLATORS: --sort-by-file --no-wrap \
   --keyword= --keyword=N_ --keyword=PmText --keyword=PmTextIn:1c,2 --keyword=PmTextN:1,2 \
   --flag=N_:1:no-c-format --flag=PmText:1:no-c-format \
