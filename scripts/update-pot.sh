@@ -26,9 +26,10 @@ xgettext --from-code=UTF-8 --language=C++ --add-comments=TRANSLATORS: --sort-by-
   --msgid-bugs-address=https://vibrelo.org/issues --copyright-holder="The Vibrelo developers" \
   --output="$out" "${sources[@]}"
 # The launcher entry's Name, GenericName, Comment and Keywords, and the
-# software centre's metadata by gettext's own rules for AppStream (the ones
-# msgfmt --xml puts the translations back by), join the same template: a
-# translator meets every text of the program in one file.
+# software centre's metadata by AppStream's own rules (Debian's appstream
+# package; msgfmt --xml finds the same file and puts the translations back
+# by it, keywords and release notes among them, which gettext's older rules
+# miss), join the same template: a translator meets every text in one file.
 xgettext --from-code=UTF-8 --sort-by-file --no-wrap --join-existing --output="$out" \
   resources/desktop/org.vibrelo.Vibrelo.desktop
 xgettext --from-code=UTF-8 --sort-by-file --no-wrap --join-existing --output="$out" \
