@@ -71,6 +71,10 @@ endforeach()
 add_custom_target(vibrelo_desktop_entry ALL DEPENDS ${VIBRELO_TRANSLATED})
 install(FILES ${PROJECT_BINARY_DIR}/desktop/${VIBRELO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_BINARY_DIR}/desktop/${VIBRELO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The translations' words inside the program, which lintian's English spell
+# checker would take for typos.
+install(FILES ${VIBRELO_PO_DIR}/vibrelo.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME vibrelo)
 
 # Icons: the SVG, and PNGs rendered from it for desktops and software
 # centres that want a bitmap at their own size. Rendered at build time so

@@ -17,14 +17,23 @@ trap 'rm -f "$out"' EXIT
 # The sources in a fixed order, so that the template does not depend on the
 # file system. N_ marks a table's text, PmText a text looked up at run time,
 # PmTextIn one with a context, PmTextN a counted text.
-mapfile -t sources < <(git ls-files 'platform/*.cpp' 'platform/*.h' 'resources/*.cpp' 'mainwnd/*.cpp' \
-  'anim/*.cpp' 'parms/*.cpp' 'shared/*.cpp' 'startup/*.cpp' | LC_ALL=C sort)
+mapfile -t sources < <(git ls-files 'platform/*.cpp' 'platform/*.h' 'resources/*.cpp' 'resources/*.h' 'mainwnd/*.cpp' 'mainwnd/*.h' \
+  'anim/*.cpp' 'anim/*.h' 'parms/*.cpp' 'parms/*.h' 'shared/*.cpp' 'shared/*.h' 'startup/*.cpp' | LC_ALL=C sort)
 xgettext --from-code=UTF-8 --language=C++ --add-comments=TRANSLATORS: --sort-by-file --no-wrap \
   --keyword= --keyword=N_ --keyword=PmText --keyword=PmTextIn:1c,2 --keyword=PmTextN:1,2 \
   --flag=N_:1:no-c-format --flag=PmText:1:no-c-format \
   --package-name=Vibrelo --package-version="$(sed -n 's/^project(vibrelo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" \
   --msgid-bugs-address=https://vibrelo.org/issues --copyright-holder="The Vibrelo developers" \
-  --omit-header --output="$out" "${sources[@]}"
+  --output="$out" "${sources[@]}"
+# The launcher entry's Name, GenericName, Comment and Keywords, and the
+# software centre's metadata by AppStream's own rules (Debian's appstream
+# package; msgfmt --xml finds the same file and puts the translations back
+# by it, keywords and release notes among them, which gettext's older rules
+# miss), join the same template: a translator meets every text in one file.
+xgettext --from-code=UTF-8 --sort-by-file --no-wrap --join-existing --output="$out" \
+  resources/desktop/org.vibrelo.Vibrelo.desktop
+xgettext --from-code=UTF-8 --sort-by-file --no-wrap --join-existing --output="$out" \
+  --its=/usr/share/gettext/its/metainfo.its resources/desktop/org.vibrelo.Vibrelo.metainfo.xml
 # A fixed header: xgettext's has the time of the run, which would change the
 # template on every run.
 header='# SPDX-License-Identifier: MIT
@@ -46,7 +55,8 @@ made=$(mktemp)
 trap 'rm -f "$out" "$made"' EXIT
 {
   printf '%s\n' "$header"
-  cat "$out"
+  # xgettext's own header (the first entry) gives way to the fixed one.
+  awk 'body { print } !body && /^$/ { body = 1 }' "$out"
 } >"$made"
 
 if [[ "$mode" == check ]]; then

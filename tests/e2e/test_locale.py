@@ -3,9 +3,9 @@
 """End-to-end test of Vibrelo under a locale whose decimal point is a comma.
 
 The toolkit switches the C library to the user's locale at start; the
-read-outs keep their decimal point all the same. The program runs twice on
-one Xvfb, first under C.UTF-8 and then under de_DE.UTF-8, and both dialogs
-must come out pixel for pixel the same: the parameters dialog at the
+English read-outs keep their decimal point all the same. The program runs
+twice on one Xvfb, first under C.UTF-8 and then with LC_NUMERIC=de_DE.UTF-8,
+and both dialogs must come out pixel for pixel the same: the parameters dialog at the
 defaults, and the animation dialog at its opening and after one step.
 
 The German locale is compiled with localedef (libc-bin) from the source in
@@ -93,14 +93,16 @@ class CommaLocaleTest(ds.ProgramTestCase):
         pictures["animation dialog after a step"] = self.held(shoot, "the animation dialog after a step")
 
         self.session.key(self.main, "F3")
-        self.assert_exits_cleanly(f"F3 under LC_ALL={variables['LC_ALL']}")
+        self.assert_exits_cleanly(f"F3 under {variables}")
         self.program = None
         return pictures
 
     def test_dialogs_are_those_of_the_c_locale(self):
         locpath = self.make_comma_locale()
         plain = self.dialogs_under({"LC_ALL": "C.UTF-8"})
-        comma = self.dialogs_under({"LC_ALL": COMMA_LOCALE, "LOCPATH": locpath})
+        # Only the numbers' locale is German: the whole of it would choose the
+        # German texts, which are not the English program's pictures.
+        comma = self.dialogs_under({"LANG": "C.UTF-8", "LC_NUMERIC": COMMA_LOCALE, "LOCPATH": locpath})
         for name, picture in plain.items():
             other = comma[name]
             if (other.width, other.height) != (picture.width, picture.height):

@@ -61,6 +61,7 @@ installed_files=(
   "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
   usr/share/doc/vibrelo/copyright
   usr/share/doc/vibrelo/changelog.gz
+  usr/share/lintian/overrides/vibrelo
 )
 for size in "${icon_sizes[@]}"; do
   installed_files+=("usr/share/icons/hicolor/${size}x$size/apps/$app_id.png")
