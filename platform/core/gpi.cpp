@@ -162,6 +162,25 @@ inline void DrawColumnStep(PresentationSpace& ps, Surface& s, POINTL a, POINTL b
   MarkDirty(ps, a.x, std::min(a.y, b.y), b.x, std::max(a.y, b.y));
 }
 
+// One step of a line's exact rounding, without a division per pixel: the
+// remainder moves by 2a toward k growing (kUp) or shrinking, and the rounded
+// offset r moves by one each time it passes 2b.
+inline void StepRounding(bool kUp, std::int64_t twoA, std::int64_t twoB, std::int64_t& rem, std::int64_t& r) {
+  if (kUp) {
+    rem += twoA;
+    if (rem >= twoB) {
+      rem -= twoB;
+      ++r;
+    }
+  } else {
+    rem -= twoA;
+    if (rem < 0) {
+      rem += twoB;
+      --r;
+    }
+  }
+}
+
 inline bool Inside(const Surface& s, POINTL p) {
   return static_cast<ULONG>(p.x) < static_cast<ULONG>(s.cx) &&
          static_cast<ULONG>(p.y) < static_cast<ULONG>(s.cy);
@@ -218,19 +237,7 @@ inline bool Inside(const Surface& s, POINTL p) {
   LONG dirtyLo = 0, dirtyHi = -1, nLo = 0, nHi = -1;
   for (std::int64_t m = lo; m <= hi; ++m) {
     const std::int64_t n = n0 + sgn * r;
-    if (kUp) {
-      rem += twoA;
-      if (rem >= twoB) {
-        rem -= twoB;
-        ++r;
-      }
-    } else {
-      rem -= twoA;
-      if (rem < 0) {
-        rem += twoB;
-        --r;
-      }
-    }
+    StepRounding(kUp, twoA, twoB, rem, r);
     if (n < 0 || n > limN) continue;
     if (steep)
       base[(top - m) * stride + n] = rgb;
@@ -295,19 +302,7 @@ inline bool Inside(const Surface& s, POINTL p) {
       square(n, m);
     else
       square(m, n);
-    if (kUp) {
-      rem += twoA;
-      if (rem >= twoB) {
-        rem -= twoB;
-        ++r;
-      }
-    } else {
-      rem -= twoA;
-      if (rem < 0) {
-        rem += twoB;
-        --r;
-      }
-    }
+    StepRounding(kUp, twoA, twoB, rem, r);
   }
 }
 
