@@ -15,6 +15,7 @@ import os
 import re
 import select
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -660,6 +661,33 @@ def find_picture(shot, picture, within=None):
 
 # How long the program may take to end once told to, on an idle machine.
 EXIT_TIMEOUT = 10
+
+
+def end_group(process):
+    """Ends a program started in a session of its own (start_new_session) and
+    every process of its group: TERM, a moment, then KILL, and waits until
+    none of the group is left. A browser's helpers (zygote, renderers, GPU,
+    crash handler) share its group, and are gone once the group is."""
+
+    def signal_group(number):
+        try:
+            os.killpg(process.pid, number)
+        except ProcessLookupError:
+            return False
+        return True
+
+    if process.poll() is None:
+        signal_group(signal.SIGTERM)
+        try:
+            process.wait(scaled(10))
+        except subprocess.TimeoutExpired:
+            pass
+    signal_group(signal.SIGKILL)
+    if process.poll() is None:
+        process.wait()
+    deadline = time.monotonic() + scaled(10)
+    while signal_group(0) and time.monotonic() < deadline:
+        time.sleep(0.05)
 
 
 def exit_fault(program, how, status=0, stderr=(), timeout=EXIT_TIMEOUT):

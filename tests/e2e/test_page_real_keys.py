@@ -36,7 +36,6 @@ import http.server
 import json
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import threading
@@ -231,27 +230,8 @@ class Browser:
                                         stderr=subprocess.STDOUT, start_new_session=True)
 
     def close(self):
-        if self.process.poll() is None:
-            self._signal(signal.SIGTERM)
-            try:
-                self.process.wait(harness.scaled(10))
-            except subprocess.TimeoutExpired:
-                pass
-        self._signal(signal.SIGKILL)
-        if self.process.poll() is None:
-            self.process.wait()
-        deadline = time.monotonic() + harness.scaled(10)
-        while self._signal(0) and time.monotonic() < deadline:
-            time.sleep(0.05)
+        harness.end_group(self.process)
         self.log.close()
-
-    def _signal(self, number):
-        """Sends the signal to the whole group; False once none of it is left."""
-        try:
-            os.killpg(self.process.pid, number)
-        except ProcessLookupError:
-            return False
-        return True
 
 
 # A first start that shows the page and nothing else: no welcome, no

@@ -32,7 +32,6 @@ import math
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import threading
@@ -166,29 +165,8 @@ class Browser:
         return found.group(0) if found else out.strip()
 
     def close(self):
-        if self.process.poll() is None:
-            self._signal(signal.SIGTERM)
-            try:
-                self.process.wait(harness.scaled(10))
-            except subprocess.TimeoutExpired:
-                pass
-        # Its helpers (zygote, renderers, GPU, crash handler) share its group,
-        # and are gone once the group is.
-        self._signal(signal.SIGKILL)
-        if self.process.poll() is None:
-            self.process.wait()
-        deadline = time.monotonic() + harness.scaled(10)
-        while self._signal(0) and time.monotonic() < deadline:
-            time.sleep(0.05)
+        harness.end_group(self.process)
         self.log.close()
-
-    def _signal(self, number):
-        """Sends the signal to the whole group; False once none of it is left."""
-        try:
-            os.killpg(self.process.pid, number)
-        except ProcessLookupError:
-            return False
-        return True
 
 
 class PageTree:
