@@ -97,8 +97,16 @@
       .register('sw.js')
       .then((r) => {
         registration = r;
+        // A finished worker waits while another serves the page: news only
+        // if it brings another build. Firefox may still show the first
+        // worker of a first visit as waiting once it already controls the
+        // page, which is the page's own build.
         const ready = () => {
-          if (r.waiting && workers.controller) offer();
+          const next = r.waiting;
+          if (!next || !workers.controller) return;
+          Promise.all([buildOf(next), buildOf(workers.controller)]).then(([coming, serving]) => {
+            if (coming !== null && serving !== null && coming !== serving) offer();
+          });
         };
         ready();
         r.addEventListener('updatefound', () => {

@@ -257,10 +257,11 @@ for (const c of cuts) {
 }
 
 // A browser context with the page's errors kept, on a host of build A.
-async function visit(server) {
+async function visit(server, before) {
   const context = await env.browser.newContext({
     viewport: { width: 1280, height: 900 },
   });
+  if (before) await context.addInitScript(before);
   const errors = [];
   const open = async () => {
     const page = await context.newPage();
@@ -277,12 +278,30 @@ async function visit(server) {
 
 const offered = (page) => page.locator('#update').isVisible();
 
-test("a worker of the page's own build taking the page again offers nothing new", async (t) => {
+test("a first visit, and a worker of the page's own build taking the page again, offer nothing new", async (t) => {
   if (s.skips(t, 'responses')) return;
   const server = await host(env.a);
-  const v = await visit(server);
+  // Firefox may show the first worker of a first visit as waiting a moment
+  // after it took the page; here the registration shows it so throughout.
+  // (Firefox runs it in every document, some without service workers.)
+  const stale = () => {
+    if (typeof ServiceWorkerRegistration === 'undefined') return;
+    Object.defineProperty(ServiceWorkerRegistration.prototype, 'waiting', {
+      get() {
+        return this.active;
+      },
+    });
+  };
+  const v = await visit(server, stale);
   try {
     const page = await v.open();
+    await s.waitFor(
+      page,
+      () => navigator.serviceWorker.getRegistration().then((r) => r.active.state === 'activated'),
+      'the first worker to be active',
+    );
+    await s.settle(page);
+    assert.equal(await offered(page), false, 'a first visit offers no new version');
     // As a browser may hand a page to its worker anew: the same build.
     await page.evaluate(() => navigator.serviceWorker.dispatchEvent(new Event('controllerchange')));
     // The page has asked the worker its build and heard the answer.
