@@ -90,16 +90,16 @@ std::string Percent(double share) {
   const double p = share * 100.0;
   // TRANSLATORS: a share of an amplitude: %1 is a number of percent.
   if (p >= 0.95) return Fill(PmText("%1 %"), {std::to_string(static_cast<long long>(std::llround(p)))});
-  // "0", the language's decimal sign, then one digit: appended in turn, as
-  // GCC 12 at -O3 warns of a literal joined to a moved string.
-  std::string tenth("0");
-  tenth.append(PmTextIn("decimal sign", "."));
-  if (p >= 0.095) {
-    tenth.append(std::to_string(std::llround(p * 10.0) % 10));
-    return Fill(PmText("%1 %"), {tenth});
-  }
-  tenth.push_back('1');
-  return Fill(PmText("less than %1 %"), {tenth});
+  // Tenths, in the read-out form (the language's decimal sign) cut to its
+  // first decimal: " 0.6000" is "0.6".
+  const auto tenths = [](double value) {
+    std::string text = ReadoutText(value);
+    text.erase(0, text.find_first_not_of(' '));
+    text.resize(text.size() - 3);
+    return text;
+  };
+  if (p >= 0.095) return Fill(PmText("%1 %"), {tenths(static_cast<double>(std::llround(p * 10.0)) / 10.0)});
+  return Fill(PmText("less than %1 %"), {tenths(0.1)});
 }
 
 std::string Seconds(double t) {
