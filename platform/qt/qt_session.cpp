@@ -77,6 +77,10 @@ QString Captured(const QString& text, const char* pattern) {
 QString Said(const char* msgid, const QString& value = QString()) {
   return QString::fromStdString(core::FillText(PmText(msgid), {value.toStdString()}));
 }
+// The same with "%1" and "%2".
+QString Said2(const char* msgid, const QString& first, const QString& second) {
+  return QString::fromStdString(core::FillText(PmText(msgid), {first.toStdString(), second.toStdString()}));
+}
 
 // Why Qt could not start, from what it said before it gave up.
 QString StartFailure(const QString& fatal) {
@@ -90,18 +94,19 @@ QString StartFailure(const QString& fatal) {
   if (said.contains(QLatin1String("Failed to create wl_display"))) {
     return Said(N_("cannot connect to the Wayland display %1"), WaylandName());
   }
-  QString plugin = Captured(said, "platform plugin \"([^\"]*)\"");
-  // TRANSLATORS: %1 is the name of one of Qt's platform plugins ("xcb").
-  QString line = plugin.isEmpty() ? Said(N_("cannot use the window system plugin"))
-                                  : Said(N_("cannot use the window system plugin '%1'"), plugin.left(64));
-  const QString available = Captured(said, "Available platform plugins are: ([^\n]*)");
-  if (!available.isEmpty()) {
-    QString list = available;
-    if (list.endsWith(QLatin1Char('.'))) list.chop(1);
-    // TRANSLATORS: after the plugin that failed; %1 lists the plugins there are.
-    line += Said(N_(" (available: %1)"), list);
+  const QString plugin = Captured(said, "platform plugin \"([^\"]*)\"").left(64);
+  QString list = Captured(said, "Available platform plugins are: ([^\n]*)");
+  if (list.endsWith(QLatin1Char('.'))) list.chop(1);
+  if (list.isEmpty()) {
+    // TRANSLATORS: %1 is the name of one of Qt's platform plugins ("xcb").
+    return plugin.isEmpty() ? Said(N_("cannot use the window system plugin"))
+                            : Said(N_("cannot use the window system plugin '%1'"), plugin);
   }
-  return line;
+  // TRANSLATORS: %1 lists the plugins there are ("wayland, xcb").
+  if (plugin.isEmpty()) return Said(N_("cannot use the window system plugin (available: %1)"), list);
+  // TRANSLATORS: %1 is the plugin that failed ("xcb"), %2 lists the plugins
+  // there are ("wayland, xcb").
+  return Said2(N_("cannot use the window system plugin '%1' (available: %2)"), plugin, list);
 }
 
 // A screen reader may ask about a window after it has closed; Qt 6.4 notes
