@@ -5,8 +5,9 @@
 // alone suspends the program (Asyncify) until an input is queued or the time
 // given has passed.
 mergeInto(LibraryManager.library, {
+  // The page's texts (vib_page_text) come before it.
   vib_init: function (background, programKeys) {
-    Module.page.init(Module.root || document.body, background >>> 0, UTF8ToString(programKeys));
+    Module.page.init(Module.root || document.body, background >>> 0, UTF8ToString(programKeys), Module.pageTexts || {});
   },
   vib_font_metrics: function (pCx, pCy) {
     const m = Module.page.fontMetrics();
@@ -37,7 +38,8 @@ mergeInto(LibraryManager.library, {
     document.documentElement.dir = rightToLeft ? 'rtl' : 'ltr';
   },
   // A text of the page's own in the program's language: kept for start.js
-  // (Module.pageTexts), and put at once where the page already shows it.
+  // and the windows (Module.pageTexts), and put at once where the page
+  // already shows it.
   vib_page_text: function (key, text) {
     const k = UTF8ToString(key);
     const t = UTF8ToString(text);

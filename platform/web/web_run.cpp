@@ -38,9 +38,23 @@ void ChooseLanguage() {
   const std::string_view base = std::string_view(tag).substr(0, tag.find('-'));
   const bool rtl = base == "ar" || base == "he" || base == "fa" || base == "ur";
   vib_set_language(tag.c_str(), rtl ? 1 : 0);
-  // The page's own words in the language: what it says when the program
-  // has ended or stopped, and when a new version is ready.
+  // The page's own words in the language: its windows' buttons, the
+  // question before a tap closes the main window, what it says when the
+  // program has ended or stopped, and when a new version is ready.
   static constexpr const char* kPageTexts[][2] = {
+      // TRANSLATORS: what a screen reader calls the buttons of a window's
+      // title bar (each shows a sign alone: – □ ×).
+      {"minimise", N_("Minimise")},
+      {"maximise", N_("Maximise")},
+      // TRANSLATORS: the maximise button of a maximised window: its size and
+      // place back.
+      {"restore", N_("Restore")},
+      {"close", N_("Close")},
+      // TRANSLATORS: asked before a finger's tap on the main window's close
+      // button ends the program; the answers are "Close" and "Keep open".
+      {"close-question", N_("Close Vibrelo?")},
+      // TRANSLATORS: the answer that leaves the program running.
+      {"keep-open", N_("Keep open")},
       {"ended", N_("Vibrelo has ended.")},
       // TRANSLATORS: the page's notice; %1 is the browser's own words for the error.
       {"stopped", N_("Vibrelo stopped because of an error: %1")},

@@ -46,13 +46,13 @@ export class WindowManager {
       e.style.left = Math.max(left, 0) + 'px';
       e.style.top = Math.max(top, 0) + 'px';
       this.desktop.windows.resize(r, cx, cy);
-      button.setAttribute('aria-label', 'Maximise');
+      button.setAttribute('aria-label', this.desktop.text('maximise'));
       return;
     }
     r.restore = { left: e.style.left, top: e.style.top, cx: r.cx, cy: r.cy };
     e.classList.add('vib-maximised');
     this.fill(r);
-    button.setAttribute('aria-label', 'Restore');
+    button.setAttribute('aria-label', this.desktop.text('restore'));
   }
 
   // A maximised frame covers the page, and its client takes what the title,
@@ -145,7 +145,7 @@ export class WindowManager {
     if (!r.restore) return;
     r.restore = null;
     r.el.classList.remove('vib-maximised');
-    if (r.maxButton) r.maxButton.setAttribute('aria-label', 'Maximise');
+    if (r.maxButton) r.maxButton.setAttribute('aria-label', this.desktop.text('maximise'));
   }
 
   // What a main window's title, menu bar and border and a dialog's title

@@ -28,9 +28,11 @@ export class Desktop {
    * @param {HTMLElement} root the element the windows go in
    * @param {number} background the dialogs' colour, 0xRRGGBB
    * @param {string[]} programKeys see Keys
+   * @param {Object<string, string>} texts the page's words in the program's language, by name
    */
-  constructor(root, background, programKeys) {
+  constructor(root, background, programKeys, texts) {
     this.root = root;
+    this.texts = texts;
     this.dpr = window.devicePixelRatio || 1;
     root.style.setProperty('--vib-dialog', cssColor(background));
     root.style.setProperty('--vib-font', FONT);
@@ -67,6 +69,15 @@ export class Desktop {
     /** @type {{frame: number, dialog: number}} what title, menu and border add to heights, CSS pixels */
     this.chromeHeights = { frame: 0, dialog: 0 };
     this.watchScale();
+  }
+
+  /**
+   * A word of the page's own ("close"), as the program handed it over.
+   *
+   * @param {string} key
+   */
+  text(key) {
+    return this.texts[key] || key;
   }
 
   // The core hears of a screen other than the one it was last told of.
@@ -178,10 +189,11 @@ export class Page {
    * @param {HTMLElement} root
    * @param {number} background
    * @param {string} programKeys the names of the program's own keys, one a line
+   * @param {Object<string, string>} texts see Desktop
    */
-  init(root, background, programKeys) {
+  init(root, background, programKeys, texts) {
     const names = programKeys.split('\n').filter((n) => n !== '');
-    this.desktop = new Desktop(root, background, names);
+    this.desktop = new Desktop(root, background, names, texts);
   }
 
   fontMetrics() {

@@ -295,10 +295,12 @@ export class Windows {
       r.titleBar = bar;
       r.title = element('span', 'vib-title', bar);
       if (parts.minimiseButton) {
-        button(bar, 'vib-min', '\u2013', 'Minimise', () => w.classList.toggle('vib-minimised'));
+        button(bar, 'vib-min', '\u2013', this.desktop.text('minimise'), () => w.classList.toggle('vib-minimised'));
       }
       if (parts.maximiseButton) {
-        r.maxButton = button(bar, 'vib-max', '\u25a1', 'Maximise', (b) => this.desktop.manager.maximise(r, b));
+        r.maxButton = button(bar, 'vib-max', '\u25a1', this.desktop.text('maximise'), (b) =>
+          this.desktop.manager.maximise(r, b),
+        );
       }
       if (parts.closeButton) {
         // A finger's tap on the main window's close box, a small target
@@ -306,7 +308,7 @@ export class Windows {
         // mouse's click, or the keys' (no pointer), closes at once.
         let pointer = '';
         const close = () => queue.push({ kind: 'close', window: hwnd });
-        const b = button(bar, 'vib-close', '\u00d7', 'Close', () => {
+        const b = button(bar, 'vib-close', '\u00d7', this.desktop.text('close'), () => {
           const touch = pointer === 'touch';
           pointer = '';
           if (frame && touch) this.askClose(r, close);
@@ -380,8 +382,8 @@ export class Windows {
       const yes = /** @type {HTMLButtonElement} */ (element('button', null, row));
       const no = /** @type {HTMLButtonElement} */ (element('button', null, row));
       yes.type = no.type = 'button';
-      yes.textContent = 'Close';
-      no.textContent = 'Keep open';
+      yes.textContent = this.desktop.text('close');
+      no.textContent = this.desktop.text('keep-open');
       this.asking = { ask, text, yes, no, answer: (/** @type {boolean} */ _end) => {} };
       const asking = this.asking;
       yes.addEventListener('click', () => asking.answer(true));
@@ -406,7 +408,7 @@ export class Windows {
       else this.focusTop(r);
     };
     a.ask.hidden = false;
-    a.text.textContent = 'Close Vibrelo?';
+    a.text.textContent = this.desktop.text('close-question');
     a.no.focus({ preventScroll: true });
   }
 
