@@ -25,6 +25,10 @@ xgettext --from-code=UTF-8 --language=C++ --add-comments=TRANSLATORS: --sort-by-
   --package-name=Vibrelo --package-version="$(sed -n 's/^project(vibrelo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" \
   --msgid-bugs-address=https://vibrelo.org/issues --copyright-holder="The Vibrelo developers" \
   --output="$out" "${sources[@]}"
+# The page's words before the program has loaded, N_ marked in the script
+# that writes them into the page (platform/web/page_texts.mjs).
+xgettext --from-code=UTF-8 --language=JavaScript --add-comments=TRANSLATORS: --sort-by-file --no-wrap --join-existing \
+  --keyword= --keyword=N_ --output="$out" platform/web/page_texts.mjs
 # The launcher entry's Name, GenericName, Comment and Keywords, and the
 # software centre's metadata by AppStream's own rules (Debian's appstream
 # package; msgfmt --xml finds the same file and puts the translations back

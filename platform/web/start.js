@@ -9,6 +9,21 @@
   const noticeText = document.getElementById('notice-text');
   const restart = document.getElementById('restart');
 
+  // The page's words in the student's language (texts.js), English in a
+  // copy of the page that lacks that file; the program hands its own over
+  // (pageTexts) once it runs.
+  const table = self.vibreloTexts;
+  const english = {
+    ended: 'Vibrelo has ended.',
+    stopped: 'Vibrelo stopped because of an error: %1',
+    'not-started': 'Vibrelo could not start: %1',
+    'no-wasm': 'This browser cannot run WebAssembly, which Vibrelo needs. Please open the page in a current browser.',
+    'no-program':
+      'The program file vibrelo.js is missing beside this page, so Vibrelo cannot start. ' +
+      'Copy the whole folder the page came in.',
+  };
+  const said = (key, value = '') => (table ? table.text(key, value) : english[key].replace('%1', () => value));
+
   // The page comes with the notice that this file is missing: it is here.
   notice.hidden = true;
   notice.classList.remove('vib-unstarted');
@@ -28,16 +43,18 @@
   const start = () => {
     notice.hidden = true;
     desktop.setAttribute('aria-busy', 'true');
-    // The program hands its texts for the page in its language
-    // (pageTexts); until it has, and when it cannot start, they are English.
+    // The program's own texts for the page, once it has handed them over.
     const program = {
       root: desktop,
-      onEnded: () => say(text('ended', 'Vibrelo has ended.'), true),
+      onEnded: () => say(text('ended'), true),
       printErr: (message) => console.error(message),
-      onAbort: (what) => say(text('stopped', 'Vibrelo stopped because of an error: %1').replace('%1', what), true),
+      onAbort: (what) => say(text('stopped', String(what)), true),
     };
-    const text = (key, english) => (program.pageTexts && program.pageTexts[key]) || english;
-    createVibrelo(program).catch((error) => say('Vibrelo could not start: ' + error, true));
+    const text = (key, value = '') =>
+      program.pageTexts && program.pageTexts[key]
+        ? program.pageTexts[key].replace('%1', () => value)
+        : said(key, value);
+    createVibrelo(program).catch((error) => say(said('not-started', String(error)), true));
   };
 
   restart.addEventListener('click', start);
@@ -120,18 +137,13 @@
   };
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
-    say('This browser cannot run WebAssembly, which Vibrelo needs. Please open the page in a current browser.', false);
+    say(said('no-wasm'), false);
     return;
   }
   const script = document.createElement('script');
   script.src = 'vibrelo.js';
   script.onload = start;
-  script.onerror = () =>
-    say(
-      'The program file vibrelo.js is missing beside this page, so Vibrelo cannot start. ' +
-        'Copy the whole folder the page came in.',
-      false,
-    );
+  script.onerror = () => say(said('no-program'), false);
   document.head.appendChild(script);
 
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {

@@ -56,7 +56,7 @@ export default [
     rules: { 'no-restricted-syntax': ['error', ...destructuring] },
   },
   {
-    files: ['platform/web/start.js'],
+    files: ['platform/web/start.js', 'platform/web/texts.js'],
     languageOptions: {
       sourceType: 'script',
       globals: { ...globals.browser, createVibrelo: 'readonly' },
