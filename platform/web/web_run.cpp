@@ -45,10 +45,13 @@ void ChooseLanguage() {
       // TRANSLATORS: what a screen reader calls the buttons of a window's
       // title bar (each shows a sign alone: – □ ×).
       {"minimise", N_("Minimise")},
+      // TRANSLATORS: the title bar's button that makes a window fill the page.
       {"maximise", N_("Maximise")},
       // TRANSLATORS: the maximise button of a maximised window: its size and
       // place back.
       {"restore", N_("Restore")},
+      // TRANSLATORS: the title bar's button that closes a window, and the
+      // answer to "Close Vibrelo?" that ends the program.
       {"close", N_("Close")},
       // TRANSLATORS: asked before a finger's tap on the main window's close
       // button ends the program; the answers are "Close" and "Keep open".
