@@ -172,9 +172,20 @@ TEST_P(QtRtlTest, TheMenuBarRunsFromTheStartOfTheLanguagesLines) {
     EXPECT_LT(file.right(), animate.left());
     EXPECT_LT(animate.right(), parms.left());
   }
-  // The drop-down reads the same way, its keys on the far side.
-  ASSERT_NE(items[0]->menu(), nullptr);
-  EXPECT_EQ(items[0]->menu()->layoutDirection(), rtl_ ? Qt::RightToLeft : Qt::LeftToRight);
+  // The drop-down reads the same way, its keys on the far side, and hangs
+  // from its item's start: its right edge under the item's in a
+  // right-to-left window.
+  QMenu* drop = items[0]->menu();
+  ASSERT_NE(drop, nullptr);
+  EXPECT_EQ(drop->layoutDirection(), rtl_ ? Qt::RightToLeft : Qt::LeftToRight);
+  SendMouse(bar, QEvent::MouseButtonPress, file.center());
+  ASSERT_TRUE(drop->isVisible());
+  const QRect item = QRect(bar->mapToGlobal(file.topLeft()), file.size());
+  if (rtl_)
+    EXPECT_EQ(drop->geometry().right(), item.right());
+  else
+    EXPECT_EQ(drop->geometry().left(), item.left());
+  drop->hide();
   // The client is the core's to place: Qt does not mirror it.
   RECTL r;
   WinQueryWindowRect(client, &r);
