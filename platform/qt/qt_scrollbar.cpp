@@ -56,9 +56,10 @@ QRect ScrollBarWidget::partRect(QStyle::SubControl part) const {
 // In a right-to-left window Qt draws the bar mirrored, its first value at
 // the right and its arrows' meanings with it (the style's SubLine is then
 // the right arrow), as Qt's own sliders do. The core's measure runs from
-// the first value on: from the right edge here.
+// the first value on: from the right edge here, the pixel at the right
+// edge counting as the left edge's does.
 int ScrollBarWidget::alongFromStart(int x) const {
-  return isRightToLeft() ? width() - x : x;
+  return isRightToLeft() ? width() - 1 - x : x;
 }
 
 QRect ScrollBarWidget::startRect(const QRect& r) const {
