@@ -53,16 +53,24 @@ const Item* InnermostGroup(const Item& item, const std::vector<Item>& items) {
   return best;
 }
 
-// The nearest text to the left of `item` on its row, in the same group.
+// The nearest text before `item` on its row, in the same group: to its
+// left, or to its right in a language written from right to left.
 const Item* RowLabel(const Item& item, const std::vector<Item>& items) {
-  const RECTL& r = item.view.rect;
+  // Measured along the line as it is read.
+  const bool rtl = CurrentRightToLeft();
+  const auto read = [rtl](const RECTL& a) { return rtl ? RECTL{-a.xRight, a.yBottom, -a.xLeft, a.yTop} : a; };
+  const RECTL r = read(item.view.rect);
   const Item* best = nullptr;
+  LONG bestEnd = 0;
   for (const Item& s : items) {
     if (&s == &item || s.view.kind != WindowKind::StaticText) continue;
-    const RECTL& l = s.view.rect;
+    const RECTL l = read(s.view.rect);
     if (l.xLeft >= r.xLeft || 2 * l.xRight > r.xLeft + r.xRight || !SameRow(l, r)) continue;
     if (s.spoken.empty() || s.group != item.group) continue;
-    if (!best || l.xRight > best->view.rect.xRight) best = &s;
+    if (!best || l.xRight > bestEnd) {
+      best = &s;
+      bestEnd = l.xRight;
+    }
   }
   return best;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 
 #include "platform/pmwin.h"
 
@@ -437,6 +438,20 @@ bool SetCatalogueForTests(std::string_view mo, std::string_view language) {
 
 std::string_view CurrentLanguage() {
   return Cur().language;
+}
+
+bool RightToLeft(std::string_view language) {
+  // The languages whose usual script (Arabic, Hebrew, Thaana, Syriac,
+  // N'Ko) runs from right to left; a region or the test language's "XB"
+  // does not change it.
+  static constexpr std::string_view kRightToLeft[] = {"ar",  "arc", "ckb", "dv",  "fa", "he", "ks",
+                                                      "nqo", "ps",  "sd",  "syr", "ug", "ur", "yi"};
+  const std::string_view base = language.substr(0, language.find_first_of("_-.@"));
+  return std::find(std::begin(kRightToLeft), std::end(kRightToLeft), base) != std::end(kRightToLeft);
+}
+
+bool CurrentRightToLeft() {
+  return RightToLeft(CurrentLanguage());
 }
 
 std::string_view Translate(std::string_view msgid) {

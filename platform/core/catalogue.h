@@ -86,6 +86,11 @@ std::vector<std::string> AvailableLanguages();
 // English, for a language the program does not carry.
 bool SetLanguage(std::string_view language);
 std::string_view CurrentLanguage();  // "en" for English
+// Whether `language` ("ar", "ar_XB", "he_IL") is written from right to
+// left: a fact of its script, known without a translator, by its first
+// part. Windows in such a language are mirrored.
+bool RightToLeft(std::string_view language);
+bool CurrentRightToLeft();
 // Uses `mo` as the current catalogue (tests); empty bytes go back to English.
 bool SetCatalogueForTests(std::string_view mo, std::string_view language);
 

@@ -152,12 +152,15 @@ MRESULT ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       const USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
       USHORT cmd = 0;
       SHORT pos = w->scrollPos;
+      // Left and Right move the thumb that way: in a language written from
+      // right to left the bar's larger values lie to the left.
+      const bool rtl = CurrentRightToLeft();
       switch (vk) {
         case VK_LEFT:
-          cmd = SB_LINELEFT;
+          cmd = rtl ? SB_LINERIGHT : SB_LINELEFT;
           break;
         case VK_RIGHT:
-          cmd = SB_LINERIGHT;
+          cmd = rtl ? SB_LINELEFT : SB_LINERIGHT;
           break;
         case VK_PAGEUP:
           cmd = SB_PAGELEFT;

@@ -316,6 +316,11 @@ Extent ShellSize(const ScreenInfo& screen);
 // the screen changes.
 void ArrangeTopLevels();
 
+// mirror.cpp: an item's rectangle in a dialog `dialogCx` pixels wide, as
+// the language's direction has it: mirrored across the dialog in a
+// language written from right to left, else as it is.
+RECTL MirrorItemRect(const RECTL& item, LONG dialogCx);
+
 // dialog.cpp
 void ReclaimDismissedDialogs();
 // Lays every dialog on the screen out anew from its template, in the dialog

@@ -23,10 +23,24 @@ Qt::WindowFlags TopLevelFlags(bool dialog, const FrameParts& parts) {
   return f;
 }
 
+// The direction of the language shown: a window in one written from right
+// to left lays its widgets' insides out from the right (a check box's box,
+// a group's title, a bar's larger values on the left, the menu bar from
+// the right edge). Qt leaves the places the core gave alone: setGeometry
+// is never mirrored, only layouts, which the core's windows do not use.
+Qt::LayoutDirection LanguageDirection() {
+  return core::CurrentRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+// A text's start is the side its language begins its lines at. Said as a
+// side of the screen (AlignAbsolute): a label left to itself takes the side
+// from its own characters, so digits, "2.5000", would stand at the left of
+// a right-to-left dialog while its words stood at the right.
 Qt::Alignment LabelAlignment(Align across, Align down) {
-  Qt::Alignment a = across == Align::End      ? Qt::AlignRight
-                    : across == Align::Center ? Qt::AlignHCenter
-                                              : Qt::AlignLeft;
+  const bool rtl = LanguageDirection() == Qt::RightToLeft;
+  const Qt::Alignment start = rtl ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft;
+  const Qt::Alignment end = rtl ? Qt::AlignLeft | Qt::AlignAbsolute : Qt::AlignRight;
+  Qt::Alignment a = across == Align::End ? end : across == Align::Center ? Qt::AlignHCenter : start;
   a |= down == Align::End ? Qt::AlignBottom : down == Align::Center ? Qt::AlignVCenter : Qt::AlignTop;
   return a;
 }
@@ -47,6 +61,9 @@ std::size_t AddRows(Container* container, HWND frame, const std::vector<MenuRow>
     QAction* action = nullptr;
     if (row.submenu) {
       QMenu* sub = container->addMenu(text);
+      // A drop-down is a window of its own, which takes the application's
+      // direction unless told: its rows read as the menu bar does.
+      sub->setLayoutDirection(LanguageDirection());
       i = AddRows(sub, frame, rows, i, level + 1);
       action = sub->menuAction();
     } else {
@@ -68,6 +85,10 @@ std::size_t AddRows(Container* container, HWND frame, const std::vector<MenuRow>
 QWidget* CreateTopLevelWidget(const WindowChange& c, QWidget* ownerWidget) {
   const bool dialog = c.kind != WindowKind::Frame;
   auto* top = new TopLevelWidget(c.hwnd, !dialog, ownerWidget, TopLevelFlags(dialog, c.frame));
+  // Its widgets take it from their window; the window manager is told
+  // nothing of it (X11 and Wayland have no word for it) and places the
+  // title bar's buttons by its own settings.
+  top->setLayoutDirection(LanguageDirection());
   top->setAttribute(Qt::WA_DeleteOnClose, false);
   // A dialog without a title bar shows its dialog border itself.
   top->setDrawnBorder(c.frame.dialogBorder);

@@ -53,8 +53,22 @@ QRect ScrollBarWidget::partRect(QStyle::SubControl part) const {
   return style()->subControlRect(QStyle::CC_ScrollBar, &option, part, this);
 }
 
+// In a right-to-left window Qt draws the bar mirrored, its first value at
+// the right and its arrows' meanings with it (the style's SubLine is then
+// the right arrow), as Qt's own sliders do. The core's measure runs from
+// the first value on: from the right edge here, the pixel at the right
+// edge counting as the left edge's does.
+int ScrollBarWidget::alongFromStart(int x) const {
+  return isRightToLeft() ? width() - 1 - x : x;
+}
+
+QRect ScrollBarWidget::startRect(const QRect& r) const {
+  return isRightToLeft() ? QRect(width() - r.left() - r.width(), r.top(), r.width(), r.height()) : r;
+}
+
 ScrollBarWidget::Travel ScrollBarWidget::travel() const {
-  const QRect groove = partRect(QStyle::SC_ScrollBarGroove), thumb = partRect(QStyle::SC_ScrollBarSlider);
+  const QRect groove = startRect(partRect(QStyle::SC_ScrollBarGroove)),
+              thumb = startRect(partRect(QStyle::SC_ScrollBarSlider));
   return Travel{groove.left(), groove.width() - thumb.width(), thumb.width()};
 }
 
@@ -75,7 +89,8 @@ void ScrollBarWidget::mousePressEvent(QMouseEvent* event) {
   initStyleOption(&option);
   const QPoint at = event->position().toPoint();
   const QStyle::SubControl hit = style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, at, this);
-  double along = travelAt(at.x());
+  const int x = alongFromStart(at.x());
+  double along = travelAt(x);
   switch (hit) {
     case QStyle::SC_ScrollBarSubLine:
       part_ = core::BarPart::LineLeft;
@@ -85,8 +100,8 @@ void ScrollBarWidget::mousePressEvent(QMouseEvent* event) {
       break;
     case QStyle::SC_ScrollBarSlider: {
       part_ = core::BarPart::Thumb;
-      const QRect thumb = partRect(QStyle::SC_ScrollBarSlider);
-      grab_ = at.x() - thumb.left();
+      const QRect thumb = startRect(partRect(QStyle::SC_ScrollBarSlider));
+      grab_ = x - thumb.left();
       along = travelAt(thumb.left());
       break;
     }
@@ -106,7 +121,7 @@ void ScrollBarWidget::mousePressEvent(QMouseEvent* event) {
 void ScrollBarWidget::mouseMoveEvent(QMouseEvent* event) {
   QScrollBar::mouseMoveEvent(event);
   if (!pressed_) return;
-  const int x = event->position().toPoint().x();
+  const int x = alongFromStart(event->position().toPoint().x());
   InputScope scope;
   core::InputBarPointer(hwnd_, part_, core::PointerPhase::Drag,
                         travelAt(part_ == core::BarPart::Thumb ? x - grab_ : x), thumbSpan());
@@ -116,7 +131,7 @@ void ScrollBarWidget::mouseReleaseEvent(QMouseEvent* event) {
   QScrollBar::mouseReleaseEvent(event);
   if (!pressed_ || event->button() != Qt::LeftButton) return;
   pressed_ = false;
-  const int x = event->position().toPoint().x();
+  const int x = alongFromStart(event->position().toPoint().x());
   InputScope scope;
   core::InputBarPointer(hwnd_, part_, core::PointerPhase::Release,
                         travelAt(part_ == core::BarPart::Thumb ? x - grab_ : x), thumbSpan());
@@ -145,10 +160,12 @@ void ScrollBarWidget::paintEvent(QPaintEvent* event) {
 }
 
 void ScrollBarWidget::wheelEvent(QWheelEvent* event) {
-  // A notch of 120 turns the lines the desktop's setting says; down (or to
-  // the right) toward the bar's right end.
+  // A notch of 120 turns the lines the desktop's setting says; down toward
+  // the bar's last value, and across the way the thumb moves on the screen
+  // (to the left toward the last value of a mirrored bar).
   const QPoint d = event->angleDelta();
-  const int delta = std::abs(d.x()) > std::abs(d.y()) ? d.x() : d.y();
+  const bool across = std::abs(d.x()) > std::abs(d.y());
+  const int delta = across ? (isRightToLeft() ? -d.x() : d.x()) : d.y();
   const double turned = wheelRest_ - delta / 120.0 * QApplication::wheelScrollLines();
   const int lines = static_cast<int>(std::trunc(turned));
   wheelRest_ = turned - lines;

@@ -38,12 +38,19 @@ class ScrollBarWidget : public QScrollBar {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // Where along the thumb's travel `x` (or the thumb's left edge, when the
-  // thumb is grabbed `grab` pixels from it) lies, 0 to 1.
+  // `x` measured from the bar's first value: from its left edge, or from
+  // its right edge where the bar is drawn mirrored.
+  int alongFromStart(int x) const;
+  // A part's rectangle in that measure.
+  QRect startRect(const QRect& r) const;
+  // Where along the thumb's travel `x` (measured from the first value; the
+  // thumb's edge toward it, when the thumb is grabbed `grab` pixels from
+  // it) lies, 0 to 1.
   double travelAt(int x) const;
   // The thumb's length as drawn, in the same measure.
   double thumbSpan() const;
-  // The groove's left edge, the thumb's travel and its length, in pixels.
+  // The groove's edge toward the first value, the thumb's travel and its
+  // length, in pixels measured from that edge.
   struct Travel {
     int left, span, thumb;
   };
@@ -56,7 +63,7 @@ class ScrollBarWidget : public QScrollBar {
   bool focusMark_ = false;
   bool pressed_ = false;
   core::BarPart part_ = core::BarPart::LineLeft;
-  int grab_ = 0;            // pixels from the thumb's left edge to the pointer
+  int grab_ = 0;            // pixels from the thumb's edge toward the first value to the pointer
   double wheelRest_ = 0.0;  // a fine wheel's turn short of a line
 };
 

@@ -64,7 +64,10 @@
 
   const tag = language.replace(/_/g, '-');
   document.documentElement.lang = tag;
-  document.documentElement.dir = ['ar', 'he', 'fa', 'ur'].includes(tag.split('-')[0]) ? 'rtl' : 'ltr';
+  // Written from right to left by its script: the program's own list
+  // (RightToLeft in the core's catalogue), which sets dir again once loaded.
+  const RIGHT_TO_LEFT = ['ar', 'arc', 'ckb', 'dv', 'fa', 'he', 'ks', 'nqo', 'ps', 'sd', 'syr', 'ug', 'ur', 'yi'];
+  document.documentElement.dir = RIGHT_TO_LEFT.includes(tag.split('-')[0]) ? 'rtl' : 'ltr';
 
   const put = (selector, key) => {
     const e = document.querySelector(selector);

@@ -35,9 +35,7 @@ void ChooseLanguage() {
   std::string tag(core::CurrentLanguage());
   for (char& c : tag)
     if (c == '_') c = '-';
-  const std::string_view base = std::string_view(tag).substr(0, tag.find('-'));
-  const bool rtl = base == "ar" || base == "he" || base == "fa" || base == "ur";
-  vib_set_language(tag.c_str(), rtl ? 1 : 0);
+  vib_set_language(tag.c_str(), core::CurrentRightToLeft() ? 1 : 0);
   // The page's own words in the language: its windows' buttons, the
   // question before a tap closes the main window, what it says when the
   // program has ended or stopped, and when a new version is ready.

@@ -122,3 +122,15 @@ test('texts.js without the mark for its table is refused', async () => {
   assert.match(writeTexts('  const TABLE = { en: {} }; // here\n', { en: { a: 'b' } }), /const TABLE = \{"en":/);
   assert.throws(() => writeTexts('const TABLE = {};\n', {}), /no line/);
 });
+
+test("the page's right-to-left languages are the program's", () => {
+  const listed = (file, pattern) => {
+    const m = pattern.exec(fs.readFileSync(path.join(root, file), 'utf8'));
+    assert.ok(m, `${file} lists the right-to-left languages`);
+    return [...m[1].matchAll(/["']([a-z]+)["']/g)].map((x) => x[1]).sort();
+  };
+  assert.deepEqual(
+    listed('platform/web/texts.js', /RIGHT_TO_LEFT = \[([^\]]*)\]/),
+    listed('platform/core/catalogue.cpp', /kRightToLeft\[\] = \{([^}]*)\}/),
+  );
+});

@@ -211,6 +211,9 @@ const FLEX = {
   bottom: 'flex-end',
 };
 
+// A flex row's start follows the direction; so does a text's.
+const TEXT_ALIGN = { left: 'start', right: 'end' };
+
 /** A static text, aligned in its rectangle. */
 export class StaticText extends ChildWindow {
   /**
@@ -220,7 +223,8 @@ export class StaticText extends ChildWindow {
   constructor(look, host) {
     const e = element('div', 'vib-text', host);
     super(look, e);
-    e.style.textAlign = look.align;
+    // Left and right are the start and end of the language's lines.
+    e.style.textAlign = TEXT_ALIGN[look.align] || look.align;
     e.style.justifyContent = FLEX[look.align];
     e.style.alignItems = FLEX[look.valign];
   }
@@ -292,12 +296,18 @@ export class ScrollBar extends ChildWindow {
     this.range = null;
     e.setAttribute('role', 'slider');
     e.setAttribute('aria-orientation', 'horizontal');
+    // Where the window reads from right to left the bar is mirrored, as a
+    // range input is there: its first value at the right, its larger
+    // values toward the left. Its arrows, in the direction's order, point
+    // to their own ends.
+    /** @type {boolean} */
+    this.rtl = getComputedStyle(host).direction === 'rtl';
     const left = element('div', 'vib-arrow vib-left', e);
     this.track = element('div', 'vib-track', e);
     this.thumb = element('div', 'vib-thumb', this.track);
     const right = element('div', 'vib-arrow vib-right', e);
-    left.textContent = '\u25c4';
-    right.textContent = '\u25ba';
+    left.textContent = this.rtl ? '\u25ba' : '\u25c4';
+    right.textContent = this.rtl ? '\u25c4' : '\u25ba';
     this.holder(left, 'lineLeft');
     this.holder(right, 'lineRight');
     this.holder(this.track, 'groove');
@@ -307,7 +317,8 @@ export class ScrollBar extends ChildWindow {
     e.addEventListener(
       'wheel',
       (ev) => {
-        const d = Math.abs(ev.deltaX) > Math.abs(ev.deltaY) ? ev.deltaX : ev.deltaY;
+        // Across, toward the way the thumb moves on the screen.
+        const d = Math.abs(ev.deltaX) > Math.abs(ev.deltaY) ? (this.rtl ? -ev.deltaX : ev.deltaX) : ev.deltaY;
         if (!d) return;
         ev.preventDefault();
         this.queue.push({
@@ -338,8 +349,9 @@ export class ScrollBar extends ChildWindow {
       ev.stopPropagation();
       this.el.focus({ preventScroll: true });
       const touch = ev.pointerType === 'touch';
-      const grab = ev.clientX - this.thumb.getBoundingClientRect().left;
-      const at = (clientX) => (name === 'thumb' ? this.thumbAt(clientX - grab) : this.grooveAt(clientX));
+      const grab = this.fromStart(ev.clientX) - this.fromStart(this.thumbStart());
+      const at = (clientX) =>
+        name === 'thumb' ? this.thumbAt(this.fromStart(clientX) - grab) : this.grooveAt(this.fromStart(clientX));
       const report = (kind, clientX) =>
         this.queue.push({
           kind,
@@ -366,26 +378,47 @@ export class ScrollBar extends ChildWindow {
   }
 
   /**
-   * Where the thumb's left edge at `clientX` stands along its travel, 0 to 1.
+   * `clientX` measured from the bar's first value: rightward from the left,
+   * or leftward from the right in a mirrored bar.
    *
    * @param {number} clientX
    */
-  thumbAt(clientX) {
-    const tr = this.track.getBoundingClientRect(),
-      span = tr.width - this.thumb.offsetWidth;
-    return span > 0 ? Math.min(Math.max((clientX - tr.left) / span, 0), 1) : 0;
+  fromStart(clientX) {
+    return this.rtl ? -clientX : clientX;
+  }
+
+  /** The thumb's edge toward the first value, in the page's x. */
+  thumbStart() {
+    const t = this.thumb.getBoundingClientRect();
+    return this.rtl ? t.right : t.left;
+  }
+
+  /** The groove's edge toward the first value, measured so. */
+  trackStart() {
+    const tr = this.track.getBoundingClientRect();
+    return this.fromStart(this.rtl ? tr.right : tr.left);
+  }
+
+  /**
+   * Where the thumb's edge toward the first value, at `at` from it (see
+   * fromStart), stands along its travel, 0 to 1.
+   *
+   * @param {number} at
+   */
+  thumbAt(at) {
+    const span = this.track.getBoundingClientRect().width - this.thumb.offsetWidth;
+    return span > 0 ? Math.min(Math.max((at - this.trackStart()) / span, 0), 1) : 0;
   }
 
   /**
    * The pointer's place in the groove on the thumb's scale: the travel is
    * the groove less the thumb as it is drawn (wider on a touch screen).
    *
-   * @param {number} clientX
+   * @param {number} at
    */
-  grooveAt(clientX) {
-    const tr = this.track.getBoundingClientRect(),
-      span = tr.width - this.thumb.offsetWidth;
-    return span > 0 ? (clientX - tr.left) / span : 0;
+  grooveAt(at) {
+    const span = this.track.getBoundingClientRect().width - this.thumb.offsetWidth;
+    return span > 0 ? (at - this.trackStart()) / span : 0;
   }
 
   /** The thumb's length as drawn, on the same scale. */
@@ -401,12 +434,14 @@ export class ScrollBar extends ChildWindow {
     this.share = state.thumb;
     // The thumb keeps its share of the groove; its place is the core's
     // position.
+    // f: how far along from the first value; a mirrored bar has it at its
+    // right edge.
     const range = state.last - state.first,
       share = state.thumb,
       f = range > 0 ? (state.pos - state.first) / range : 0;
     const s = this.thumb.style;
     const width = share * 100 + '%',
-      left = f * (1 - share) * 100 + '%';
+      left = (this.rtl ? 1 - f : f) * (1 - share) * 100 + '%';
     if (s.width !== width) s.width = width;
     if (s.left !== left) s.left = left;
     if (s.getPropertyValue('--vib-at') !== String(f)) s.setProperty('--vib-at', String(f)); // where a wider thumb for touch stands

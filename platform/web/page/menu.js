@@ -139,14 +139,19 @@ export class Menus {
   }
 
   // Under its item, wherever the bar has put the item: in the frame's terms,
-  // or the viewport's where the drop-down is a popover.
+  // or the viewport's where the drop-down is a popover. It starts where its
+  // item starts: at the item's left edge, or its right edge where the
+  // menu reads from right to left (the bar then runs from the right too).
   place(m) {
     const bar = m.frame.menubar;
+    const rtl = getComputedStyle(bar).direction === 'rtl';
     if (m.drop.showPopover && m.drop.matches(':popover-open')) {
-      m.drop.style.left = m.el.getBoundingClientRect().left + 'px';
+      const item = m.el.getBoundingClientRect();
+      m.drop.style.left = (rtl ? item.right - m.drop.offsetWidth : item.left) + 'px';
       m.drop.style.top = bar.getBoundingClientRect().bottom + 'px';
     } else {
-      m.drop.style.left = m.el.offsetLeft + 'px';
+      const left = m.el.offsetLeft;
+      m.drop.style.left = (rtl ? left + m.el.offsetWidth - m.drop.offsetWidth : left) + 'px';
       m.drop.style.top = bar.offsetTop + bar.offsetHeight + 'px';
     }
   }

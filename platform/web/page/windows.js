@@ -441,7 +441,10 @@ export class Windows {
   }
 
   /**
-   * The frame's border and corner: the size goes to the core.
+   * The frame's border and corner: the size goes to the core. They lie at
+   * the end of the window's lines: its right edge and lower right corner,
+   * or its left edge and lower left corner where the window reads from
+   * right to left, whose right edge then stays where it stands.
    *
    * @param {HTMLElement} grip
    * @param {TopWindow} r
@@ -455,11 +458,16 @@ export class Windows {
         y0 = e.clientY,
         w0 = r.cx,
         h0 = r.cy,
-        dpr = r.dpr;
+        dpr = r.dpr,
+        fromLeft = getComputedStyle(r.el).direction === 'rtl',
+        left0 = r.el.offsetLeft;
       capture(grip, e, (m) => {
-        const cx = edge === 's' ? w0 : Math.max(Math.round(w0 + (m.clientX - x0) * dpr), 0);
+        const across = (fromLeft ? x0 - m.clientX : m.clientX - x0) * dpr;
+        const cx = edge === 's' ? w0 : Math.max(Math.round(w0 + across), 0);
         const cy = edge === 'e' ? h0 : Math.max(Math.round(h0 + (m.clientY - y0) * dpr), 0);
-        if (cx !== r.cx || cy !== r.cy) this.resize(r, cx, cy);
+        if (cx === r.cx && cy === r.cy) return;
+        this.resize(r, cx, cy);
+        if (fromLeft) r.el.style.left = left0 - (cx - w0) / dpr + 'px';
       });
     });
     keepTouch(grip);
