@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The translated manual pages, made by po4a from po/man/po4a.cfg without
+# touching the sources (Debian's po4a, groff and man-db):
+#   po/man/pages.sh OUTDIR        writes OUTDIR/<language>/vibrelo.1.gz for
+#                                 every language whose translation is whole
+#   po/man/pages.sh check OUTDIR  fails unless every language's page is made
+#                                 (all of its text translated) and groff and
+#                                 man render it without a single warning
+set -euo pipefail
+
+mode=make
+if [[ "$1" == check ]]; then
+  mode=check
+  shift
+fi
+out=$1
+src=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+config=$src/po/man/po4a.cfg
+read -r -a languages < <(sed -n 's/^\[po4a_langs\][[:space:]]*//p' "$config")
+
+mkdir -p "$out"
+# The pages are made again on every run (--force): po4a compares times, and
+# a page left out last time would otherwise leave the old one standing.
+rm -rf "${out:?}/man"
+# po4a names each page it leaves out; its other chatter is of no use here.
+log=$(cd "$src" && po4a --no-update --force --srcdir "$src" --destdir "$out" "$config" 2>&1) || {
+  printf '%s\n' "$log" >&2
+  exit 1
+}
+
+failed=0
+for lang in "${languages[@]}"; do
+  page=$out/man/$lang/vibrelo.1
+  mkdir -p "$out/$lang"
+  rm -f "$out/$lang/vibrelo.1.gz"
+  if [[ ! -f "$page" ]]; then
+    # Not all of the page is translated: po4a's own line says how much.
+    echo "manual page: no $lang page: $(grep -i "po/man/$lang.po\|$lang/vibrelo.1" <<<"$log" | head -n 1)" >&2
+    failed=1
+    continue
+  fi
+  if [[ "$mode" == check ]]; then
+    # Every warning groff knows (-ww), then the page as man shows it.
+    warnings=$(groff -k -man -Tutf8 -ww -z "$page" 2>&1)
+    warnings+=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+    if [[ -n "$warnings" ]]; then
+      printf 'manual page %s:\n%s\n' "$lang" "$warnings" >&2
+      failed=1
+    fi
+  fi
+  gzip -9 -n -c "$page" >"$out/$lang/vibrelo.1.gz"
+done
+if [[ "$mode" == check ]]; then
+  exit "$failed"
+fi
