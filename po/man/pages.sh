@@ -9,7 +9,7 @@
 #                                 man render it without a single warning
 set -euo pipefail
 
-mode=make
+mode=build
 if [[ "$1" == check ]]; then
   mode=check
   shift
