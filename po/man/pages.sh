@@ -65,5 +65,14 @@ for lang in "${languages[@]}"; do
   gzip -9 -n -c "$page" >"$out/$lang/vibrelo.1.gz"
 done
 if [[ "$mode" == check ]]; then
+  # The page speaks the program's languages: a language added to po/LINGUAS
+  # wants its manual too.
+  program=$(sed 's/#.*//' "$src/po/LINGUAS" | tr -s ' \t' '\n' | sed '/^$/d' | sort)
+  manual=$(printf '%s\n' "${languages[@]}" | sort)
+  if [[ "$program" != "$manual" ]]; then
+    echo "manual page: po/man/po4a.cfg's languages differ from po/LINGUAS:" >&2
+    diff <(echo "$program") <(echo "$manual") >&2 || true
+    failed=1
+  fi
   exit "$failed"
 fi
