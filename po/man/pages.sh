@@ -40,19 +40,29 @@ for lang in "${languages[@]}"; do
     failed=1
     continue
   fi
+  # groff hyphenates with English patterns unless told otherwise: German
+  # and French get their own (groff has them), the other languages none, as
+  # English breaks would be wrong in their words.
+  case "$lang" in
+    de*) prologue='.hla de\n.hpf hyphen.den' ;;
+    fr*) prologue='.hla fr\n.hpf hyphen.fr' ;;
+    zh* | ja*) prologue='.nh\n.ad l' ;;
+    *) prologue='.nh' ;;
+  esac
   case "$lang" in
     zh* | ja*)
       # Chinese and Japanese put no spaces between words, and groff 1.22
       # breaks lines only at spaces: a break point (\:) between two of
       # their characters, none before a closing mark or after an opening
-      # one, and lines set flush left, as there are no spaces to stretch.
+      # one, and lines set flush left (above), as there are no spaces to
+      # stretch.
       perl -CSD -i -pe '
         my $c = qr/[\p{Han}\p{Hiragana}\p{Katakana}\x{30FC}\x{3000}-\x{303F}\x{FF01}-\x{FF60}]/;
         s/(?<=$c)(?<![\x{FF08}\x{300C}\x{300E}\x{3010}\x{3008}\x{300A}])(?=$c)(?![\x{FF0C}\x{3002}\x{3001}\x{FF1B}\x{FF1A}\x{FF01}\x{FF1F}\x{FF09}\x{300D}\x{300F}\x{3011}\x{3009}\x{300B}\x{30FC}\x{3005}])/\\:/g;
-        $_ .= ".ad l\n" if /^\.TH /;
       ' "$page"
       ;;
   esac
+  PROLOGUE=$prologue perl -i -pe '$_ .= "$ENV{PROLOGUE}\n" =~ s/\\n/\n/gr if /^\.TH /' "$page"
   if [[ "$mode" == check ]]; then
     # Every warning groff knows (-ww), then the page as man shows it.
     warnings=$(groff -k -man -Tutf8 -ww "$page" 2>&1 >/dev/null)
