@@ -155,6 +155,35 @@ function(vibrelo_gzip source output target)
 endfunction()
 vibrelo_gzip(${PROJECT_SOURCE_DIR}/docs/vibrelo.1 ${PROJECT_BINARY_DIR}/man/vibrelo.1.gz vibrelo_manpage)
 install(FILES ${PROJECT_BINARY_DIR}/man/vibrelo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The page in the languages of po/man/po4a.cfg, made by Debian's po4a where it
+# is installed; a language not wholly translated is left out, and the test
+# man_translated fails for it.
+find_program(VIBRELO_PO4A po4a)
+if(VIBRELO_PO4A)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/po/man/po4a.cfg man_languages REGEX "^\\[po4a_langs\\]")
+  string(REGEX REPLACE "^\\[po4a_langs\\][ \t]*" "" man_languages "${man_languages}")
+  separate_arguments(man_languages)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/po/man/po4a.cfg)
+  list(TRANSFORM man_languages PREPEND ${PROJECT_SOURCE_DIR}/po/man/ OUTPUT_VARIABLE man_pos)
+  list(TRANSFORM man_pos APPEND .po)
+  add_custom_command(
+    OUTPUT ${PROJECT_BINARY_DIR}/man/translated.stamp
+    COMMAND ${PROJECT_SOURCE_DIR}/po/man/pages.sh ${PROJECT_BINARY_DIR}/man
+    COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/man/translated.stamp
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/vibrelo.1 ${PROJECT_SOURCE_DIR}/po/man/po4a.cfg ${man_pos}
+            ${PROJECT_SOURCE_DIR}/po/man/pages.sh
+    COMMENT "Translating the manual page"
+    VERBATIM)
+  add_custom_target(vibrelo_manpages ALL DEPENDS ${PROJECT_BINARY_DIR}/man/translated.stamp)
+  foreach(lang IN LISTS man_languages)
+    install(FILES ${PROJECT_BINARY_DIR}/man/${lang}/vibrelo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/${lang}/man1 OPTIONAL)
+  endforeach()
+  if(BUILD_TESTING)
+    add_test(NAME man_translated COMMAND ${PROJECT_SOURCE_DIR}/po/man/pages.sh check ${PROJECT_BINARY_DIR}/man-check)
+  endif()
+else()
+  message(STATUS "po4a not found: the manual page is installed in English only")
+endif()
 vibrelo_gzip(${PROJECT_SOURCE_DIR}/docs/changelog ${PROJECT_BINARY_DIR}/doc/changelog.gz vibrelo_changelog)
 install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz DESTINATION ${VIBRELO_DOC_DIR})
 
