@@ -83,7 +83,7 @@ constexpr DLGITEMDEF kParmsItems[] = {
     {WC_STATIC, N_("Mass:"), IDC_PARM_XMASSLABEL, 11, 132, 45, 8, kRightLabel},
     // TRANSLATORS: how fast the swing dies away (Dämpfung, amortiguamiento).
     {WC_STATIC, N_("Damping:"), IDC_PARM_XDAMPINGLABEL, 12, 122, 44, 8, kRightLabel},
-    // TRANSLATORS: the starting phase of the swing, in degrees.
+    // TRANSLATORS: the starting phase of the swing, in radians.
     {WC_STATIC, N_("Phase:"), IDC_PARM_XPHASELABEL, 11, 112, 45, 8, kRightLabel},
     {WC_SCROLLBAR, nullptr, IDC_PARM_XPERIOD, 59, 142, 92, 9, kBar},
     {WC_SCROLLBAR, nullptr, IDC_PARM_XMASS, 59, 132, 92, 9, kBar},

@@ -54,6 +54,8 @@ test_packages=(
   locales
   # The Wayland test: Qt's Wayland platform and a headless compositor.
   qt6-wayland weston
+  # The translated manual pages: po4a makes them, groff and man check them.
+  po4a groff-base man-db
   # Chinese and Japanese in the pictures and the layout tests: the lightest
   # font with both (the package recommends it).
   fonts-wqy-microhei
