@@ -274,7 +274,7 @@ def ink_box(shot, control, others):
 def text_width(text):
     """How many pixels wide the text's ink is, laid out by Pango (HarfBuzz
     and fontconfig, as the toolkit lays it out) in the toolkit's default
-    font; None where it cannot be measured."""
+    font; None for a blank text."""
     text = text.strip()
     if not text:
         return None
@@ -286,7 +286,12 @@ def text_width(text):
             capture_output=True, timeout=harness.scaled(harness.TOOL_TIMEOUT),
         )
         out = done.stdout.decode().strip()
-        _widths[text] = int(out) if done.returncode == 0 and out.isdigit() else None
+        if done.returncode != 0 or not out.isdigit():
+            raise harness.HarnessError(
+                f"ImageMagick laid out no {text!r} with Pango (imagemagick's pango delegate): "
+                f"{done.stderr.decode(errors='replace')}"
+            )
+        _widths[text] = int(out)
     return _widths[text]
 
 
