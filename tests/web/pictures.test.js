@@ -2,8 +2,8 @@
 // The page in every language the program ships, English and the two test
 // languages: the main window with both dialogs open, pictured into the
 // build's pictures/<language>/ (page-<engine>.png), and every control's
-// text inside its box, read from the DOM (the rectangle a Range over the
-// text covers, inside the control's box within its border), no two
+// text inside its box across, read from the DOM (the rectangle a Range over
+// the text covers, inside the control's box within its border), no two
 // controls overlapping unless one holds the other, and each inside its
 // window. A fault names the language, the window, the control and its text.
 'use strict';
