@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the release configuration, runs the real program under its own Xvfb
-# and saves a picture of each window in docs/images/ for the README.
+# and saves a picture of each window in docs/images/ for the README, and of
+# the main window with the parameters dialog in German and in Arabic
+# (parameters-de.png, parameters-ar.png).
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."

@@ -238,10 +238,11 @@ class ScreenReader:
     """speech-dispatcher and Orca, started for one X session on the test's private bus.
 
     `session` is a harness.XSession whose environment carries the private
-    session bus (the test runs under a11y_support.run_on_private_bus).
+    session bus (the test runs under a11y_support.run_on_private_bus);
+    `language` chooses the voice speech-dispatcher speaks with.
     """
 
-    def __init__(self, session, timeout=None):
+    def __init__(self, session, timeout=None, language="en"):
         for tool in ("orca", "speech-dispatcher"):
             if shutil.which(tool) is None:
                 raise harness.MissingTool(f"{tool} is not installed (scripts/deps.sh installs it)")
@@ -252,6 +253,7 @@ class ScreenReader:
         self.session = session
         self.dir = tempfile.mkdtemp(prefix="orca-", dir=session.tmpdir)
         self.timeout = harness.scaled(START_TIMEOUT) if timeout is None else timeout
+        self.language = language
         home = self._folder("home")
         runtime = self._folder("runtime")
         os.chmod(runtime, 0o700)
@@ -293,7 +295,7 @@ class ScreenReader:
                     'AudioOutputMethod "libao"',
                     'AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"',
                     'DefaultModule "espeak-ng"',
-                    'DefaultLanguage "en"',
+                    f'DefaultLanguage "{self.language}"',
                     "",
                 ]
             ),

@@ -8,6 +8,9 @@ run under its own Xvfb and driven by the keyboard:
                      the X period was set to 1.5 s, so that both curves show
     animation.png    the animation dialog, the weight eight steps (0.4 s) in
     about.png        the About box
+    parameters-de.png, parameters-ar.png
+                     the main window with the parameters dialog in front of
+                     its plot, in German and in Arabic
 
 Xvfb runs no window manager, so the pictures show the windows' insides
 without title bars; each gets a thin grey border to stand out on a white page.
@@ -26,11 +29,17 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import desktop_support as ds  # noqa: E402
 import harness  # noqa: E402
+# A language is chosen as the languages' test chooses it.
+from test_languages import language_environment, make_locale  # noqa: E402
 
 TITLE_REGEX = harness.TITLE_REGEX
 ANIMATION_STEPS = 8
 # The X axis's dark red and the Y axis's dark blue.
 PLOT_CURVES = {bytes((0x80, 0x00, 0x00)), bytes((0x00, 0x00, 0x80))}
+# The languages of parameters-<language>.png, and how far the dialog stands
+# in from the main window's lower right corner.
+LANGUAGES = ("de", "ar")
+DIALOG_INSET = 16
 
 
 def save(image, path):
@@ -99,6 +108,38 @@ def take(binary, plotref, out):
         shutil.rmtree(session.tmpdir, ignore_errors=True)
 
 
+def take_language(binary, out, language):
+    """The main window with the parameters dialog in front of its plot, in `language`."""
+    session = harness.XSession()
+    program = None
+    try:
+        session.env = language_environment(session.env, language, make_locale(session.tmpdir))
+        program = harness.Program(session, binary)
+        main = session.wait_for_window(TITLE_REGEX, process=program.process)
+        session.focus(main)
+        ds.wait_for_focus(session, main)
+        parms = open_window(session, program, "F6")
+        # Without a window manager the dialog opens below the main window:
+        # moved onto its plot, one picture of the main window shows both.
+        (x, y), (width, height) = ds.window_origin(session, main), session.window_size(main)
+        dialog_width, dialog_height = session.window_size(parms)
+        place = (x + width - dialog_width - DIALOG_INSET, y + height - dialog_height - DIALOG_INSET)
+        session.run("xdotool", "windowmove", str(parms), *map(str, place))
+        if not ds.wait_until(lambda: ds.window_origin(session, parms) == place, harness.scaled(10)):
+            raise harness.HarnessError(f"the parameters dialog did not move to {place}")
+        shot = ds.settled_screenshot(session, "root")
+        save(shot.crop(x, y, width, height), os.path.join(out, f"parameters-{language}.png"))
+        close_window(session, program, parms, "Escape")
+        ds.type_keys(session, "F3")
+        if program.wait_exit(10) != 0:
+            raise harness.HarnessError(f"the program did not end cleanly after F3 in {language}")
+    finally:
+        if program is not None:
+            program.kill()
+        session.close()
+        shutil.rmtree(session.tmpdir, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--binary", required=True, help="the vibrelo program")
@@ -106,6 +147,8 @@ def main():
     parser.add_argument("--out", required=True, help="the folder for the pictures")
     args = parser.parse_args()
     take(args.binary, args.plotref, args.out)
+    for language in LANGUAGES:
+        take_language(args.binary, args.out, language)
 
 
 if __name__ == "__main__":
