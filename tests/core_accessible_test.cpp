@@ -159,7 +159,12 @@ TEST(AccessibleWords, SpokenLabelsAndSymbolFaces) {
       {"Copy:", "Copy"},
       {"  Current Time :  ", "Current Time"},
       {"Ratio: 2:1", "Ratio: 2:1"},  // only a colon at the end goes
-      {"\u25BA", "\u25BA"},          // symbols as they look
+      {"Amortissement :", "Amortissement"},
+      {"\u5468\u671F\uFF1A", "\u5468\u671F"},  // the full-width colon of Chinese and Japanese
+      // Inside a right-to-left embedding, which stays closed.
+      {"\u202B\u0627\u0644\u062F\u0648\u0631:\u202C", "\u202B\u0627\u0644\u062F\u0648\u0631\u202C"},
+      {"\u202B:\u202C", ""},
+      {"\u25BA", "\u25BA"},  // symbols as they look
       {"\u25A0", "\u25A0"},
       {"", ""},
       {" ~ ", ""},

@@ -95,8 +95,31 @@ std::string SpokenLabel(std::string_view text) {
   std::string s = ValidUtf8(text);
   std::erase(s, '~');
   s = Trim(s);
-  if (!s.empty() && s.back() == ':') s.pop_back();
-  return Trim(s);
+  // A label's colon is punctuation for the eye: the ASCII one or the full
+  // width one of Chinese and Japanese, also inside a right-to-left
+  // embedding, whose closing marks stay to keep it balanced.
+  static constexpr std::string_view kMarks[] = {
+      "\u200E", "\u200F", "\u202A", "\u202B", "\u202C", "\u202D",
+      "\u202E", "\u2066", "\u2067", "\u2068", "\u2069",
+  };
+  const auto markAt = [&](std::size_t at, bool before) -> std::size_t {
+    for (const std::string_view m : kMarks)
+      if (before ? std::string_view(s).substr(0, at).ends_with(m)
+                 : std::string_view(s).substr(at).starts_with(m))
+        return m.size();
+    return 0;
+  };
+  std::size_t begin = 0, end = s.size();
+  while (const std::size_t n = begin < end ? markAt(begin, false) : 0) begin += n;
+  while (const std::size_t n = end > begin ? markAt(end, true) : 0) end -= n;
+  std::string body = Trim(s.substr(begin, end - begin));
+  for (const std::string_view colon : {std::string_view(":"), std::string_view("\uFF1A")})
+    if (body.ends_with(colon)) {
+      body.resize(body.size() - colon.size());
+      break;
+    }
+  body = Trim(body);
+  return body.empty() ? std::string() : s.substr(0, begin) + body + s.substr(end);
 }
 
 std::string MenuItemName(std::string_view text) {
