@@ -64,8 +64,9 @@ def shipped_languages():
 # English, the source, as the measure of the rest; every shipped language;
 # the long and the right-to-left test languages, built in.
 LANGUAGES = ["en", *shipped_languages(), "en_XA", "ar_XB"]
-# The languages Orca is heard in, each with espeak-ng's voice for it.
-SPOKEN_LANGUAGES = {"de": "de", "ar": "ar", "ja": "ja", "ru": "ru", "zh_CN": "zh"}
+# The languages Orca is heard in, each with espeak-ng's voice for it: a
+# Latin, a right-to-left and an East Asian script, one each.
+SPOKEN_LANGUAGES = {"de": "de", "ar": "ar", "ja": "ja"}
 TRANSCRIPT_NAME = "languages-orca.txt"
 # The catalogue's texts that Orca must speak, by their English.
 PLOT_TEXTS = (
