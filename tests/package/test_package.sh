@@ -392,14 +392,29 @@ fi
 [[ -f /usr/share/applications/$app_id.desktop ]] || fail "the desktop entry is not installed"
 
 step "running the end-to-end tests against /usr/bin/vibrelo"
+# What installing changes: the program built with the distribution's flags,
+# found on PATH, its desktop entry, its plugins and the accessibility bridge
+# from the system's Qt. The tests that drive the same code at length (the
+# monkey, the huge windows, Orca, every language's pictures) run against the
+# debug and sanitizer builds; here each language is checked by the installed
+# program's own words. The page's tests read the web build.
 shopt -s nullglob
 e2e_tests=(tests/e2e/test_*.py)
 ((${#e2e_tests[@]} > 0)) || fail "no end-to-end tests found"
 for test in "${e2e_tests[@]}"; do
-  # The page's test reads the web build, not the installed program.
-  [[ "$test" == */test_page_* ]] && continue
+  case "$(basename "$test" .py)" in
+    test_page_* | test_monkey | test_memory | test_screen_reader | test_languages) continue ;;
+  esac
   python3 "$test" --binary /usr/bin/vibrelo --plotref "$plotref" || fail "$test fails against the installed program"
 done
+# Every language of po/LINGUAS reaches the installed program: its --help is
+# the PO file's, not the English.
+english=$(LANG=C.UTF-8 LANGUAGE= /usr/bin/vibrelo --help | head -1)
+while read -r lang; do
+  [[ -z "$lang" || "$lang" == \#* ]] && continue
+  said=$(LANG="$lang.UTF-8" LANGUAGE= LC_ALL= LC_MESSAGES= /usr/bin/vibrelo --help | head -1)
+  [[ -n "$said" && "$said" != "$english" ]] || fail "the installed program's --help is not in $lang: $said"
+done <po/LINGUAS
 
 step "removing the package"
 "${apt[@]}" purge -y vibrelo >/dev/null || fail "apt-get cannot remove the package"
