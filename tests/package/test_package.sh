@@ -409,10 +409,10 @@ for test in "${e2e_tests[@]}"; do
 done
 # Every language of po/LINGUAS reaches the installed program: its --help is
 # the PO file's, not the English.
-english=$(LANG=C.UTF-8 LANGUAGE= /usr/bin/vibrelo --help | head -1)
+english=$(LANG=C.UTF-8 LANGUAGE='' /usr/bin/vibrelo --help | head -1)
 while read -r lang; do
   [[ -z "$lang" || "$lang" == \#* ]] && continue
-  said=$(LANG="$lang.UTF-8" LANGUAGE= LC_ALL= LC_MESSAGES= /usr/bin/vibrelo --help | head -1)
+  said=$(LANG="$lang.UTF-8" LANGUAGE='' LC_ALL='' LC_MESSAGES='' /usr/bin/vibrelo --help | head -1)
   [[ -n "$said" && "$said" != "$english" ]] || fail "the installed program's --help is not in $lang: $said"
 done <po/LINGUAS
 
