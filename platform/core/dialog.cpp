@@ -91,7 +91,7 @@ HWND LoadDialog(HWND parent, HWND owner, PFNWP proc, ULONG id, PVOID createParam
   if (!dlg) return NULLHANDLE;
   for (std::size_t i = 0; i < t->count; ++i) {
     const DLGITEMDEF& it = t->items[i];
-    const RECTL r = DialogItemRect(it, layout);
+    const RECTL r = DialogItemRect(*t, i, layout);
     if (!Get(dlg)) return NULLHANDLE;
     const HWND item =
         CreateWindowRecord(dlg, it.windowClass, PmText(it.text), it.style, r, dlg, it.id, 0, false, nullptr);
@@ -156,8 +156,7 @@ void RelayOutDialogs() {
     for (const HWND item : items) {
       Window* c = Get(item);
       if (!c || c->templateItem < 0 || static_cast<std::size_t>(c->templateItem) >= t->count) continue;
-      const DLGITEMDEF& it = t->items[c->templateItem];
-      PlaceAt(*c, DialogItemRect(it, layout));
+      PlaceAt(*c, DialogItemRect(*t, static_cast<std::size_t>(c->templateItem), layout));
     }
     // Told even when no pixel moved: the driver shows the same pixels at its
     // new scale.

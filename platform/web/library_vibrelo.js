@@ -13,6 +13,21 @@ mergeInto(LibraryManager.library, {
     HEAP32[pCx >> 2] = m.cx;
     HEAP32[pCy >> 2] = m.cy;
   },
+  // A text in the font the page's controls show (dom.js's, which the page
+  // hands its windows as --vib-font), measured on a canvas of its own so
+  // that the answer comes at once; CSS pixels to device ones, each part of
+  // one counted whole. The canvas's font takes no line height.
+  vib_text_width: function (text, length) {
+    const page = Module.page;
+    if (!page.measure) {
+      const root = Module.root || document.body;
+      const font = getComputedStyle(root).getPropertyValue('--vib-font').trim();
+      page.measure = document.createElement('canvas').getContext('2d');
+      page.measure.font = font.replace(/\/[^ ]+/, '');
+    }
+    const css = page.measure.measureText(UTF8ToString(text, length)).width;
+    return Math.ceil(css * (window.devicePixelRatio || 1) - 1e-6);
+  },
   // The screen's six whole figures go in `figures`; its scale is returned.
   vib_screen: function (figures) {
     const s = Module.page.screen();
