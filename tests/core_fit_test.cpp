@@ -211,7 +211,8 @@ TEST_F(DialogTexts, EveryTextFitsAndNoControlsOverlapInEveryLanguage) {
       }
       for (std::size_t i = 0; i < items.size(); ++i) {
         const pm::WindowView& a = items[i];
-        const std::string where = lang + ", dialog " + std::to_string(d.id) + ", item " + std::to_string(a.id);
+        const std::string where =
+            lang + ", dialog " + std::to_string(d.id) + ", item " + std::to_string(a.id);
         EXPECT_EQ(Cut(a), "") << where;
         EXPECT_TRUE(Inside(inside, a.rect)) << where << " leaves its dialog";
         for (std::size_t j = i + 1; j < items.size(); ++j) {
