@@ -396,6 +396,12 @@ void Widen(std::vector<UnitBox>& boxes, std::size_t i, LONG by) {
   }
 }
 
+// Dialog units as a template holds them: what grew past their range stops
+// at its end.
+SHORT Units(LONG v) {
+  return static_cast<SHORT>(std::clamp<LONG>(v, -0x8000, 0x7FFF));
+}
+
 }  // namespace
 
 SHORT DialogItemTextUnits(const DLGITEMDEF& it, const FontMetrics& font) {
@@ -434,12 +440,12 @@ DialogLayout LayOutDialog(const DLGTEMPLATEDEF& t) {
   }
   LONG widestNow = 0;
   for (const UnitBox& b : boxes) {
-    l.items.push_back(DialogLayout::Item{static_cast<SHORT>(b.left), static_cast<SHORT>(b.right - b.left)});
+    l.items.push_back(DialogLayout::Item{Units(b.left), Units(b.right - b.left)});
     widestNow = std::max(widestNow, b.right);
   }
   // The margin at the right stays as the template has it.
   const LONG margin = std::max<LONG>(t.cx - widest, 0);
-  l.cx = static_cast<SHORT>(std::clamp<LONG>(std::max<LONG>(t.cx, widestNow + margin), 0, 0x7FFF));
+  l.cx = Units(std::max<LONG>(t.cx, widestNow + margin));
   // On a touch screen every dialog row, a line of the dialog font, is a
   // finger apart; a fingertip's 44 pixels where the screen has room for the
   // dialog so: its height beside the plot on a landscape screen, half of it

@@ -113,7 +113,8 @@ class QtFit : public ::testing::Test {
       o.text = group->title();
       o.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
       o.textAlignment = group->alignment();
-      const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, group);
+      const QRect title =
+          group->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, group);
       text = Shown(group->title());
       // The title's own rectangle may not reach past the box's frame.
       room = group->width() - title.left();
@@ -185,8 +186,8 @@ TEST_F(QtFit, TheMenuBarShowsEveryItemInEveryLanguage) {
     ASSERT_TRUE(pm::core::SetLanguage(lang));
     ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_SHELLPOSITION;
     HWND client = NULLHANDLE;
-    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "FitClient", "", 0, 0, ID_MAINWND,
-                                          &client);
+    const HWND frame =
+        WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "FitClient", "", 0, 0, ID_MAINWND, &client);
     QWidget* top = driver_->WidgetFor(frame);
     ASSERT_NE(top, nullptr);
     auto* bar = top->findChild<QMenuBar*>();

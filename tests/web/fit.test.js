@@ -63,8 +63,10 @@ function misfits() {
     if (!textEl.textContent) return;
     const t = textBox(textEl);
     if (!holds(box, t))
-      out.push(`${where} "${textEl.textContent}": ${t.left.toFixed(2)}..${t.right.toFixed(2)} ` +
-        `leaves ${box.left.toFixed(2)}..${box.right.toFixed(2)}`);
+      out.push(
+        `${where} "${textEl.textContent}": ${t.left.toFixed(2)}..${t.right.toFixed(2)} ` +
+          `leaves ${box.left.toFixed(2)}..${box.right.toFixed(2)}`,
+      );
   };
   for (const dlg of document.querySelectorAll('.vib-dialog')) {
     const title = dlg.querySelector('.vib-title');
@@ -87,8 +89,10 @@ function misfits() {
         const grouped =
           (controls[i].matches('.vib-group') && within(a, b)) || (controls[j].matches('.vib-group') && within(b, a));
         if (overlap(a, b) && !grouped)
-          out.push(`${name}: ${controls[i].className} "${controls[i].textContent}" and ` +
-            `${controls[j].className} "${controls[j].textContent}" overlap`);
+          out.push(
+            `${name}: ${controls[i].className} "${controls[i].textContent}" and ` +
+              `${controls[j].className} "${controls[j].textContent}" overlap`,
+          );
       }
   }
   const frame = document.querySelector('.vib-frame').getBoundingClientRect();
@@ -99,8 +103,7 @@ function misfits() {
       out.push(`the menu bar's "${item.textContent}" leaves the main window`);
   }
   for (const item of document.querySelectorAll('.vib-dropdown:not([hidden]) .vib-menuitem')) {
-    for (const part of item.querySelectorAll('.vib-menutext, .vib-menukey'))
-      check('the drop-down', inner(item), part);
+    for (const part of item.querySelectorAll('.vib-menutext, .vib-menukey')) check('the drop-down', inner(item), part);
     if (item.scrollWidth > item.clientWidth) out.push(`the drop-down's "${item.textContent}" is cut`);
   }
   return out;
