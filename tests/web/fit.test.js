@@ -31,7 +31,12 @@ const languages = [
   { lang: 'ar' },
   { lang: 'en-XA', parms: [626, 335], anim: [406, 294] },
   { lang: 'ar-XB', parms: [434, 335], anim: [316, 294] },
-];
+  // Texts measured in device pixels, each part of one whole, and shown in
+  // CSS pixels: at another scale the dialogs are as large.
+  { lang: 'en-XA', scale: 2, parms: [626, 335.5], anim: [406, 294] },
+  { lang: 'en-XA', scale: 1.5, parms: [626, 342], anim: [406, 300] },
+  { lang: 'de', scale: 1.5 },
+].filter((l) => !l.scale || Number.isInteger(l.scale) || s.engineCan.fractionalScale);
 const PARMS = 'IDD_PARMS',
   ANIM = 'IDD_ANIMATE';
 
@@ -109,9 +114,11 @@ function misfits() {
   return out;
 }
 
-for (const { lang, parms, anim } of languages) {
-  test(`every text has room in ${lang}`, async () => {
-    const { context, page, errors } = await s.open(env.browser, env.server.url + '?locale=' + lang);
+for (const { lang, scale = 1, parms, anim } of languages) {
+  test(`every text has room in ${lang} at scale ${scale}`, async () => {
+    const { context, page, errors } = await s.open(env.browser, env.server.url + '?locale=' + lang, {
+      deviceScaleFactor: scale,
+    });
     try {
       await page.keyboard.press('F6');
       await s.settle(page);
@@ -130,7 +137,10 @@ for (const { lang, parms, anim } of languages) {
           [boxes[1], anim, ANIM],
         ])
           for (const i of [0, 1])
-            assert.ok(Math.abs(got[i] - want[i]) <= 1, `${lang}, ${s.engine}: ${what} is ${got}, not ${want}`);
+            assert.ok(
+              Math.abs(got[i] - want[i]) <= 1,
+              `${lang}, ${s.engine}, ${scale}: ${what} is ${got}, not ${want}`,
+            );
       }
       // The About box, modal, by the File menu's last item; the menu is
       // looked at open, with its items, before.
