@@ -304,11 +304,22 @@ struct DialogLayout {
   FontMetrics font{8, 16};  // the dialog font, as rows are laid out in it
   double narrow = 1.0;      // across, for a dialog too wide for the screen
   LONG finger = 0;          // a touch screen's least row and button, pixels
+  // Dialog units: the frame's width and each item's box, grown where its
+  // text did not fit the template.
+  SHORT cx = 0;
+  struct Item {
+    SHORT x = 0, cx = 0;
+  };
+  std::vector<Item> items;
 };
 DialogLayout LayOutDialog(const DLGTEMPLATEDEF& t);
 // The dialog's rectangle and an item's in it (pixels, y up).
 RECTL DialogFrameRect(const DLGTEMPLATEDEF& t, const DialogLayout& layout);
-RECTL DialogItemRect(const DLGITEMDEF& item, const DialogLayout& layout);
+RECTL DialogItemRect(const DLGTEMPLATEDEF& t, std::size_t item, const DialogLayout& layout);
+// What a template item's text needs across, its padding included, in
+// dialog units of `font` (0: it shows no text); the text as the item shows
+// it, in the program's language.
+SHORT DialogItemTextUnits(const DLGITEMDEF& item, const FontMetrics& font);
 // The main window's own first size: a client of 640 x 480 logical pixels.
 Extent ShellSize(const ScreenInfo& screen);
 // PlaceTopLevels (core.h) applied: moves the main window and the open

@@ -91,7 +91,7 @@ HWND LoadDialog(HWND parent, HWND owner, PFNWP proc, ULONG id, PVOID createParam
   if (!dlg) return NULLHANDLE;
   for (std::size_t i = 0; i < t->count; ++i) {
     const DLGITEMDEF& it = t->items[i];
-    const RECTL r = MirrorItemRect(DialogItemRect(it, layout), frameRect.xRight - frameRect.xLeft);
+    const RECTL r = MirrorItemRect(DialogItemRect(*t, i, layout), frameRect.xRight - frameRect.xLeft);
     if (!Get(dlg)) return NULLHANDLE;
     const HWND item =
         CreateWindowRecord(dlg, it.windowClass, PmText(it.text), it.style, r, dlg, it.id, 0, false, nullptr);
@@ -157,8 +157,8 @@ void RelayOutDialogs() {
     for (const HWND item : items) {
       Window* c = Get(item);
       if (!c || c->templateItem < 0 || static_cast<std::size_t>(c->templateItem) >= t->count) continue;
-      const DLGITEMDEF& it = t->items[c->templateItem];
-      PlaceAt(*c, MirrorItemRect(DialogItemRect(it, layout), frame.xRight - frame.xLeft));
+      PlaceAt(*c, MirrorItemRect(DialogItemRect(*t, static_cast<std::size_t>(c->templateItem), layout),
+                                 frame.xRight - frame.xLeft));
     }
     // Told even when no pixel moved: the driver shows the same pixels at its
     // new scale.

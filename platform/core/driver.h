@@ -202,6 +202,10 @@ class Driver {
   // Metrics of the dialog font in device pixels; dialog units are a quarter
   // of the average character width and an eighth of the character height.
   virtual FontMetrics DialogFont() = 0;
+  // How wide a UTF-8 text is in device pixels in the dialog font, as it
+  // shows (no mnemonic marker), unnarrowed: the dialog's items grow to hold
+  // their texts.
+  virtual LONG TextWidth(const std::string& text) = 0;
   // 0xRRGGBB of a dialog's background, which its painted items erase to.
   virtual std::uint32_t DialogBackground() = 0;
   // The screen, for the first sizes and places of windows.

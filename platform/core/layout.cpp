@@ -7,6 +7,7 @@
 // what it decides.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -311,11 +312,140 @@ void ArrangeTopLevels() {
   for (std::size_t i = 0; i < open.size(); ++i) moveTo(open[i], p.dialogs[i], false);
 }
 
+namespace {
+
+// How an item of a template shows its text.
+enum class TextKind { None, Plain, Button, CheckBox, GroupBox };
+
+TextKind TextKindOf(const DLGITEMDEF& it) {
+  const std::string_view cls = it.windowClass ? it.windowClass : "";
+  if (cls == WC_BUTTON)
+    return (it.style & (BS_AUTOCHECKBOX | BS_CHECKBOX)) ? TextKind::CheckBox : TextKind::Button;
+  if (cls == WC_STATIC) {
+    const ULONG type = it.style & 0xFF;
+    return type == SS_GROUPBOX ? TextKind::GroupBox : type == SS_TEXT ? TextKind::Plain : TextKind::None;
+  }
+  return TextKind::None;
+}
+
+// What a control adds to its text across, device pixels: a push button
+// its edges, half an average character in all; a check box its box, a line
+// tall, and the gap after it; a group box the frame's corner before its
+// title and as much after it. A static text is its text alone.
+LONG TextPadding(TextKind kind, const FontMetrics& f) {
+  switch (kind) {
+    case TextKind::Button:
+      return (f.avgCharWidth + 1) / 2;
+    case TextKind::CheckBox:
+      return f.charHeight + (5 * f.avgCharWidth + 5) / 6;
+    case TextKind::GroupBox:
+      return 2 * f.avgCharWidth;
+    case TextKind::Plain:
+    case TextKind::None:
+      break;
+  }
+  return 0;
+}
+
+// One item's box across and up, dialog units.
+struct UnitBox {
+  LONG left = 0, right = 0, bottom = 0, top = 0;
+  bool group = false;
+};
+
+bool SharesRows(const UnitBox& a, const UnitBox& b) {
+  return a.bottom < b.top && b.bottom < a.top;
+}
+
+bool Holds(const UnitBox& outer, const UnitBox& inner) {
+  return inner.left >= outer.left && inner.right <= outer.right && inner.bottom >= outer.bottom &&
+         inner.top <= outer.top;
+}
+
+// Item `i` grows `by` units at its right edge. What stands right of that
+// edge moves along, in every row, so that columns stay columns; what spans
+// the edge on the item's rows (a group box round it) grows with it. Every
+// edge moves the same way or not at all, so boxes apart stay apart. A
+// group box then grows round whatever it held.
+void Widen(std::vector<UnitBox>& boxes, std::size_t i, LONG by) {
+  const std::vector<UnitBox> was = boxes;
+  const LONG edge = was[i].right;
+  for (std::size_t j = 0; j < boxes.size(); ++j) {
+    if (j == i) {
+      boxes[j].right += by;
+    } else if (was[j].left >= edge) {
+      boxes[j].left += by;
+      boxes[j].right += by;
+    } else if (was[j].right >= edge && SharesRows(was[j], was[i])) {
+      boxes[j].right += by;
+    }
+  }
+  for (bool again = true; again;) {
+    again = false;
+    for (std::size_t g = 0; g < boxes.size(); ++g) {
+      if (!was[g].group) continue;
+      for (std::size_t j = 0; j < boxes.size(); ++j) {
+        if (j == g || !Holds(was[g], was[j])) continue;
+        const LONG right = boxes[j].right + (was[g].right - was[j].right);
+        if (right > boxes[g].right) {
+          boxes[g].right = right;
+          again = true;
+        }
+      }
+    }
+  }
+}
+
+// Dialog units as a template holds them: what grew past their range stops
+// at its end.
+SHORT Units(LONG v) {
+  return static_cast<SHORT>(std::clamp<LONG>(v, -0x8000, 0x7FFF));
+}
+
+}  // namespace
+
+SHORT DialogItemTextUnits(const DLGITEMDEF& it, const FontMetrics& font) {
+  const TextKind kind = TextKindOf(it);
+  const State& s = S();
+  if (kind == TextKind::None || !it.text || !s.driver || font.avgCharWidth <= 0) return 0;
+  const std::string_view text = PmText(it.text);
+  if (text.empty()) return 0;
+  // A static text shows its marker; the others underline the letter after it.
+  const std::string shown = kind == TextKind::Plain ? ValidUtf8(text) : MnemonicText(text).text;
+  const LONG px = s.driver->TextWidth(shown) + TextPadding(kind, font);
+  // The fewest units whose pixels, truncated, hold it.
+  const LONG units = (px * 4 + font.avgCharWidth - 1) / font.avgCharWidth;
+  return static_cast<SHORT>(std::clamp<LONG>(units, 0, 0x7FFF));
+}
+
 DialogLayout LayOutDialog(const DLGTEMPLATEDEF& t) {
   const State& s = S();
   DialogLayout l;
   l.screen = ScreenNow();
   l.font = s.driver ? s.driver->DialogFont() : FontMetrics{8, 16};
+  // Each text has room in its item, in the dialog font as it is (a touch
+  // screen's taller rows leave it so): an item too narrow for its text
+  // grows, and the dialog round it.
+  std::vector<UnitBox> boxes(t.count);
+  LONG widest = 0;
+  for (std::size_t i = 0; i < t.count; ++i) {
+    const DLGITEMDEF& it = t.items[i];
+    boxes[i] = UnitBox{it.x, it.x + it.cx, it.y, it.y + it.cy, TextKindOf(it) == TextKind::GroupBox};
+    widest = std::max(widest, boxes[i].right);
+  }
+  for (std::size_t i = 0; i < t.count; ++i) {
+    const LONG need = DialogItemTextUnits(t.items[i], l.font);
+    const LONG has = boxes[i].right - boxes[i].left;
+    if (need > has) Widen(boxes, i, need - has);
+  }
+  LONG widestNow = 0;
+  for (const UnitBox& b : boxes) {
+    l.items.push_back(DialogLayout::Item{Units(b.left), Units(b.right - b.left)});
+    widestNow = std::max(widestNow, b.right);
+  }
+  // The margin at the right stays as the template has it.
+  const LONG margin = std::max<LONG>(t.cx - widest, 0);
+  l.cx = Units(std::max<LONG>(t.cx, widestNow + margin));
   // On a touch screen every dialog row, a line of the dialog font, is a
   // finger apart; a fingertip's 44 pixels where the screen has room for the
   // dialog so: its height beside the plot on a landscape screen, half of it
@@ -327,7 +457,7 @@ DialogLayout LayOutDialog(const DLGTEMPLATEDEF& t) {
     l.finger = std::lround(room ? roomy : std::ceil(kFingerLogical * l.screen.scale));
     l.font.charHeight = std::max<LONG>(l.font.charHeight, l.finger);
   }
-  const RECTL frame = DialogUnitsToPixels(t.x, t.y, t.cx, t.cy, l.font);
+  const RECTL frame = DialogUnitsToPixels(t.x, t.y, l.cx, t.cy, l.font);
   const LONG wide = frame.xRight - frame.xLeft;
   // Too wide for the screen, it is narrowed: places, widths and its text
   // shrink across, heights stay.
@@ -337,13 +467,15 @@ DialogLayout LayOutDialog(const DLGTEMPLATEDEF& t) {
 }
 
 RECTL DialogFrameRect(const DLGTEMPLATEDEF& t, const DialogLayout& l) {
-  RECTL r = DialogUnitsToPixels(t.x, t.y, t.cx, t.cy, l.font);
+  RECTL r = DialogUnitsToPixels(t.x, t.y, l.cx, t.cy, l.font);
   r.xRight = r.xLeft + std::lround((r.xRight - r.xLeft) * l.narrow);
   return r;
 }
 
-RECTL DialogItemRect(const DLGITEMDEF& it, const DialogLayout& l) {
-  const RECTL r = DialogUnitsToPixels(it.x, it.y, it.cx, it.cy, l.font);
+RECTL DialogItemRect(const DLGTEMPLATEDEF& t, std::size_t i, const DialogLayout& l) {
+  const DLGITEMDEF& it = t.items[i];
+  const DialogLayout::Item across = i < l.items.size() ? l.items[i] : DialogLayout::Item{it.x, it.cx};
+  const RECTL r = DialogUnitsToPixels(across.x, it.y, across.cx, it.cy, l.font);
   const std::string_view cls = it.windowClass ? it.windowClass : "";
   LONG x = r.xLeft, y = r.yBottom, cx = r.xRight - r.xLeft, cy = r.yTop - r.yBottom;
   if (l.narrow < 1.0) {

@@ -5,6 +5,39 @@
 
 namespace pm {
 
+namespace {
+
+// The blocks that show two columns wide in a fixed-width East Asian font.
+bool IsWide(char32_t c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF) ||
+         (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
+         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+         (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+// Marks that steer a text without showing: the directional embeddings and
+// isolates, the zero-width joiners and spaces, the byte-order mark.
+bool IsFormat(char32_t c) {
+  return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) ||
+         (c >= 0x2066 && c <= 0x206F) || c == 0xFEFF;
+}
+
+}  // namespace
+
+LONG HeadlessDriver::TextWidth(const std::string& text) {
+  LONG columns = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    columns += IsFormat(c) ? 0 : IsWide(c) ? 2 : 1;
+    i += length;
+  }
+  return columns * font.avgCharWidth;
+}
+
 HeadlessDriver& HeadlessDriver::Install() {
   auto d = std::make_unique<HeadlessDriver>();
   HeadlessDriver& ref = *d;

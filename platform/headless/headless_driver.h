@@ -23,6 +23,11 @@ class HeadlessDriver : public Driver {
   static HeadlessDriver& Install();
 
   FontMetrics DialogFont() override { return font; }
+  // An average character's width for each code point, two for a wide East
+  // Asian one (a CJK ideograph, kana, hangul, a full-width form), none for
+  // a mark that shows nothing (a direction's embedding): a measure a test
+  // can reckon with.
+  LONG TextWidth(const std::string& text) override;
   std::uint32_t DialogBackground() override { return dialogBackground; }
   ScreenInfo Screen() override {
     return ScreenInfo{screenCx, screenCy, screenScale, coarsePointer, dialogChromeCx};

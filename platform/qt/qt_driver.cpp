@@ -265,6 +265,14 @@ FontMetrics QtDriver::DialogFont() {
   return FontMetrics{DevicePixels(fm.averageCharWidth(), scale), DevicePixels(fm.height(), scale)};
 }
 
+LONG QtDriver::TextWidth(const std::string& text) {
+  // The application's font, which every widget of a dialog draws in, in
+  // whole pixels as Qt sizes a widget for its text (and as DialogFont has
+  // the average character).
+  const QFontMetrics fm(QApplication::font());
+  return DevicePixels(fm.horizontalAdvance(QString::fromStdString(text)), DeviceScale());
+}
+
 std::uint32_t QtDriver::DialogBackground() {
   return d_->DialogBackground();
 }

@@ -24,6 +24,7 @@ class QtDriver final : public Driver {
   QtDriver& operator=(const QtDriver&) = delete;
 
   FontMetrics DialogFont() override;
+  LONG TextWidth(const std::string& text) override;
   std::uint32_t DialogBackground() override;
   ScreenInfo Screen() override;
   const char* ProgramTitle() override;

@@ -14,6 +14,36 @@ mergeInto(LibraryManager.library, {
     HEAP32[pCx >> 2] = m.cx;
     HEAP32[pCy >> 2] = m.cy;
   },
+  // A text in the font the page's controls show (dom.js's, which the page
+  // hands its windows as --vib-font), measured on canvases of their own so
+  // that the answer comes at once; CSS pixels to device ones, each part of
+  // one counted whole. The wider of two measures: the text as this engine
+  // draws it, and a hundred times as large, where no engine rounds a
+  // letter's advance to its pixel (WebKit does at 13 px), so that a dialog
+  // is as wide in every engine and holds its texts in each. A canvas's font
+  // takes no line height.
+  vib_text_width: function (text, length) {
+    const page = Module.page;
+    if (!page.measures) {
+      const root = Module.root || document.body;
+      const font = getComputedStyle(root).getPropertyValue('--vib-font').trim();
+      const parts = font.match(/^([0-9.]+)px(\/[^ ]+)? +(.*)$/);
+      const context = (f) => {
+        const c = document.createElement('canvas').getContext('2d');
+        c.font = f;
+        return c;
+      };
+      page.measures = parts
+        ? [
+            { context: context(parts[1] + 'px ' + parts[3]), scale: 1 },
+            { context: context(Number(parts[1]) * 100 + 'px ' + parts[3]), scale: 100 },
+          ]
+        : [{ context: context(font), scale: 1 }];
+    }
+    const t = UTF8ToString(text, length);
+    const css = Math.max(...page.measures.map((m) => m.context.measureText(t).width / m.scale));
+    return Math.ceil(css * (window.devicePixelRatio || 1) - 1e-6);
+  },
   // The screen's six whole figures go in `figures`; its scale is returned.
   vib_screen: function (figures) {
     const s = Module.page.screen();

@@ -13,6 +13,9 @@
 extern "C" {
 void vib_init(std::uint32_t dialogBackground, const char* programKeys);
 void vib_font_metrics(int* avgCharWidth, int* charHeight);
+// How wide `length` bytes of UTF-8 are in the page's dialog font, device
+// pixels, whole ones up.
+int vib_text_width(const char* text, int length);
 // The page's size, whether its pointer is a finger, and what a dialog's
 // border adds to its width, and what a main window's and a dialog's title,
 // menu and border add to their heights: cx, cy, coarse (0 or 1), chrome,
@@ -88,6 +91,10 @@ FontMetrics WebDriver::DialogFont() {
   int cx = 0, cy = 0;
   vib_font_metrics(&cx, &cy);
   return FontMetrics{std::max(cx, 1), std::max(cy, 1)};
+}
+
+LONG WebDriver::TextWidth(const std::string& text) {
+  return std::max(vib_text_width(text.data(), static_cast<int>(text.size())), 0);
 }
 
 ScreenInfo WebDriver::Screen() {

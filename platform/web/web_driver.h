@@ -22,6 +22,7 @@ class WebDriver final : public Driver {
   WebDriver();
 
   FontMetrics DialogFont() override;
+  LONG TextWidth(const std::string& text) override;
   std::uint32_t DialogBackground() override { return kDialogBackground; }
   ScreenInfo Screen() override;
   const char* ProgramTitle() override { return "vibrelo"; }
