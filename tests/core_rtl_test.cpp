@@ -21,12 +21,13 @@ constexpr USHORT kDlgRow = 700;
 constexpr USHORT kIdGroup = 21, kIdPeriod = 22, kIdBarRow = 23, kIdValue = 24, kIdPicture = 25;
 
 // One row of a parameters dialog and its buttons, 100 x 60 units: 200 x 120
-// pixels in the headless driver's 8 x 16 font.
+// pixels in the headless driver's 8 x 16 font, every text short enough for
+// its item, which would otherwise grow.
 constexpr DLGITEMDEF kRowItems[] = {
     {WC_STATIC, "Axis", kIdGroup, 2, 20, 96, 36, WS_VISIBLE | SS_GROUPBOX},
     {WC_STATIC, "Span:", kIdPeriod, 4, 40, 30, 8, WS_VISIBLE | SS_TEXT | DT_RIGHT},
     {WC_SCROLLBAR, nullptr, kIdBarRow, 36, 40, 40, 8, WS_VISIBLE | WS_TABSTOP | SBS_HORZ},
-    {WC_STATIC, "2.5000", kIdValue, 78, 40, 18, 8, WS_VISIBLE | SS_TEXT | DT_LEFT},
+    {WC_STATIC, "2.5", kIdValue, 78, 40, 18, 8, WS_VISIBLE | SS_TEXT | DT_LEFT},
     {kProbeClass, "", kIdPicture, 4, 22, 20, 16, WS_VISIBLE},
     {WC_BUTTON, "~OK", DID_OK, 10, 4, 30, 12, kPush | BS_DEFAULT},
     {WC_BUTTON, "~Cancel", DID_CANCEL, 60, 4, 30, 12, kPush},
