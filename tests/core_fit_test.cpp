@@ -127,7 +127,7 @@ TEST_F(CoreFit, EachControlHoldsItsTextAndItsPaddingInWholeUnits) {
       {{WC_STATIC, "Twelve ~chars", 1, 0, 0, 10, 8, WS_VISIBLE | SS_TEXT}, 52, "a text shows its marker"},
       {{WC_STATIC, "中文 x", 1, 0, 0, 10, 8, WS_VISIBLE | SS_TEXT}, 24, "wide characters are two"},
       {{WC_STATIC, "\u202bFile\u202c", 1, 0, 0, 10, 8, WS_VISIBLE | SS_TEXT}, 16, "a direction's marks none"},
-      {{WC_BUTTON, "~Twelve chars", 1, 0, 0, 10, 12, kPush}, 50, "a button, its marker hidden"},
+      {{WC_BUTTON, "~Twelve chars", 1, 0, 0, 10, 12, kPush}, 52, "a button, its marker hidden"},
       {{WC_BUTTON, "Twelve chars", 1, 0, 0, 10, 10, WS_VISIBLE | BS_AUTOCHECKBOX}, 60, "a check box, 119 px"},
       {{WC_STATIC, "Twelve chars", 1, 0, 0, 10, 40, WS_VISIBLE | SS_GROUPBOX}, 56, "a group box"},
       {{WC_STATIC, "", 1, 0, 0, 10, 8, WS_VISIBLE | SS_TEXT}, 0, "no text"},

@@ -99,7 +99,7 @@ TEST_F(CoreLayout, ATouchScreenSpacesRowsAndButtonsAFingerApart) {
   // screen is too low for this dialog in rows of 44.)
   driver_->screenCy = 200;
   static constexpr DLGITEMDEF kSmall[] = {
-      {WC_BUTTON, "<", 1, 4, 4, 6, 4, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
+      {WC_BUTTON, "<", 1, 4, 4, 8, 4, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
       {WC_STATIC, "x", 2, 20, 4, 6, 4, WS_VISIBLE | SS_TEXT},
   };
   static constexpr DLGTEMPLATEDEF kTemplates[] = {

@@ -329,13 +329,14 @@ TextKind TextKindOf(const DLGITEMDEF& it) {
 }
 
 // What a control adds to its text across, device pixels: a push button
-// its edges, half an average character in all; a check box its box, a line
+// its edges and a little air inside them, half an average character each
+// side; a check box its box, a line
 // tall, and the gap after it; a group box the frame's corner before its
 // title and as much after it. A static text is its text alone.
 LONG TextPadding(TextKind kind, const FontMetrics& f) {
   switch (kind) {
     case TextKind::Button:
-      return (f.avgCharWidth + 1) / 2;
+      return f.avgCharWidth;
     case TextKind::CheckBox:
       return f.charHeight + (5 * f.avgCharWidth + 5) / 6;
     case TextKind::GroupBox:

@@ -276,7 +276,8 @@ def text_width(text):
     """How many pixels wide the text's ink is, laid out by Pango (HarfBuzz
     and fontconfig, as the toolkit lays it out) in the toolkit's default
     font; None for a blank text."""
-    text = text.strip()
+    # Direction marks take no room, and Pango lays out no text of them alone.
+    text = BIDI_MARKS.sub("", text).strip()
     if not text:
         return None
     if text not in _widths:
@@ -297,6 +298,19 @@ def text_width(text):
 
 
 _widths = {}
+BIDI_MARKS = re.compile("[\u200e\u200f\u202a-\u202e\u2066-\u2069]")
+# A read-out's name is its value with the unit in words ("0,0000 seconds");
+# it shows the number alone.
+READOUT = re.compile(r"^\s*-?\d+[.,]\d+(?=\s+\S)")
+
+
+def shown_text(control):
+    """The text the control shows, as far as its name tells it."""
+    if control.role == "label":
+        number = READOUT.match(BIDI_MARKS.sub("", control.name))
+        if number:
+            return number.group()
+    return control.name
 
 
 def cut_edges(control, box, width_of):
@@ -314,7 +328,7 @@ def cut_edges(control, box, width_of):
     near = [edge for edge, margin in margins.items() if margin <= NEAR_EDGE]
     if not near:
         return []
-    whole = width_of(control.name)
+    whole = width_of(shown_text(control))
     shown = right - left + 1
     return near if whole is not None and whole > shown + WIDTH_SLACK + whole * WIDTH_SHARE else []
 
@@ -336,7 +350,7 @@ def faults_in(shot, controls, width_of=text_width):
         box = ink_box(shot, c, controls)
         edges = cut_edges(c, box, width_of) if box is not None else []
         if edges:
-            whole = width_of(c.name)
+            whole = width_of(shown_text(c))
             shown = f", {box[2] - box[0] + 1} of its {whole} pixels shown" if whole else ""
             faults.append(f"{c}: its text is cut, at the {' or '.join(edges)} edge{shown}")
     for i, a in enumerate(controls):
