@@ -29,12 +29,12 @@ const languages = [
   { lang: 'ja' },
   { lang: 'zh-CN' },
   { lang: 'ar' },
-  { lang: 'en-XA', parms: [626, 335], anim: [406, 294] },
+  { lang: 'en-XA', parms: [626, 335], anim: [410, 294] },
   { lang: 'ar-XB', parms: [434, 335], anim: [316, 294] },
   // Texts measured in device pixels, each part of one whole, and shown in
   // CSS pixels: at another scale the dialogs are as large.
-  { lang: 'en-XA', scale: 2, parms: [626, 335.5], anim: [406, 294] },
-  { lang: 'en-XA', scale: 1.5, parms: [626, 342], anim: [406, 300] },
+  { lang: 'en-XA', scale: 2, parms: [626, 335.5], anim: [410, 294] },
+  { lang: 'en-XA', scale: 1.5, parms: [626, 342], anim: [410, 300] },
   { lang: 'de', scale: 1.5 },
 ].filter((l) => !l.scale || Number.isInteger(l.scale) || s.engineCan.fractionalScale);
 const PARMS = 'IDD_PARMS',

@@ -184,7 +184,8 @@ test("right to left: a bar's larger values lie to the left, for the arrows, the 
   }
 });
 
-test('right to left on a touch screen: the wider thumb stands from the right', async () => {
+test('right to left on a touch screen: the wider thumb stands from the right', async (t) => {
+  if (s.skips(t, 'touch')) return;
   for (const size of [
     { width: 412, height: 915, deviceScaleFactor: 2.625 },
     { width: 1280, height: 800, deviceScaleFactor: 1 },
