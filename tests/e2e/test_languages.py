@@ -543,6 +543,8 @@ class LanguageScreenReaderTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        if ARGS.windows_only:
+            raise unittest.SkipTest("--windows-only: Orca is heard in the other build")
         cls.session = harness.XSession()
         cls.keep = False
         try:
@@ -676,6 +678,7 @@ for _language in SPOKEN_LANGUAGES:
 
 def parse_more(parser):
     parser.add_argument("--pictures", help="the folder for the pictures, one folder per language in it")
+    parser.add_argument("--windows-only", action="store_true", help="the windows' pictures and texts, without Orca")
 
 
 if __name__ == "__main__":
