@@ -4,6 +4,7 @@
 // mnemonics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
