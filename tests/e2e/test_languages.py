@@ -281,13 +281,18 @@ def text_width(text):
     if not text:
         return None
     if text not in _widths:
-        done = subprocess.run(
-            ["convert", "-density", str(FONT_DPI), "-font", FONT_FAMILY, "-pointsize", str(FONT_POINTS), "-define",
-             "pango:markup=false", "-background", "white", "-fill", "black", f"pango:{text}", "-trim", "-format",
-             "%w", "info:"],
-            capture_output=True, timeout=harness.scaled(harness.TOOL_TIMEOUT),
-        )
-        out = done.stdout.decode().strip()
+        # ImageMagick's Pango delegate now and then aborts (SIGABRT, some
+        # one run in forty with others beside it): it is asked again.
+        for _attempt in range(3):
+            done = subprocess.run(
+                ["convert", "-density", str(FONT_DPI), "-font", FONT_FAMILY, "-pointsize", str(FONT_POINTS),
+                 "-define", "pango:markup=false", "-background", "white", "-fill", "black", f"pango:{text}", "-trim",
+                 "-format", "%w", "info:"],
+                capture_output=True, timeout=harness.scaled(harness.TOOL_TIMEOUT),
+            )
+            out = done.stdout.decode().strip()
+            if done.returncode not in (134, -6):
+                break
         if done.returncode != 0 or not out.isdigit():
             raise harness.HarnessError(
                 f"ImageMagick laid out no {text!r} with Pango (imagemagick's pango delegate): "
