@@ -33,6 +33,7 @@
 #include "platform/pmwin.h"
 #include "platform/qt/qt_driver.h"
 #include "platform/qt/qt_widgets.h"
+#include "tests/qt/qt_fixture.h"
 #include "tests/support/named_layout.h"
 
 namespace {
@@ -149,17 +150,7 @@ std::vector<Message> Logged(ULONG msg) {
 
 // ---------------------------------------------------------- Qt set-up
 
-int g_argc = 1;
-char g_arg0[] = "/opt/tests/vibrelo-test";
-char* g_argv[] = {g_arg0, nullptr};
-
-// One application for the whole run, made before any driver so that no
-// driver owns it; it outlives the core's last driver on purpose.
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  new QApplication(g_argc, g_argv);
-}
+using qt_test::EnsureApplication;
 
 void SendKey(QWidget* w, QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString& text) {
   QKeyEvent event(type, key, mods, text);
@@ -193,25 +184,16 @@ class QtDriverTest : public ::testing::Test {
   static void SetUpTestSuite() { EnsureApplication(); }
 
   void SetUp() override {
-    pm::core::ResetWindowSystem();
-    pm::core::SetResourcesForTests(&kResources);
-    auto driver = std::make_unique<QtDriver>(g_argc, g_argv);
-    driver_ = driver.get();
-    pm::core::SetDriver(std::move(driver));
-    hab_ = WinInitialize(0);
-    hmq_ = WinCreateMsgQueue(hab_, 0);
+    system_.Start(&kResources);
+    driver_ = system_.driver;
+    hab_ = system_.hab;
     WinRegisterClass(hab_, "QtTestClient", ClientProc, CS_SIZEREDRAW, 0);
     WinRegisterClass(hab_, kNamedViewClass, ClientProc, CS_SIZEREDRAW, 0);
     g_log.clear();
     g_barFollows = false;
   }
 
-  void TearDown() override {
-    WinDestroyMsgQueue(hmq_);
-    WinTerminate(hab_);
-    pm::core::SetResourcesForTests(nullptr);
-    pm::core::SetDriver(nullptr);
-  }
+  void TearDown() override { system_.End(); }
 
   HWND CreateMainWindow(ULONG flags) {
     frame_ = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "QtTestClient", " - Test", 0, 0, kMenuId,
@@ -237,9 +219,9 @@ class QtDriverTest : public ::testing::Test {
     return Widget<T>(WinWindowFromID(dialog_, id));
   }
 
+  qt_test::QtWindowSystem system_;
   QtDriver* driver_ = nullptr;
   HAB hab_ = 0;
-  HMQ hmq_ = 0;
   HWND frame_ = NULLHANDLE, client_ = NULLHANDLE, dialog_ = NULLHANDLE;
 };
 

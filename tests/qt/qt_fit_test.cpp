@@ -27,14 +27,11 @@
 #include "platform/qt/qt_driver.h"
 #include "resources/ids.h"
 #include "resources/resources.h"
+#include "tests/qt/qt_fixture.h"
 
 namespace {
 
 using pm::qt::QtDriver;
-
-int g_argc = 1;
-char g_arg0[] = "vibrelo";
-char* g_argv[] = {g_arg0, nullptr};
 
 MRESULT PlainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -49,20 +46,12 @@ QString Shown(QString text) {
 
 class QtFit : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (QCoreApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(g_argc, g_argv);
-  }
+  static void SetUpTestSuite() { qt_test::EnsureApplication(); }
 
   void SetUp() override {
-    pm::core::ResetWindowSystem();
-    pm::core::SetResourcesForTests(&ProgramResources());
-    auto driver = std::make_unique<QtDriver>(g_argc, g_argv);
-    driver_ = driver.get();
-    pm::core::SetDriver(std::move(driver));
-    hab_ = WinInitialize(0);
-    hmq_ = WinCreateMsgQueue(hab_, 0);
+    system_.Start(&ProgramResources());
+    driver_ = system_.driver;
+    hab_ = system_.hab;
     // The animation's picture, as a plain painted window: only its place
     // counts here.
     WinRegisterClass(hab_, "DorvanAnim", PlainProc, 0, 0);
@@ -71,10 +60,7 @@ class QtFit : public ::testing::Test {
 
   void TearDown() override {
     pm::core::SetLanguage("en");
-    WinDestroyMsgQueue(hmq_);
-    WinTerminate(hab_);
-    pm::core::SetResourcesForTests(nullptr);
-    pm::core::SetDriver(nullptr);
+    system_.End();
   }
 
   std::vector<HWND> OpenAll() {
@@ -126,9 +112,9 @@ class QtFit : public ::testing::Test {
     return "\"" + text.toStdString() + "\" needs " + std::to_string(need) + " of " + std::to_string(room);
   }
 
+  qt_test::QtWindowSystem system_;
   QtDriver* driver_ = nullptr;
   HAB hab_ = 0;
-  HMQ hmq_ = 0;
 };
 
 TEST_F(QtFit, EveryTextFitsItsWidgetAndNoWidgetsOverlapInEveryLanguage) {

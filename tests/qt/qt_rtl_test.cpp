@@ -26,6 +26,7 @@
 #include "platform/pmwin.h"
 #include "platform/qt/qt_driver.h"
 #include "platform/qt/qt_widgets.h"
+#include "tests/qt/qt_fixture.h"
 
 namespace {
 
@@ -83,10 +84,6 @@ MRESULT RowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-int g_argc = 1;
-char g_arg0[] = "/opt/tests/vibrelo-test";
-char* g_argv[] = {g_arg0, nullptr};
-
 void SendMouse(QWidget* w, QEvent::Type type, QPoint at) {
   const bool move = type == QEvent::MouseMove;
   const Qt::MouseButtons held = type == QEvent::MouseButtonPress || move ? Qt::LeftButton : Qt::NoButton;
@@ -105,31 +102,20 @@ void SendKey(QWidget* w, int key) {
 // Each test in English and in the two right-to-left languages.
 class QtRtlTest : public ::testing::TestWithParam<const char*> {
  protected:
-  static void SetUpTestSuite() {
-    if (QCoreApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(g_argc, g_argv);
-  }
+  static void SetUpTestSuite() { qt_test::EnsureApplication(); }
 
   void SetUp() override {
     ASSERT_TRUE(pm::core::SetLanguage(GetParam()));
     rtl_ = std::string(GetParam()) != "en";
-    pm::core::ResetWindowSystem();
-    pm::core::SetResourcesForTests(&kResources);
-    auto driver = std::make_unique<QtDriver>(g_argc, g_argv);
-    driver_ = driver.get();
-    pm::core::SetDriver(std::move(driver));
-    hab_ = WinInitialize(0);
-    hmq_ = WinCreateMsgQueue(hab_, 0);
+    system_.Start(&kResources);
+    driver_ = system_.driver;
+    hab_ = system_.hab;
     WinRegisterClass(hab_, "RtlClient", ClientProc, CS_SIZEREDRAW, 0);
     g_scrolls.clear();
   }
 
   void TearDown() override {
-    WinDestroyMsgQueue(hmq_);
-    WinTerminate(hab_);
-    pm::core::SetResourcesForTests(nullptr);
-    pm::core::SetDriver(nullptr);
+    system_.End();
     pm::core::SetLanguage("en");
   }
 
@@ -141,9 +127,9 @@ class QtRtlTest : public ::testing::TestWithParam<const char*> {
   }
   QWidget* Item(USHORT id) const { return driver_->WidgetFor(WinWindowFromID(dialog_, id)); }
 
+  qt_test::QtWindowSystem system_;
   QtDriver* driver_ = nullptr;
   HAB hab_ = 0;
-  HMQ hmq_ = 0;
   HWND dialog_ = NULLHANDLE;
   bool rtl_ = false;
 };
