@@ -281,9 +281,11 @@ def text_width(text):
     if not text:
         return None
     if text not in _widths:
-        # ImageMagick's Pango delegate now and then aborts (SIGABRT, some
-        # one run in forty with others beside it): it is asked again.
-        for _attempt in range(3):
+        # ImageMagick's Pango delegate now and then aborts without a word
+        # (SIGABRT, some one run in sixty with others beside it, more on a
+        # loaded machine): it is asked again, a moment later.
+        said = []
+        for _attempt in range(6):
             done = subprocess.run(
                 ["convert", "-density", str(FONT_DPI), "-font", FONT_FAMILY, "-pointsize", str(FONT_POINTS),
                  "-define", "pango:markup=false", "-background", "white", "-fill", "black", f"pango:{text}", "-trim",
@@ -291,12 +293,13 @@ def text_width(text):
                 capture_output=True, timeout=harness.scaled(harness.TOOL_TIMEOUT),
             )
             out = done.stdout.decode().strip()
-            if done.returncode not in (134, -6):
+            if done.returncode == 0 and out.isdigit():
                 break
-        if done.returncode != 0 or not out.isdigit():
+            said.append(f"status {done.returncode}: {done.stderr.decode(errors='replace').strip()}")
+            time.sleep(harness.scaled(0.2))
+        else:
             raise harness.HarnessError(
-                f"ImageMagick laid out no {text!r} with Pango (imagemagick's pango delegate): "
-                f"{done.stderr.decode(errors='replace')}"
+                f"ImageMagick laid out no {text!r} with Pango (imagemagick's pango delegate): {'; '.join(said)}"
             )
         _widths[text] = int(out)
     return _widths[text]
