@@ -136,12 +136,13 @@ grep -qF "<summary xml:lang=\"de\">$german_summary</summary>" "$metainfo" ||
 
 # The screenshots are the README's pictures of the desktop program (the
 # browser's, the phone's and the tablet's are the web page's, not the
-# package's), each with a caption, at the size the picture has; software
+# package's; parameters-de.png and its like are a window again in another
+# language), each with a caption, at the size the picture has; software
 # centres fetch them from the home page.
 mapfile -t shots < <(grep -o '<image type="source" width="[0-9]*" height="[0-9]*">https://vibrelo.org/images/[a-z-]*\.png</image>' "$metainfo" |
   sed 's/.*width="\([0-9]*\)" height="\([0-9]*\)">https:\/\/vibrelo.org\/images\/\(.*\)<\/image>/\3 \1 \2/')
 mapfile -t pictures < <(grep -o '(docs/images/[a-z-]*\.png)' README.md | tr -d '()' | sed 's|docs/images/||' |
-  grep -vx -e browser.png -e phone.png -e tablet.png)
+  grep -vx -e browser.png -e phone.png -e tablet.png | grep -vE -- '-[a-z]{2}\.png$')
 ((${#shots[@]} == ${#pictures[@]})) || fail "the metadata has ${#shots[@]} screenshots, the README ${#pictures[@]} pictures"
 for shot in "${shots[@]}"; do
   read -r name width height <<<"$shot"
