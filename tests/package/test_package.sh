@@ -66,6 +66,12 @@ installed_files=(
 for size in "${icon_sizes[@]}"; do
   installed_files+=("usr/share/icons/hicolor/${size}x$size/apps/$app_id.png")
 done
+# The manual page in every language of po/LINGUAS, made by po4a (which the
+# test set installs).
+while read -r lang; do
+  [[ -z "$lang" || "$lang" == \#* ]] && continue
+  installed_files+=("usr/share/man/$lang/man1/vibrelo.1.gz")
+done <po/LINGUAS
 for file in "${installed_files[@]}"; do
   [[ -f "$stage/$file" ]] || fail "cmake --install did not install $file"
 done
