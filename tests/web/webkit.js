@@ -133,26 +133,16 @@ function errorListener() {
   Object.defineProperty(window, '__vibLog', { value: log });
   addEventListener('error', (e) => {
     const err = e.error;
-    log.push({
-      kind: 'pageerror',
-      text: err && err.name ? `${err.name}: ${err.message}` : String(e.message),
-    });
+    log.push({ kind: 'pageerror', text: err && err.name ? `${err.name}: ${err.message}` : String(e.message) });
   });
   addEventListener('unhandledrejection', (e) => {
     const r = e.reason;
-    log.push({
-      kind: 'pageerror',
-      text: r && r.name ? `${r.name}: ${r.message}` : String(r),
-    });
+    log.push({ kind: 'pageerror', text: r && r.name ? `${r.name}: ${r.message}` : String(r) });
   });
   for (const type of ['error', 'warn']) {
     const own = console[type];
     console[type] = function (...args) {
-      log.push({
-        kind: 'console',
-        type: type === 'warn' ? 'warning' : type,
-        text: args.map(String).join(' '),
-      });
+      log.push({ kind: 'console', type: type === 'warn' ? 'warning' : type, text: args.map(String).join(' ') });
       return own.apply(this, args);
     };
   }
@@ -470,13 +460,7 @@ class Mouse {
   _moveAction(x, y) {
     const v = this._page._context._viewport;
     const within = (n, size) => Math.min(Math.max(Math.round(n), 0), size - 1);
-    return {
-      type: 'pointerMove',
-      duration: 0,
-      origin: 'viewport',
-      x: within(x, v.width),
-      y: within(y, v.height),
-    };
+    return { type: 'pointerMove', duration: 0, origin: 'viewport', x: within(x, v.width), y: within(y, v.height) };
   }
 
   async move(x, y, options = {}) {
@@ -556,9 +540,7 @@ class Keyboard {
   // finger presses it: it reaches the browser first, which WebDriver's
   // keys pass by ('F5', 'shift+Tab': X's names).
   async pressReal(keysym) {
-    const env = Object.assign({}, process.env, {
-      DISPLAY: this._page._context._display,
-    });
+    const env = Object.assign({}, process.env, { DISPLAY: this._page._context._display });
     execFileSync('xdotool', ['key', '--clearmodifiers', keysym], { env });
     await this._page._drain();
   }
@@ -722,14 +704,7 @@ class Page {
   }
 
   _pointer(actions) {
-    return this._perform([
-      {
-        type: 'pointer',
-        id: 'mouse',
-        parameters: { pointerType: 'mouse' },
-        actions,
-      },
-    ]);
+    return this._perform([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }]);
   }
 
   // The response of the page's own address, as far as the proxy saw it.
@@ -747,9 +722,7 @@ class Page {
 
   async goto(url) {
     await this._drain();
-    await this._context._command('POST', '/url', {
-      url: this._context._fileUrl(url),
-    });
+    await this._context._command('POST', '/url', { url: this._context._fileUrl(url) });
     await this._drain();
     return this._response();
   }
@@ -823,12 +796,7 @@ class Page {
       const role = await this._context._command('GET', `/element/${id}/computedrole`);
       const name = await this._context._command('GET', `/element/${id}/computedlabel`);
       if (!role && !description && !live) continue;
-      nodes.push({
-        role: chromiumNames[role] || role,
-        name: name || '',
-        description,
-        live,
-      });
+      nodes.push({ role: chromiumNames[role] || role, name: name || '', description, live });
     }
     return nodes;
   }
@@ -899,24 +867,14 @@ class Context {
     const session = await this._request('POST', '/session', {
       capabilities: {
         alwaysMatch: {
-          proxy: {
-            proxyType: 'manual',
-            httpProxy: `127.0.0.1:${this._proxy.address().port}`,
-            noProxy: [],
-          },
-          'webkitgtk:browserOptions': {
-            binary: this._browser._binary,
-            args: ['--automation'],
-          },
+          proxy: { proxyType: 'manual', httpProxy: `127.0.0.1:${this._proxy.address().port}`, noProxy: [] },
+          'webkitgtk:browserOptions': { binary: this._browser._binary, args: ['--automation'] },
         },
       },
     });
     this._session = session.sessionId;
     focusWindow(this._display);
-    await this._command('POST', '/timeouts', {
-      script: 600000,
-      pageLoad: 60000 * this._browser._factor,
-    });
+    await this._command('POST', '/timeouts', { script: 600000, pageLoad: 60000 * this._browser._factor });
     await this._size(o.viewport === null ? { width: 1280, height: 720 } : o.viewport || { width: 1280, height: 720 });
   }
 
@@ -928,10 +886,7 @@ class Context {
     this._proxy = http.createServer((req, res) => {
       const url = new URL(req.url);
       if (url.pathname === initPath) {
-        res.writeHead(200, {
-          'Content-Type': 'text/javascript',
-          'Cache-Control': 'no-store',
-        });
+        res.writeHead(200, { 'Content-Type': 'text/javascript', 'Cache-Control': 'no-store' });
         res.end(this._initSource());
         return;
       }
@@ -942,18 +897,9 @@ class Context {
       const headers = Object.assign({}, req.headers);
       delete headers['proxy-connection'];
       const out = http.request(
-        {
-          host: url.hostname,
-          port: url.port || 80,
-          path: url.pathname + url.search,
-          method: req.method,
-          headers,
-        },
+        { host: url.hostname, port: url.port || 80, path: url.pathname + url.search, method: req.method, headers },
         (up) => {
-          this._responses.set(req.url, {
-            status: up.statusCode,
-            headers: up.headers,
-          });
+          this._responses.set(req.url, { status: up.statusCode, headers: up.headers });
           const type = up.headers['content-type'] || '';
           const outHeaders = Object.assign({}, up.headers);
           if (this._options.bypassCSP) delete outHeaders['content-security-policy'];
@@ -1075,10 +1021,7 @@ class Context {
   }
 
   _execute(script, args, async = false) {
-    return this._command('POST', async ? '/execute/async' : '/execute/sync', {
-      script,
-      args,
-    });
+    return this._command('POST', async ? '/execute/async' : '/execute/sync', { script, args });
   }
 
   async newPage() {
